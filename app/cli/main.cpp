@@ -1,0 +1,47 @@
+// velmora-cli: the headless twin of the desktop program. Same host, same plug-ins,
+// same render pipeline; every feature is a subcommand (see command.h).
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/cli/command.h"
+#include "app/version.h"
+
+namespace {
+
+void PrintHelp() {
+  std::cout << "Usage: velmora-cli COMMAND [OPTIONS] [ARGS]\n"
+               "Resize pictures, make thumbnails and inspect files without a window.\n\n"
+               "Commands:\n";
+  for (const auto& command : velmora::cli::AllCommands()) {
+    std::cout << "  " << command.usage << "\n      " << command.summary << '\n';
+  }
+  std::cout << "\nOptions:\n"
+               "  -h, --help     show this help and exit\n"
+               "  -V, --version  show the version and exit\n\n"
+               "Exit status: 0 on success, 1 when a command fails, 2 on a usage error.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    return velmora::cli::UsageError("missing command");
+  }
+  const std::string& first = args.front();
+  if (first == "-h" || first == "--help" || first == "help") {
+    PrintHelp();
+    return 0;
+  }
+  if (first == "-V" || first == "--version") {
+    std::cout << "velmora-cli " << velmora::kVersionText << '\n';
+    return 0;
+  }
+  for (const auto& command : velmora::cli::AllCommands()) {
+    if (first == command.name) {
+      return command.run(std::vector<std::string>(args.begin() + 1, args.end()));
+    }
+  }
+  return velmora::cli::UsageError("unknown command '" + first + "'");
+}

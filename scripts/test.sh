@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The whole test suite: a warnings-as-errors build with every test, the same suite
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then every file-reader
+# fuzzer for a bounded time over its seed corpus.
+#   VELMORA_FUZZ_SECONDS  seconds per fuzzer (default 60; 0 skips fuzzing)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+fuzz_seconds=${VELMORA_FUZZ_SECONDS:-60}
+jobs=$(nproc)
+
+"$root/scripts/setup.sh"
+
+echo "== tests" >&2
+"$root/scripts/build.sh" "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
+ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer" >&2
+"$root/scripts/build.sh" "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON \
+  -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs"
+
+if [ "$fuzz_seconds" -gt 0 ]; then
+  echo "== fuzzing, ${fuzz_seconds}s per reader" >&2
+  cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON >/dev/null
+  cmake --build "$root/build/fuzz" -j "$jobs" --target velmora_fuzzers
+  shopt -s nullglob
+  for list in "$root"/build/fuzz/fuzzers/*.txt; do
+    read -r binary corpus < "$list"
+    name=$(basename "$binary")
+    work=$(mktemp -d)
+    echo "-- $name" >&2
+    # New inputs go to a scratch folder; the committed corpus is only read.
+    "$binary" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 "$work" "$corpus" 2>"$work.log" || {
+        tail -n 60 "$work.log" >&2
+        echo "fuzzer $name found a fault" >&2
+        exit 1
+      }
+    grep -E 'stat::number_of_executed_units' "$work.log" >&2 || true
+    rm -rf "$work" "$work.log"
+  done
+fi
+echo "all test stages passed" >&2
