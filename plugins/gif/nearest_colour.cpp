@@ -4,6 +4,11 @@
 #include <limits>
 
 namespace velmora::gif {
+namespace {
+
+constexpr size_t kRememberFrom = size_t{1} << 16;  // pixels
+
+}  // namespace
 
 NearestColour::NearestColour(std::span<const uint8_t> palette) {
   for (size_t i = 0; i + 2 < palette.size(); i += 3) {
@@ -55,12 +60,18 @@ uint8_t NearestColour::Find(uint8_t red, uint8_t green, uint8_t blue) const {
 
 std::vector<uint8_t> MapToNearest(std::span<const uint8_t> rgb, std::span<const uint8_t> palette) {
   const NearestColour nearest(palette);
+  std::vector<uint8_t> indexes(rgb.size() / 3);
+  // The memory of answers pays off only when colours repeat over many pixels.
+  if (indexes.size() < kRememberFrom) {
+    for (size_t i = 0, p = 0; p < indexes.size(); ++p, i += 3) {
+      indexes[p] = nearest.Find(rgb[i], rgb[i + 1], rgb[i + 2]);
+    }
+    return indexes;
+  }
   constexpr size_t kColours = size_t{1} << 24;
   // Answers by 24-bit colour, and a bit per colour saying whether it is known yet.
   std::unique_ptr<uint8_t[]> answers(new uint8_t[kColours]);
   std::vector<uint64_t> known(kColours / 64, 0);
-
-  std::vector<uint8_t> indexes(rgb.size() / 3);
   for (size_t i = 0, p = 0; p < indexes.size(); ++p, i += 3) {
     const uint32_t colour = (uint32_t{rgb[i]} << 16) | (uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
     uint64_t& word = known[colour >> 6];
