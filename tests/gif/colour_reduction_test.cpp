@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <tuple>
@@ -114,15 +115,30 @@ TEST(ColourReduction, NearestColourMatchesAFullSearchAndPrefersTheLowerIndex) {
 }
 
 TEST(ColourReduction, PhotographGetsExactlyNEntriesAndNearestIndexes) {
-  const std::vector<uint8_t> rose = test::LoadPpm(test::FixturePath("rose.ppm")).rgb;
-  for (const int n : {2, 16, 256}) {
-    SCOPED_TRACE(n);
-    const ReducedColours reduced = ReduceColours(rose, n);
-    ASSERT_EQ(reduced.size(), n);
-    ASSERT_EQ(reduced.indexes.size(), rose.size() / 3);
-    const NearestColour nearest(reduced.palette);
-    for (size_t p = 0; p < reduced.indexes.size(); ++p) {
-      ASSERT_EQ(reduced.indexes[p], nearest.Find(rose[3 * p], rose[3 * p + 1], rose[3 * p + 2]));
+  const test::RgbPicture rose = test::LoadPpm(test::FixturePath("rose.ppm"));
+  // The rose, and the rose tiled over 320 x 240 with a little grain: enough pixels for
+  // the mapping to remember its answers by colour.
+  std::vector<uint8_t> tiled;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const uint8_t* p =
+          &rose.rgb[3 * static_cast<size_t>((y % rose.height) * rose.width + x % rose.width)];
+      const int grain = (x * 7 + y * 3) % 5;
+      for (int c = 0; c < 3; ++c)
+        tiled.push_back(static_cast<uint8_t>(std::min(255, p[c] + grain)));
+    }
+  }
+  for (const std::vector<uint8_t>* rgb : {&rose.rgb, &std::as_const(tiled)}) {
+    for (const int n : {2, 16, 256}) {
+      SCOPED_TRACE(testing::Message() << rgb->size() / 3 << " pixels, " << n << " colours");
+      const ReducedColours reduced = ReduceColours(*rgb, n);
+      ASSERT_EQ(reduced.size(), n);
+      ASSERT_EQ(reduced.indexes.size(), rgb->size() / 3);
+      const NearestColour nearest(reduced.palette);
+      for (size_t p = 0; p < reduced.indexes.size(); ++p) {
+        ASSERT_EQ(reduced.indexes[p],
+                  nearest.Find((*rgb)[3 * p], (*rgb)[3 * p + 1], (*rgb)[3 * p + 2]));
+      }
     }
   }
 }
