@@ -1,5 +1,6 @@
 #include "tests/formats-lib/format_test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,7 +9,7 @@
 
 #include "plugins/rasterkit/rasterkit.h"
 
-namespace velmora::formats::testing {
+namespace velmora::formats::fixtures {
 
 std::string FixturePath(const std::string& relative) {
   return std::string(VELMORA_SOURCE_DIR) + "/tests/formats-lib/fixtures/" + relative;
@@ -49,18 +50,26 @@ std::optional<RgbaPicture> ReadPam(const std::string& path) {
   }
   const size_t count = size_t(picture.width) * picture.height;
   const size_t start = end + 7;
-  if (maxval != 255 || depth < 1 || depth > 4 || bytes.size() - start < count * depth) {
+  const size_t sampleBytes = maxval == 65535 ? 2 : 1;
+  if ((maxval != 255 && maxval != 65535) || depth < 1 || depth > 4 ||
+      bytes.size() - start < count * depth * sampleBytes) {
     return std::nullopt;
   }
+  // 16-bit samples become 8 bits rounded to the nearest.
+  auto sample = [&](size_t i, int k) -> uint8_t {
+    const uint8_t* s = &bytes[start + (i * depth + k) * sampleBytes];
+    if (sampleBytes == 1) return s[0];
+    const uint32_t v = uint32_t{s[0]} << 8 | s[1];
+    return uint8_t((v * 255 + 32895) >> 16);
+  };
   picture.rgba.resize(count * 4);
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* s = &bytes[start + i * depth];
     uint8_t* d = &picture.rgba[i * 4];
     const bool grey = depth <= 2;
-    d[0] = s[0];
-    d[1] = grey ? s[0] : s[1];
-    d[2] = grey ? s[0] : s[2];
-    d[3] = depth == 2 ? s[1] : depth == 4 ? s[3] : 255;
+    d[0] = sample(i, 0);
+    d[1] = grey ? d[0] : sample(i, 1);
+    d[2] = grey ? d[0] : sample(i, 2);
+    d[3] = depth == 2 ? sample(i, 1) : depth == 4 ? sample(i, 3) : 255;
   }
   return picture;
 }
@@ -132,4 +141,4 @@ std::vector<std::string> ScratchFolder::Entries() const {
   return names;
 }
 
-}  // namespace velmora::formats::testing
+}  // namespace velmora::formats::fixtures

@@ -11,7 +11,7 @@
 #include "host/abi/dib_image.h"
 #include "host/abi/raster_services.h"
 
-namespace velmora::formats::testing {
+namespace velmora::formats::fixtures {
 
 std::string FixturePath(const std::string& relative);
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
@@ -62,4 +62,4 @@ class ScratchFolder {
   std::string path_;
 };
 
-}  // namespace velmora::formats::testing
+}  // namespace velmora::formats::fixtures

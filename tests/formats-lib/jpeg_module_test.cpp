@@ -14,7 +14,7 @@
 namespace velmora::formats::jpeg {
 namespace {
 
-using namespace velmora::formats::testing;
+using namespace velmora::formats::fixtures;
 
 class JpegModuleTest : public ::testing::Test {
  protected:

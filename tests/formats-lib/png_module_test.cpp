@@ -12,7 +12,7 @@
 namespace velmora::formats::png {
 namespace {
 
-using namespace velmora::formats::testing;
+using namespace velmora::formats::fixtures;
 
 class PngModuleTest : public ::testing::Test {
  protected:
@@ -157,8 +157,6 @@ struct WrittenPng {
 
 WrittenPng InspectPng(const std::string& path) {
   WrittenPng found;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return found;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -8,7 +8,7 @@
 namespace velmora::formats::tiff {
 namespace {
 
-using namespace velmora::formats::testing;
+using namespace velmora::formats::fixtures;
 
 class TiffModuleTest : public ::testing::Test {
  protected:
@@ -39,15 +39,17 @@ TEST_F(TiffModuleTest, ReadsTheFirstPageLikeThePeer) {
     const char* name;
     int32_t bits;
     int32_t width, height;
-    int tolerance;  // beyond the alpha allowance
+    // Beyond the alpha allowance. libtiff makes 8 bits of 16-bit grey samples and
+    // 16-bit palette entries by dropping the low byte, where the reference rounds.
+    int tolerance;
   };
   const Case cases[] = {
       {"rgb_none", 24, 70, 46, 0},
       {"rgb_lzw", 24, 70, 46, 0},
       {"rgb_deflate_tiled", 24, 70, 46, 0},
       {"rgb_jpeg", 24, 70, 46, 0},
-      {"grey16", 16, 70, 46, 0},
-      {"palette", 8, 70, 46, 0},
+      {"grey16", 16, 70, 46, 1},
+      {"palette", 8, 70, 46, 1},
       {"bilevel", 1, 70, 46, 0},
       {"cmyk", 24, 70, 46, 1},
       {"rgba_unassociated", 32, 70, 46, 0},

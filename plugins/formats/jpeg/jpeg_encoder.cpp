@@ -12,6 +12,8 @@ namespace velmora::formats::jpeg {
 namespace {
 
 constexpr int kRowsPerWrite = 16;
+// From this quality up the colour channels keep full resolution.
+constexpr int32_t kFullColourQuality = 90;
 
 struct EncoderErrors {
   jpeg_error_mgr base;  // first, so libjpeg's pointer is a pointer to the whole
@@ -45,6 +47,12 @@ bool Compress(Compressor& c, std::FILE* out, const RasterView& raster, int32_t q
   c.info.in_color_space = raster.pixelBytes == 4 ? JCS_EXT_BGRX : JCS_EXT_BGR;
   jpeg_set_defaults(&c.info);
   jpeg_set_quality(&c.info, quality, TRUE);
+  if (quality >= kFullColourQuality) {
+    // Halving the colour resolution smears saturated edges more than such a quality
+    // allows elsewhere.
+    c.info.comp_info[0].h_samp_factor = 1;
+    c.info.comp_info[0].v_samp_factor = 1;
+  }
   c.info.optimize_coding = TRUE;
   jpeg_start_compress(&c.info, TRUE);
 
