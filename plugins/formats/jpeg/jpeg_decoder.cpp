@@ -9,6 +9,7 @@ namespace velmora::formats::jpeg {
 namespace {
 
 constexpr int kRowsPerRead = 16;
+constexpr size_t kFileBufferBytes = 64 * 1024;
 constexpr unsigned kExifMarker = JPEG_APP0 + 1;
 // A progressive file can be built from a great many tiny scans, each costing a pass
 // over the whole picture; real encoders use a dozen or so.
@@ -75,6 +76,8 @@ bool JpegDecoder::Open(const char* path) {
   if (path == nullptr || file_ != nullptr) return false;
   file_ = std::fopen(path, "rb");
   if (file_ == nullptr) return false;
+  // libjpeg asks for 4 KiB at a time; a larger buffer saves most of the system calls.
+  std::setvbuf(file_, nullptr, _IOFBF, kFileBufferBytes);
   if (!CreateAndReadHeader()) return false;
   if (!IsAllowedImageSize(info_.image_width, info_.image_height)) return false;
 
