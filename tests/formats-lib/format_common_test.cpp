@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "host/image_file_services.h"
 #include "plugins/formats/common/fit_size.h"
 #include "plugins/formats/common/oriented_raster.h"
 #include "plugins/formats/common/palette_quantiser.h"
@@ -43,6 +44,33 @@ TEST(FitRequestedSizeTest, GivesTheStatedSizes) {
     if (c.wantMode != 0) {
       EXPECT_EQ(w, c.wantWidth);
       EXPECT_EQ(h, c.wantHeight);
+    }
+  }
+}
+
+// The libraries carry their own copy of the host's rule; both must make the same sizes.
+TEST(FitRequestedSizeTest, AgreesWithTheHost) {
+  const std::pair<int32_t, int32_t> pictures[] = {{1, 1},      {400, 300}, {300, 400},
+                                                  {10000, 10}, {7, 3},     {6000, 4000}};
+  const int32_t requests[] = {0, 1, 2, 75, 100, 320, 799, 30000};
+  for (const auto& [pictureWidth, pictureHeight] : pictures) {
+    ImageInfo info;
+    info.width = pictureWidth;
+    info.height = pictureHeight;
+    for (const int32_t width : requests) {
+      for (const int32_t height : requests) {
+        for (int32_t mode = 0; mode <= 3; ++mode) {
+          int32_t w = width, h = height, m = mode;
+          int32_t hostW = width, hostH = height, hostM = mode;
+          FitRequestedSize(info, w, h, m);
+          host::FitRequestedSize(info, hostW, hostH, hostM);
+          ASSERT_EQ(m, hostM);
+          if (m == 0) continue;
+          ASSERT_EQ(std::make_pair(w, h), std::make_pair(hostW, hostH))
+              << pictureWidth << "x" << pictureHeight << " asked " << width << "x" << height
+              << " mode " << mode;
+        }
+      }
     }
   }
 }
