@@ -89,6 +89,26 @@ TEST_F(TiffModuleTest, ReadsTheFirstPageLikeThePeer) {
   }
 }
 
+TEST_F(TiffModuleTest, EveryOrientationComesOutUpright) {
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    const std::string name = "tiff/orient" + std::to_string(orientation);
+    const auto reference = ReadPam(FixturePath(name + ".pam"));
+    ASSERT_TRUE(reference.has_value());
+    ASSERT_EQ(reference->width, orientation >= 5 ? 23 : 35);
+    ImageInfo info;
+    ASSERT_EQ(module_.GetImageInfo(FixturePath(name + ".tif").c_str(), &info), 0);
+    EXPECT_EQ(info.width, reference->width);
+    EXPECT_EQ(info.height, reference->height);
+    for (const int32_t rgbOrder : {0, 1}) {
+      const DibPtr image(
+          module_.ReadImage32(FixturePath(name + ".tif").c_str(), nullptr, nullptr, rgbOrder));
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(Compare(FromDib(image.get(), rgbOrder == 1), *reference).max, 0);
+    }
+  }
+}
+
 TEST_F(TiffModuleTest, RedFirstOrder) {
   const std::string file = FixturePath("tiff/rgb_lzw.tif");
   const DibPtr image(module_.ReadImage32(file.c_str(), nullptr, nullptr, 1));

@@ -1,6 +1,7 @@
 #include "plugins/formats/tiff/tiff_decoder.h"
 
 #include <utility>
+#include <vector>
 
 #include "host/abi/dib_image.h"
 
@@ -31,6 +32,28 @@ inline uint8_t Unpremultiply(uint32_t colour, uint32_t alpha) {
   return static_cast<uint8_t>(value > 255 ? 255 : value);
 }
 
+// libtiff's pixels are red, green, blue, alpha bytes: puts them in the order asked and
+// separates colour from alpha.
+void FinishPixels(uint8_t* p, int64_t count, PixelLayout layout, bool alpha) {
+  const bool swap = layout == PixelLayout::kBgra;
+  if (!swap && !alpha) return;
+  for (int64_t i = 0; i < count; ++i, p += 4) {
+    if (alpha && p[3] != 255) {
+      if (p[3] == 0) {
+        p[0] = p[1] = p[2] = 0;
+      } else {
+        p[0] = Unpremultiply(p[0], p[3]);
+        p[1] = Unpremultiply(p[1], p[3]);
+        p[2] = Unpremultiply(p[2], p[3]);
+      }
+    }
+    if (swap) std::swap(p[0], p[2]);
+  }
+}
+
+// libtiff's orientation values are the usual tag values.
+bool Transposed(const TIFFRGBAImage& image) { return SwapsSides(image.orientation); }
+
 }  // namespace
 
 TiffDecoder::~TiffDecoder() {
@@ -47,6 +70,14 @@ bool TiffDecoder::Open(const char* path) {
   if (TIFFRGBAImageBegin(&image_, tiff_, 1, message) == 0) return false;
   begun_ = true;
   return image_.width > 0 && image_.height > 0 && IsAllowedImageSize(image_.width, image_.height);
+}
+
+int32_t TiffDecoder::width() const {
+  return static_cast<int32_t>(Transposed(image_) ? image_.height : image_.width);
+}
+
+int32_t TiffDecoder::height() const {
+  return static_cast<int32_t>(Transposed(image_) ? image_.width : image_.height);
 }
 
 int32_t TiffDecoder::bitsPerPixel() const {
@@ -66,28 +97,29 @@ bool TiffDecoder::Decode(const RasterView& raster, PixelLayout layout) {
       raster.stride != int64_t{4} * raster.width || PixelBytes(layout) != 4) {
     return false;
   }
-  // Bottom-left origin is exactly the stored row order of our pictures.
+  if (Transposed(image_)) return DecodeTurned(raster, layout);
+  // libtiff undoes mirrored orientations itself, and a bottom-left origin is exactly the
+  // stored row order of our pictures.
   image_.req_orientation = ORIENTATION_BOTLEFT;
-  auto* pixels = reinterpret_cast<uint32_t*>(raster.bits);
-  if (TIFFRGBAImageGet(&image_, pixels, image_.width, image_.height) == 0) return false;
+  if (TIFFRGBAImageGet(&image_, reinterpret_cast<uint32_t*>(raster.bits), image_.width,
+                       image_.height) == 0) {
+    return false;
+  }
+  FinishPixels(raster.bits, int64_t{raster.width} * raster.height, layout, image_.alpha != 0);
+  return true;
+}
 
-  // libtiff's pixels are red, green, blue, alpha bytes.
-  const bool swap = layout == PixelLayout::kBgra;
-  const bool alpha = image_.alpha != 0;
-  if (!swap && !alpha) return true;
-  uint8_t* p = raster.bits;
-  const int64_t count = int64_t{raster.width} * raster.height;
-  for (int64_t i = 0; i < count; ++i, p += 4) {
-    if (alpha && p[3] != 255) {
-      if (p[3] == 0) {
-        p[0] = p[1] = p[2] = 0;
-      } else {
-        p[0] = Unpremultiply(p[0], p[3]);
-        p[1] = Unpremultiply(p[1], p[3]);
-        p[2] = Unpremultiply(p[2], p[3]);
-      }
-    }
-    if (swap) std::swap(p[0], p[2]);
+bool TiffDecoder::DecodeTurned(const RasterView& raster, PixelLayout layout) {
+  // libtiff does not exchange rows and columns: take the rows as stored and turn them.
+  image_.req_orientation = image_.orientation;
+  const auto storedWidth = static_cast<size_t>(image_.width);
+  std::vector<uint32_t> stored(storedWidth * image_.height);
+  if (TIFFRGBAImageGet(&image_, stored.data(), image_.width, image_.height) == 0) return false;
+  auto* bytes = reinterpret_cast<uint8_t*>(stored.data());
+  FinishPixels(bytes, static_cast<int64_t>(stored.size()), layout, image_.alpha != 0);
+  const OrientedRowWriter writer(raster, image_.orientation);
+  for (uint32_t y = 0; y < image_.height; ++y) {
+    writer.PutRow(static_cast<int32_t>(y), bytes + y * storedWidth * 4);
   }
   return true;
 }

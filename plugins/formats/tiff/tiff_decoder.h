@@ -1,6 +1,6 @@
 // Decodes the first page of a TIFF file through libtiff's RGBA interface, so every
 // photometric kind, compression and depth libtiff knows comes out as 8-bit pixels with
-// alpha, upright as the file's orientation says.
+// alpha, upright as the file's orientation tag says.
 #pragma once
 
 #include <tiffio.h>
@@ -23,8 +23,9 @@ class TiffDecoder {
   // it claims a size beyond the pixel limit.
   bool Open(const char* path);
 
-  int32_t width() const { return static_cast<int32_t>(image_.width); }
-  int32_t height() const { return static_cast<int32_t>(image_.height); }
+  // The page's size as it is to be seen (after the orientation).
+  int32_t width() const;
+  int32_t height() const;
   // 32 with alpha; otherwise the sample depth of grey and palette pages, 24 for colour.
   int32_t bitsPerPixel() const;
 
@@ -32,6 +33,8 @@ class TiffDecoder {
   bool Decode(const RasterView& raster, PixelLayout layout);
 
  private:
+  bool DecodeTurned(const RasterView& raster, PixelLayout layout);
+
   TIFF* tiff_ = nullptr;
   TIFFRGBAImage image_{};
   bool begun_ = false;
