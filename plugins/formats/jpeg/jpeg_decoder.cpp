@@ -144,9 +144,12 @@ bool JpegDecoder::PrepareReducedDecode(int32_t width, int32_t height) {
       break;
     }
   }
-  info_.dct_method = JDCT_IFAST;
-  info_.do_fancy_upsampling = FALSE;
-  info_.do_block_smoothing = FALSE;
+  if (numerator < 8) {
+    // The reduced picture is resampled anyway; plain chroma replication is cheaper and
+    // its difference does not survive the resampling.
+    info_.do_fancy_upsampling = FALSE;
+    info_.do_block_smoothing = FALSE;
+  }
   if (!SetScale(numerator)) return false;
   UpdateOutputSize();
   return true;

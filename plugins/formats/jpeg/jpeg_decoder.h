@@ -43,8 +43,8 @@ class JpegDecoder {
   int32_t uprightHeight() const;
 
   // Chooses the smallest DCT scale n/8 whose output still covers width x height (an
-  // upright size), and trades exactness for speed (fast IDCT, plain upsampling), as
-  // suits a picture that is resampled afterwards. False on a libjpeg error.
+  // upright size); below full size it also skips the smooth chroma upsampling, as suits
+  // a picture that is resampled afterwards. False on a libjpeg error.
   bool PrepareReducedDecode(int32_t width, int32_t height);
   // The upright size Decode will produce.
   int32_t outputWidth() const { return outputUprightWidth_; }
