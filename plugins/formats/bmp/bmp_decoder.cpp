@@ -117,21 +117,28 @@ std::optional<Layout> ParseLayout(std::span<const uint8_t> bytes) {
   return layout;
 }
 
-// Turns a masked pixel value into one 8-bit channel, rounding to nearest.
+// Turns a masked pixel value into one 8-bit channel by repeating the field's bits
+// (so its full level becomes 255), as the common readers of the format do; fields
+// wider than 8 bits are scaled down, fractions truncated.
 class ChannelMask {
  public:
   explicit ChannelMask(uint32_t mask)
-      : mask_(mask), shift_(mask == 0 ? 0 : std::countr_zero(mask)), max_(mask >> shift_) {}
+      : mask_(mask),
+        shift_(mask == 0 ? 0 : std::countr_zero(mask)),
+        bits_(std::bit_width(mask >> shift_)) {}
   bool present() const { return mask_ != 0; }
   uint32_t Extract(uint32_t value) const {
-    const uint64_t level = (value & mask_) >> shift_;
-    return static_cast<uint32_t>((level * 255 + max_ / 2) / max_);
+    const uint32_t level = (value & mask_) >> shift_;
+    if (bits_ >= 8) return static_cast<uint32_t>(uint64_t{level} * 255 / (mask_ >> shift_));
+    uint32_t out = level << (8 - bits_);
+    for (int filled = bits_; filled < 8; filled += bits_) out |= out >> bits_;
+    return out & 0xff;
   }
 
  private:
   uint32_t mask_;
   int shift_;
-  uint64_t max_;
+  int bits_;
 };
 
 class BitFieldPixels {

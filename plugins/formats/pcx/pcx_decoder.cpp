@@ -17,12 +17,12 @@ constexpr size_t kHeaderSize = 128;
 constexpr size_t kHeaderPaletteOffset = 16;
 constexpr uint8_t kEndPaletteMarker = 0x0c;
 constexpr size_t kEndPaletteBytes = 768;
-constexpr uint8_t kRunMarker = 0xc0;   // two top bits set: a run
+constexpr uint8_t kRunMarker = 0xc0;  // two top bits set: a run
 constexpr uint32_t kMaxRunLength = 63;
 
 struct Header {
   bool runLength = true;
-  uint32_t bits = 0;    // per plane
+  uint32_t bits = 0;  // per plane
   uint32_t planes = 0;
   int64_t width = 0;
   int64_t height = 0;
@@ -61,8 +61,8 @@ std::optional<Header> ParseHeader(std::span<const uint8_t> bytes) {
   cursor.Seek(65);
   h.planes = cursor.U8();
   h.bytesPerLine = cursor.U16LE();
-  if (!cursor.ok() || bytes.size() < kHeaderSize || manufacturer != kManufacturer ||
-      encoding > 1 || xMax < xMin || yMax < yMin || !IsSupportedLayout(h.bits, h.planes)) {
+  if (!cursor.ok() || bytes.size() < kHeaderSize || manufacturer != kManufacturer || encoding > 1 ||
+      xMax < xMin || yMax < yMin || !IsSupportedLayout(h.bits, h.planes)) {
     return std::nullopt;
   }
   h.runLength = encoding == 1;

@@ -14,8 +14,8 @@ namespace velmora::codec {
 struct Picture {
   int32_t width = 0;
   int32_t height = 0;
-  bool hasAlpha = false;           // the file carried an alpha channel
-  std::vector<uint32_t> pixels;    // width x height, bottom row first
+  bool hasAlpha = false;         // the file carried an alpha channel
+  std::vector<uint32_t> pixels;  // width x height, bottom row first
 
   // Sizes the picture (pixels opaque black). False for an empty, negative or
   // too large size (kMaxImagePixels), or when memory runs out.

@@ -118,21 +118,21 @@ bool UnpackRow(std::span<const uint8_t> in, std::vector<uint8_t>& out) {
   return true;
 }
 
-uint32_t Scale16(uint32_t value) { return (value * 255 + 32767) / 65535; }
-
 enum class Role { kRed, kGreen, kBlue, kGrey, kIndex, kAlpha };
 
 Role RoleOf(const Header& header, uint32_t channel) {
   if (channel >= header.colourChannels()) return Role::kAlpha;
-  if (header.mode == kModeRgb) return channel == 0 ? Role::kRed : channel == 1 ? Role::kGreen : Role::kBlue;
+  if (header.mode == kModeRgb)
+    return channel == 0 ? Role::kRed : channel == 1 ? Role::kGreen : Role::kBlue;
   return header.mode == kModeGrey ? Role::kGrey : Role::kIndex;
 }
 
+// 16-bit levels scale to 8 bits with truncation, as everywhere in the system.
 void StoreRow(const uint8_t* values, const Header& header, Role role,
               const std::array<uint32_t, 256>& palette, uint32_t* out) {
   for (int64_t x = 0; x < header.width; ++x) {
     const uint32_t v =
-        header.depth == 16 ? Scale16((values[2 * x] << 8) | values[2 * x + 1]) : values[x];
+        header.depth == 16 ? ((values[2 * x] << 8) | values[2 * x + 1]) * 255u / 65535u : values[x];
     uint32_t& pixel = out[x];
     switch (role) {
       case Role::kRed:
@@ -186,7 +186,7 @@ bool DecodePsd(std::span<const uint8_t> file, Picture& picture) {
       palette[i] = MakePixel(modeData[i], modeData[256 + i], modeData[512 + i]);
     }
   }
-  cursor.Skip(cursor.U32BE());  // image resources
+  cursor.Skip(cursor.U32BE());                                          // image resources
   cursor.Skip(header.largeDocument ? cursor.U64BE() : cursor.U32BE());  // layers and masks
   const uint16_t compression = cursor.U16BE();
   if (!cursor.ok()) return false;

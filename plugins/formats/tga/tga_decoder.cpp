@@ -29,12 +29,19 @@ struct Header {
   uint32_t mapEntryBytes() const { return (mapEntryBits + 7u) / 8; }
   bool alphaAnnounced() const { return (descriptor & kAlphaBitsMask) != 0; }
 
-  // Whether the decoded picture carries alpha.
+  // Whether the decoded picture carries alpha: 16-bit pixels (the top bit), 32-bit
+  // pixels and 32-bit colour-map entries, when the descriptor announces alpha bits.
+  // The attribute bit of 16-bit colour-map entries is not alpha.
   bool hasAlpha() const {
     if (!alphaAnnounced()) return false;
-    const uint8_t bits = baseType == kTypeColourMapped ? mapEntryBits : depth;
-    if (baseType == kTypeGrey) return depth == 16;
-    return bits == 16 || bits == 32;
+    switch (baseType) {
+      case kTypeColourMapped:
+        return mapEntryBits == 32;
+      case kTypeGrey:
+        return depth == 16;
+      default:
+        return depth == 16 || depth == 32;
+    }
   }
 };
 
@@ -79,7 +86,8 @@ std::optional<Header> ParseHeader(ByteCursor& cursor) {
   return h;
 }
 
-uint32_t Scale5(uint32_t level) { return (level * 255 + 15) / 31; }
+// A 5-bit level to 8 bits: 31 becomes 255, fractions truncated.
+uint32_t Scale5(uint32_t level) { return level * 255 / 31; }
 
 // A 15- or 16-bit A1R5G5B5 value; the top bit is alpha only when `withAlpha`.
 uint32_t FromRgb555(uint32_t value, bool withAlpha) {
@@ -192,10 +200,9 @@ bool DecodeTga(std::span<const uint8_t> file, Picture& picture) {
   // Refuse files too short for their pixels before allocating: raw data needs every
   // byte, run-length data at least one packet for every 128 pixels.
   const uint64_t total = uint64_t(header.width) * uint64_t(header.height);
-  const uint64_t minimum = header.runLength
-                               ? (total + kMaxPacketPixels - 1) / kMaxPacketPixels *
-                                     (1 + header.pixelBytes())
-                               : total * header.pixelBytes();
+  const uint64_t minimum = header.runLength ? (total + kMaxPacketPixels - 1) / kMaxPacketPixels *
+                                                  (1 + header.pixelBytes())
+                                            : total * header.pixelBytes();
   if (!cursor.ok() || cursor.remaining() < minimum) return false;
   if (!picture.Allocate(header.width, header.height)) return false;
 
@@ -205,7 +212,8 @@ bool DecodeTga(std::span<const uint8_t> file, Picture& picture) {
     if (!ReadPackets(cursor, header, read, pixels)) return false;
   } else {
     const auto bytes = cursor.Take(minimum);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = read(bytes.data() + i * header.pixelBytes());
+    for (size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = read(bytes.data() + i * header.pixelBytes());
   }
 
   // File order is bottom-up, left to right unless the descriptor says otherwise.
@@ -216,7 +224,8 @@ bool DecodeTga(std::span<const uint8_t> file, Picture& picture) {
     }
   }
   if (header.descriptor & kTopToBottom) {
-    for (size_t top = 0, bottom = pixels.size() - width; top < bottom; top += width, bottom -= width) {
+    for (size_t top = 0, bottom = pixels.size() - width; top < bottom;
+         top += width, bottom -= width) {
       std::swap_ranges(pixels.begin() + top, pixels.begin() + top + width, pixels.begin() + bottom);
     }
   }
