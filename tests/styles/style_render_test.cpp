@@ -127,6 +127,7 @@ TEST_F(StyleRenderTest, APictureMustBeLargerThanTheStyleMinimumOnBothSides) {
     SetPiece(*style, kPartCornerMask, corner, Filled(5, 4, Grey(255)));
   }
   FillPart(*style, kPartBevel, 20, 2, 4, Grey(128));
+  FillPart(*style, kPartShadow, 20, 2, 4, 0);  // a part without rectangles would need only 2
   FillPart(*style, kPartSoftBorder, 20, 2, 4, Grey(255));
   ASSERT_EQ(style->MinimumWidth(), 12);
   ASSERT_EQ(style->MinimumHeight(), 10);
