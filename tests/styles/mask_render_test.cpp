@@ -51,7 +51,6 @@ class MaskRenderTest : public ::testing::Test {
     *GetMaskIndex() = index;
     PrepareMask();
   }
-
 };
 
 // Which quadrants of a 40 x 40 picture show the picture (1) rather than the background.

@@ -4,7 +4,9 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "host/plugin_host.h"
 #include "tools/styles/png_encoder.h"
@@ -63,10 +65,30 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   ASSERT_TRUE(out.good()) << path;
 }
 
+namespace {
+
+std::vector<std::string>& MadeFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
+void RemoveMadeFolders() {
+  std::error_code ignored;
+  for (const std::string& folder : MadeFolders()) std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
+
 std::string MakeTempFolder() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-styles-test-XXXXXX";
   if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+  static std::once_flag once;
+  std::call_once(once, [] {
+    MadeFolders();  // built before the exit handler is registered, so it outlives it
+    std::atexit(RemoveMadeFolders);
+  });
+  MadeFolders().push_back(pattern);
   return pattern;
 }
 

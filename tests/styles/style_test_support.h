@@ -38,7 +38,7 @@ bool AllOpaque(const DibImage* image);
 std::vector<uint8_t> PngBytes(int width, int height, const PixelFunction& f);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// A fresh empty folder under the test's temporary folder.
+// A fresh empty folder under $TMPDIR, removed when the test program ends.
 std::string MakeTempFolder();
 
 }  // namespace velmora::styles_test
