@@ -1,5 +1,8 @@
 #include "imaging/styles/style_render.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "host/plugin_host.h"
 #include "imaging/styles/piece_drawing.h"
 #include "imaging/styles/style_library.h"
