@@ -9,6 +9,7 @@
 #include "app/install_folder.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
+#include "imaging/styles/style_library.h"
 
 namespace velmora::app {
 
@@ -40,10 +41,12 @@ void StartUp() {
     // Step 12: preview box, target size and output naming defaults; empty source list.
 
     // Step 13: style templates.
+    imaging::LoadStyles(installFolder);
 
     // Step 14 (control classes) belongs to the desktop program.
 
     // Step 15: the mask list.
+    imaging::LoadMaskList(installFolder);
 
     // Step 16: the stored style selection.
 
