@@ -22,8 +22,7 @@ bool IsWholePicture(const CropRect& rect) {
 PixelRect ToPixelRect(const CropRect& rect, int32_t width, int32_t height) {
   const long double w = width;
   const long double h = height;
-  return {Trunc(w * rect.left), Trunc(h * rect.top), Trunc(w * rect.right),
-          Trunc(h * rect.bottom)};
+  return {Trunc(w * rect.left), Trunc(h * rect.top), Trunc(w * rect.right), Trunc(h * rect.bottom)};
 }
 
 bool ComputeSmartRect(int32_t displayedWidth, int32_t displayedHeight, int32_t targetWidth,
