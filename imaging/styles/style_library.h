@@ -19,15 +19,15 @@ std::vector<std::unique_ptr<ThumbnailStyle>>& GetStyleList();
 // Available mask pictures; the mask index counts in this list.
 std::vector<MaskEntry>& GetMaskList();
 
+// Both loaders take the installation folder (app::GetInstallFolder() at start-up).
+
 // Appends "Styles/rect.tbs", "srounded.tbs", "rounded.tbs", "crop corners.tbs" of the
 // installation folder, in that order, each only if it exists.
-void LoadStyles();
-void LoadStylesFrom(const std::string& installFolder);
+void LoadStyles(const std::string& installFolder);
 
 // Appends "Data/rectangle.png" first, then "Data/shape000.png" ... "shape128.png",
 // each only if it exists.
-void LoadMaskList();
-void LoadMaskListFrom(const std::string& installFolder);
+void LoadMaskList(const std::string& installFolder);
 
 // Empties both lists (tests).
 void ClearStyleLibrary();
