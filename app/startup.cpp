@@ -11,6 +11,7 @@
 #include "app/state_files.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
+#include "imaging/styles/style_library.h"
 
 namespace velmora::app {
 
@@ -43,10 +44,12 @@ void StartUp() {
     SetStartupJobDefaults();
 
     // Step 13: style templates.
+    imaging::LoadStyles(installFolder);
 
     // Step 14 (control classes) belongs to the desktop program.
 
     // Step 15: the mask list.
+    imaging::LoadMaskList(installFolder);
 
     // Step 16: the stored style selection.
     LoadStoredStyleSelection(installFolder);
