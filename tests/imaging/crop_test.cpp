@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "imaging/crop_preview.h"
+
 namespace velmora::imaging {
 namespace {
 
@@ -111,6 +113,38 @@ TEST(PixelRect, TruncatesEachEdge) {
   for (const auto& c : cases) {
     EXPECT_EQ(ToPixelRect(c.rect, c.width, c.height), c.expected);
   }
+}
+
+}  // namespace
+}  // namespace velmora::imaging
+
+namespace velmora::imaging {
+namespace {
+
+TEST(CropPreview, TargetSizeLimitedByThePreview) {
+  const struct {
+    int32_t tw, th, pw, ph, w, h;
+  } cases[] = {
+      {80, 60, 100, 100, 80, 60},     // fits: shown at the target size
+      {320, 240, 100, 100, 100, 75},  // wide target
+      {100, 300, 100, 100, 33, 100},  // tall target
+      {320, 240, 50, 100, 50, 37},    // narrow preview
+      {240, 320, 100, 50, 37, 50},    // low preview
+  };
+  for (const auto& c : cases) {
+    int32_t w = 0, h = 0;
+    CropPreviewTargetSize(c.tw, c.th, c.pw, c.ph, &w, &h);
+    EXPECT_EQ(w, c.w) << c.tw << "x" << c.th << " in " << c.pw << "x" << c.ph;
+    EXPECT_EQ(h, c.h) << c.tw << "x" << c.th << " in " << c.pw << "x" << c.ph;
+  }
+}
+
+TEST(CropPreview, GuideLinesAroundTheCentredTarget) {
+  const CropPreviewGuides guides = GuidesFor(210, 180, 100, 50);
+  EXPECT_EQ(guides.left, 52);
+  EXPECT_EQ(guides.right, 157);
+  EXPECT_EQ(guides.top, 62);
+  EXPECT_EQ(guides.bottom, 117);
 }
 
 }  // namespace

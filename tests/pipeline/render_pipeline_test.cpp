@@ -10,6 +10,7 @@
 #include "app/source_crop.h"
 #include "app/source_resize.h"
 #include "imaging/crop.h"
+#include "imaging/crop_preview.h"
 #include "imaging/quarter_turns.h"
 #include "imaging/styles/style_library.h"
 #include "imaging/styles/style_render.h"
@@ -192,6 +193,42 @@ TEST_F(PipelineTest, CropTopDownMirrorsTheRows) {
     ASSERT_EQ(Height(crop.get()), 2);
     EXPECT_EQ(PixelAt(crop.get(), 0, 0), MakePixel(13, 0, 0));
     EXPECT_EQ(PixelAt(crop.get(), 1, 1), MakePixel(10, 0, 0));
+  }
+}
+
+TEST_F(PipelineTest, CropPreviewPictures) {
+  int32_t err = 0;
+  const Picture picture(host::ReadImage(Fixture(40, 20), nullptr, &err));
+  ASSERT_TRUE(picture);
+  const struct {
+    const char* name;
+    imaging::CropRect rect;
+    int32_t selector;
+    int32_t width, height;  // 0: nothing shown
+  } cases[] = {
+      {"whole picture, manual", {}, 0, 100, 50},
+      {"red quarter, manual: own proportions", {0.0f, 0.0f, 0.5f, 0.5f}, 0, 100, 50},
+      {"red quarter, smart: target proportions", {0.0f, 0.0f, 0.5f, 0.5f}, 1, 100, 75},
+      {"reversed rectangle is ordered", {0.5f, 0.5f, 0.0f, 0.0f}, 1, 100, 75},
+      {"one pixel wide shows nothing", {0.0f, 0.0f, 0.025f, 1.0f}, 0, 0, 0},
+      {"no height shows nothing", {0.0f, 0.5f, 1.0f, 0.5f}, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    for (const bool quality : {false, true}) {
+      const imaging::CropPreviewRequest request{320, 240, 100, 100, c.selector, quality};
+      const Picture preview(
+          imaging::RenderCropPreview(*host::Raster(), picture.get(), c.rect, request));
+      if (c.width == 0) {
+        EXPECT_FALSE(preview) << c.name;
+        continue;
+      }
+      ASSERT_TRUE(preview) << c.name;
+      EXPECT_EQ(Width(preview.get()), c.width) << c.name;
+      EXPECT_EQ(Height(preview.get()), c.height) << c.name;
+      if (c.rect.right == 0.5f || c.rect.left == 0.5f) {
+        EXPECT_EQ(PixelAt(preview.get(), c.width / 2, c.height / 2), kRed) << c.name;
+      }
+    }
   }
 }
 
