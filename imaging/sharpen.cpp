@@ -20,42 +20,33 @@ void SharpenImage(DibImage* image, float opacity) {
   const int32_t weight = SharpenBlendWeight(opacity);
   if (weight == 0) return;  // the blend would give back every pixel unchanged
 
+  // The picture grown by one pixel on every side, the border repeating the nearest
+  // edge pixel, so that the kernel needs no bounds checks.
+  const int64_t paddedWidth = int64_t{width} + 2;
+  std::vector<uint32_t> padded(static_cast<size_t>(paddedWidth * (int64_t{height} + 2)));
   uint32_t* pixels = Pixels(image);
-  const std::vector<uint32_t> original(pixels, pixels + int64_t{width} * height);
-  // Neighbour columns with the edge repeated: the same as sampling a canvas grown by
-  // repeating the nearest edge pixel.
-  auto clampX = [width](int32_t x) { return std::clamp(x, 0, width - 1); };
-  auto clampY = [height](int32_t y) { return std::clamp(y, 0, height - 1); };
+  for (int64_t y = -1; y <= height; ++y) {
+    const uint32_t* row = pixels + std::clamp<int64_t>(y, 0, height - 1) * width;
+    uint32_t* out = &padded[static_cast<size_t>((y + 1) * paddedWidth)];
+    out[0] = row[0];
+    std::copy(row, row + width, out + 1);
+    out[width + 1] = row[width - 1];
+  }
 
-  for (int32_t y = 0; y < height; ++y) {
-    const uint32_t* rows[3] = {&original[int64_t{clampY(y - 1)} * width],
-                               &original[int64_t{y} * width],
-                               &original[int64_t{clampY(y + 1)} * width]};
-    uint32_t* out = pixels + int64_t{y} * width;
-    for (int32_t x = 0; x < width; ++x) {
-      const int32_t xs[3] = {clampX(x - 1), x, clampX(x + 1)};
-      uint32_t sharpened = 0;
-      for (int32_t shift = 0; shift < 32; shift += 8) {
-        int32_t sum = 0;
-        for (const uint32_t* row : rows) {
-          for (int32_t column : xs) sum -= static_cast<int32_t>((row[column] >> shift) & 0xFF);
-        }
-        const int32_t centre = static_cast<int32_t>((rows[1][x] >> shift) & 0xFF);
-        sum += 10 * centre;  // kernel centre 9, and the loop above subtracted it once
-        sharpened |= static_cast<uint32_t>(std::clamp(sum, 0, 255)) << shift;
-      }
-      if (weight == 255) {
-        out[x] = sharpened;
-        continue;
-      }
-      const uint32_t plain = rows[1][x];
-      uint32_t blended = 0;
-      for (int32_t shift = 0; shift < 32; shift += 8) {
-        const uint32_t u = (plain >> shift) & 0xFF;
-        const uint32_t s = (sharpened >> shift) & 0xFF;
-        blended |= ((u * (255 - weight) + s * weight) / 255) << shift;
-      }
-      out[x] = blended;
+  const int32_t keep = 255 - weight;
+  for (int64_t y = 0; y < height; ++y) {
+    const uint8_t* above = reinterpret_cast<const uint8_t*>(&padded[y * paddedWidth]);
+    const uint8_t* middle = above + 4 * paddedWidth;
+    const uint8_t* below = middle + 4 * paddedWidth;
+    uint8_t* out = reinterpret_cast<uint8_t*>(pixels + y * width);
+    for (int64_t i = 0; i < 4 * int64_t{width}; ++i) {
+      // Byte i of the row is channel i % 4 of pixel i / 4; its neighbours are 4 apart.
+      const int32_t centre = middle[i + 4];
+      const int32_t ring = above[i] + above[i + 4] + above[i + 8] + middle[i] + middle[i + 8] +
+                           below[i] + below[i + 4] + below[i + 8];
+      const int32_t sharpened = std::clamp(9 * centre - ring, 0, 255);
+      out[i] = static_cast<uint8_t>(weight == 255 ? sharpened
+                                                  : (centre * keep + sharpened * weight) / 255);
     }
   }
 }
