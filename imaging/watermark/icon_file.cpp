@@ -94,8 +94,9 @@ std::optional<std::vector<IconDirectoryEntry>> ReadIconDirectory(IconBytes& byte
   uint8_t header[kIconHeaderBytes];
   if (!bytes.Read(0, header, sizeof header)) return std::nullopt;
   const uint16_t count = Le16(header + 4);
-  std::vector<uint8_t> raw(count * kDirectoryEntryBytes);
   // A count larger than the file can hold is a lie: refuse before trusting any entry.
+  if (bytes.Size() - kIconHeaderBytes < count * kDirectoryEntryBytes) return std::nullopt;
+  std::vector<uint8_t> raw(count * kDirectoryEntryBytes);
   if (!bytes.Read(kIconHeaderBytes, raw.data(), raw.size())) return std::nullopt;
   std::vector<IconDirectoryEntry> entries(count);
   for (size_t i = 0; i < count; ++i) {
