@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "imaging/watermark/logo_watermark.h"
+#include "imaging/watermark/stamp_watermarks.h"
 #include "imaging/watermark/text_watermark.h"
 #include "plugins/rasterkit/rasterkit.h"
 
@@ -353,6 +354,29 @@ TEST_F(WatermarkRender, TextLargerThanThePictureIsClipped) {
   DibImage* image = Keep(Picture(12, 6, kWhite));
   DrawTextWatermark(settings, services_, image, "");
   EXPECT_GT(Changed(image, kWhite).width, 0);
+}
+
+TEST_F(WatermarkRender, ExampleTextIsNeverStamped) {
+  const uint32_t grey = MakePixel(90, 90, 90);
+  struct Case {
+    const char* text;
+    bool stamped;
+  };
+  for (const Case c : {Case{"Example Text", false}, Case{"Example text", true},
+                       Case{"Example Text ", true}, Case{"", false}}) {
+    WatermarkSettings settings;
+    settings.watermarkText = c.text;
+    DibImage* image = Keep(Picture(200, 60, grey));
+    StampWatermarks(settings, services_, image, "");
+    EXPECT_EQ(Changed(image, grey).width > 0, c.stamped) << '"' << c.text << '"';
+  }
+  // The logo is stamped either way.
+  WatermarkSettings settings;
+  settings.watermarkText = "Example Text";
+  settings.logoPath = "fake:logo";
+  DibImage* image = Keep(Picture(200, 60, grey));
+  StampWatermarks(settings, services_, image, "");
+  EXPECT_EQ(Changed(image, grey).width, 4);
 }
 
 }  // namespace
