@@ -142,17 +142,24 @@ void PictureDecoder::SkipMacroblock(int address) {
   ResetDcPredictors();
   const int mbX = address % mbWidth_;
   const int mbY = address / mbWidth_;
+  const int parity = picture_.structure == kBottomField ? 1 : 0;
   Motion motion;
+  motion.type = picture_.structure == kFramePicture ? kMotionFrame : kMotionField;
+  motion.fieldSelect[0][0] = motion.fieldSelect[0][1] = parity;
   if (picture_.type == kPictureB && !previousIntra_ && previous_.flags != 0) {
-    motion = previous_;
+    // The directions of the macroblock before, with the predicted vectors, as one
+    // prediction for the whole macroblock (of the same field in a field picture).
+    motion.flags = previous_.flags;
+    for (int s = 0; s < 2; ++s) {
+      for (int t = 0; t < 2; ++t) {
+        const int v = vectorPredictor_[0][s][t];
+        motion.vector[0][s][t] = picture_.fullPel[s] ? v * 2 : v;
+      }
+    }
   } else {
-    // Predicted from the same place of the forward reference (the same field in a
-    // field picture).
+    // A zero vector from the forward reference.
     if (picture_.type == kPictureP) ResetVectorPredictors();
     motion.flags = kMbForward;
-    motion.type = picture_.structure == kFramePicture ? kMotionFrame : kMotionField;
-    const int parity = picture_.structure == kBottomField ? 1 : 0;
-    motion.fieldSelect[0][0] = parity;
   }
   Predict(mbX, mbY, motion);
 }
