@@ -134,7 +134,7 @@ const uint8_t* MpegVideoReader::FramePlanes(int32_t index) {
 DibImage* MpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t* err,
                                       int32_t rgbOrder) {
   if (err != nullptr) *err = 1;
-  if (!open_ || raster_ == nullptr) return nullptr;
+  if (!open_ || (target == nullptr && raster_ == nullptr)) return nullptr;
   DibImage* picture = target != nullptr ? target : raster_->CreateImage32(width_, height_, nullptr);
   if (picture == nullptr) return nullptr;
   const uint8_t* planes = FramePlanes(index);
@@ -170,7 +170,7 @@ DibImage* MpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t* 
 Image24* MpegVideoReader::GetFrame24(int32_t index, Image24* target, int32_t* err,
                                      int32_t rgbOrder) {
   if (err != nullptr) *err = 1;
-  if (!open_ || raster_ == nullptr) return nullptr;
+  if (!open_ || (target == nullptr && raster_ == nullptr)) return nullptr;
   Image24* picture = target != nullptr ? target : raster_->CreateImage24(width_, height_, nullptr);
   if (picture == nullptr) return nullptr;
   const uint8_t* planes = FramePlanes(index);
