@@ -113,6 +113,52 @@ void AverageColumns<4, uint16_t>(uint8_t* __restrict out, const uint16_t* __rest
   }
 }
 
+// Blocks of up to 128 pixels: the fixed-point path's sums and their doubles stay below 2^16.
+constexpr int32_t kMaxFixedPointBlock = 128;
+
+struct FixedPointReciprocals {
+  uint16_t r[kMaxFixedPointBlock + 1] = {};
+  constexpr FixedPointReciprocals() {
+    for (int n = 1; n <= kMaxFixedPointBlock; ++n) r[n] = static_cast<uint16_t>(32768 / n);
+  }
+};
+constexpr FixedPointReciprocals kReciprocals;
+
+// The fixed-point average of four channels, two destination pixels at a time:
+// trunc(2 × sum × r / 65536) is the high half of the 16-bit product (2 × sum) × r.
+void AverageColumnsFixedPoint4(uint8_t* __restrict out, const uint16_t* __restrict sums,
+                               const SourceRun* columns, int32_t destinationWidth,
+                               uint32_t rowCount) {
+  auto blockSum = [&](int32_t i) {
+    const SourceRun run = columns[i];
+    const uint16_t* from = sums + static_cast<size_t>(run.first) * 4;
+    __m128i sum = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    for (int32_t x = 1; x < run.count; ++x) {
+      sum = _mm_add_epi16(sum, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + 4 * x)));
+    }
+    return sum;
+  };
+  auto reciprocal = [&](int32_t i) {
+    return static_cast<int16_t>(kReciprocals.r[static_cast<uint32_t>(columns[i].count) * rowCount]);
+  };
+  int32_t i = 0;
+  for (; i + 2 <= destinationWidth; i += 2) {
+    __m128i sum = _mm_unpacklo_epi64(blockSum(i), blockSum(i + 1));
+    sum = _mm_add_epi16(sum, sum);
+    const int16_t first = reciprocal(i), second = reciprocal(i + 1);
+    const __m128i r = _mm_setr_epi16(first, first, first, first, second, second, second, second);
+    const __m128i value = _mm_mulhi_epu16(sum, r);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * i), _mm_packus_epi16(value, value));
+  }
+  if (i < destinationWidth) {
+    __m128i sum = blockSum(i);
+    sum = _mm_add_epi16(sum, sum);
+    const __m128i value = _mm_mulhi_epu16(sum, _mm_set1_epi16(reciprocal(i)));
+    const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(value, value));
+    std::memcpy(out + 4 * i, &packed, 4);
+  }
+}
+
 // Averages blocks: for each destination row, the column sums of its source rows, then the
 // sums of each column run.
 template <int kChannels>
@@ -123,6 +169,10 @@ void AverageBlocks(uint8_t* destination, int64_t destinationStride, int32_t dest
   const size_t rowBytes = static_cast<size_t>(sourceWidth) * kChannels;
   int32_t longestRun = 0;
   for (int32_t j = 0; j < destinationHeight; ++j) longestRun = std::max(longestRun, rows[j].count);
+  int32_t widestRun = 0;
+  for (int32_t i = 0; i < destinationWidth; ++i) widestRun = std::max(widestRun, columns[i].count);
+  const bool smallFixedPointBlocks =
+      kChannels == 4 && !divide.exact && longestRun * widestRun <= kMaxFixedPointBlock;
   std::vector<uint16_t> sums16;
   std::vector<uint64_t> sums64;
   if (longestRun <= kMaxRowsIn16Bits) {
@@ -142,7 +192,9 @@ void AverageBlocks(uint8_t* destination, int64_t destinationStride, int32_t dest
         AccumulateRow64(sums64.data(), row, rowBytes, r == 0);
       }
     }
-    if (!sums16.empty()) {
+    if (smallFixedPointBlocks) {
+      AverageColumnsFixedPoint4(out, sums16.data(), columns, destinationWidth, rowCount);
+    } else if (!sums16.empty()) {
       AverageColumns<kChannels>(out, sums16.data(), columns, destinationWidth, rowCount, divide);
     } else {
       AverageColumns<kChannels>(out, sums64.data(), columns, destinationWidth, rowCount, divide);
@@ -261,7 +313,15 @@ void ResampleInto24(const Image24* image, Image24* destination) {
 }
 
 DibImage* ResizedCopy32(const DibImage* image, int32_t width, int32_t height, DibImage* target) {
-  if (image == nullptr || image == target) return nullptr;
+  if (image == nullptr) return nullptr;
+  if (image == target) {
+    // Resizing a picture into its own block: read from a copy.
+    DibImage* copy = CopyImage32(image, nullptr);
+    if (copy == nullptr) return nullptr;
+    DibImage* result = ResizedCopy32(copy, width, height, target);
+    FreeBlock(copy);
+    return result;
+  }
   DibImage* result = PrepareTarget32(target, width, height);
   if (result == nullptr) return nullptr;
   ResampleInto(image, result);

@@ -210,6 +210,9 @@ TEST(AreaResampleTest, BareArraysAndTargets) {
   Picture into = MakePicture(4, 2);
   Services()->ResampleInto(source.get(), into.get());
   EXPECT_EQ(testing::AllPixels(into.get()), bare);
+  // Into the picture's own block.
+  EXPECT_EQ(Services()->ResizedCopy32(source.get(), 4, 2, source.get()), source.get());
+  EXPECT_EQ(testing::AllPixels(source.get()), bare);
 }
 
 TEST(HalveIntoTest, AveragesTwoByTwoAndDropsTheOddEdge) {
