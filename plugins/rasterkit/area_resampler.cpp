@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "plugins/rasterkit/image_blocks.h"
@@ -82,11 +83,11 @@ void AverageColumns(uint8_t* __restrict out, const Sum* __restrict sums, const S
   }
 }
 
-// The four-channel case with 16-bit sums, four channels added at a time.
-template <>
-void AverageColumns<4, uint16_t>(uint8_t* __restrict out, const uint16_t* __restrict sums,
-                                 const SourceRun* columns, int32_t destinationWidth,
-                                 uint32_t rowCount, Divider divide) {
+// The four-channel case with 16-bit column sums, four channels added at a time in 32-bit
+// lanes (the caller makes sure a block's total fits them).
+void AverageColumnsFourChannels(uint8_t* __restrict out, const uint16_t* __restrict sums,
+                                const SourceRun* columns, int32_t destinationWidth,
+                                uint32_t rowCount, Divider divide) {
   const __m128i zero = _mm_setzero_si128();
   alignas(16) uint32_t total[4];
   for (int32_t i = 0; i < destinationWidth; ++i) {
@@ -173,6 +174,8 @@ void AverageBlocks(uint8_t* destination, int64_t destinationStride, int32_t dest
   for (int32_t i = 0; i < destinationWidth; ++i) widestRun = std::max(widestRun, columns[i].count);
   const bool smallFixedPointBlocks =
       kChannels == 4 && !divide.exact && longestRun * widestRun <= kMaxFixedPointBlock;
+  const bool totalsFit32Bits =
+      uint64_t(longestRun) * uint64_t(widestRun) * 255 <= std::numeric_limits<uint32_t>::max();
   std::vector<uint16_t> sums16;
   std::vector<uint64_t> sums64;
   if (longestRun <= kMaxRowsIn16Bits) {
@@ -194,6 +197,8 @@ void AverageBlocks(uint8_t* destination, int64_t destinationStride, int32_t dest
     }
     if (smallFixedPointBlocks) {
       AverageColumnsFixedPoint4(out, sums16.data(), columns, destinationWidth, rowCount);
+    } else if (kChannels == 4 && !sums16.empty() && totalsFit32Bits) {
+      AverageColumnsFourChannels(out, sums16.data(), columns, destinationWidth, rowCount, divide);
     } else if (!sums16.empty()) {
       AverageColumns<kChannels>(out, sums16.data(), columns, destinationWidth, rowCount, divide);
     } else {
