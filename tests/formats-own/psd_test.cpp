@@ -140,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"too_many_channels", [](PsdSpec& s) { s.channels = 57; }},
         HostileCase{"zero_width", [](PsdSpec& s) { s.width = 0; }},
         HostileCase{"too_many_pixels", [](PsdSpec& s) { s.width = s.height = 30000; }},
+        HostileCase{"sides_whose_product_overflows",
+                    [](PsdSpec& s) { s.width = s.height = 0xffffffffu; }},
         HostileCase{"largest_size_small_file", [](PsdSpec& s) { s.width = s.height = 16384; }},
         HostileCase{"zip_compression", [](PsdSpec& s) { s.compression = 2; }},
         HostileCase{"raw_rows_cut", [](PsdSpec&) {}, [](Bytes& f) { f.pop_back(); }},
