@@ -52,24 +52,17 @@ void UpsampleChromaRows(const uint8_t* source, int stride, int width, int height
     return;
   }
   // Field rows: the top field is rows 0, 2, 4 ... of the plane, the bottom 1, 3, 5 ...
-  for (int parity = 0; parity < 2; ++parity) {
-    const uint8_t* field = source + static_cast<std::ptrdiff_t>(parity) * stride;
-    const int count = (height - parity + 1) / 2;
-    if (count <= 0) continue;
-    const Filter& even = parity == 0 ? kTopEven : kBottomEven;
-    const Filter& odd = parity == 0 ? kTopOdd : kBottomOdd;
-    for (int k = 0; k < count; ++k) {
-      // Field output rows 2k and 2k+1 are frame rows 4k + parity and 4k + 2 + parity.
-      const int first = 4 * k + parity;
-      if (first < 2 * height) {
-        FilterRow(field, 2 * stride, count, k, even, width,
-                  destination + static_cast<std::ptrdiff_t>(first) * width);
-      }
-      if (first + 2 < 2 * height) {
-        FilterRow(field, 2 * stride, count, k, odd, width,
-                  destination + static_cast<std::ptrdiff_t>(first + 2) * width);
-      }
-    }
+  // Output frame row r belongs to field r % 2, of which it is row r / 2: the even and
+  // odd rows of each field come from its source row r / 4.
+  for (int r = 0; r < 2 * height; ++r) {
+    const int parity = r & 1;
+    const int count = std::max(1, (height - parity + 1) / 2);
+    const uint8_t* field = source + static_cast<std::ptrdiff_t>(parity && height > 1) * stride;
+    const int q = r >> 1;
+    const Filter& filter =
+        (q & 1) ? (parity ? kBottomOdd : kTopOdd) : (parity ? kBottomEven : kTopEven);
+    FilterRow(field, 2 * stride, count, q >> 1, filter, width,
+              destination + static_cast<std::ptrdiff_t>(r) * width);
   }
 }
 
