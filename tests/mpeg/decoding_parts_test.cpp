@@ -53,6 +53,23 @@ TEST(InverseTransform, StaysWithinOneOfTheExactTransform) {
   }
 }
 
+TEST(InverseTransform, FastFormAgreesWithRowsThenColumns) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> coefficient(-2048, 2047);
+  std::uniform_int_distribution<int> position(0, 63);
+  for (int round = 0; round < 2000; ++round) {
+    int16_t fast[64] = {};
+    for (int k = 0; k < 1 + round % 40; ++k) {
+      fast[position(random)] = static_cast<int16_t>(coefficient(random) >> (round % 6));
+    }
+    int16_t plain[64];
+    std::memcpy(plain, fast, sizeof(plain));
+    InverseTransform(fast);
+    InverseTransformRowsThenColumns(plain);
+    ASSERT_EQ(std::memcmp(fast, plain, sizeof(plain)), 0) << "round " << round;
+  }
+}
+
 TEST(InverseTransform, LimitsHugeCoefficients) {
   int16_t block[64] = {2047, 2047, -2048, 2047};
   InverseTransform(block);
