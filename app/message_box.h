@@ -1,23 +1,14 @@
-// Messages the program shows the user. The desktop program installs a hook that opens
-// a message box; without one (velmora-cli) the text goes to standard error as
-// "caption: text".
+// The program's messages: see host/message_box.h (shared with the plug-in host).
 #pragma once
 
-#include <functional>
-#include <string>
+#include "host/message_box.h"
 
 namespace velmora::app {
 
-enum class MessageIcon { kNone, kInformation, kWarning, kError };
-
-using MessageBoxHook =
-    std::function<void(const std::string& caption, const std::string& text, MessageIcon icon)>;
-
-void SetMessageBoxHook(MessageBoxHook hook);
-void ShowMessageBox(const std::string& caption, const std::string& text,
-                    MessageIcon icon = MessageIcon::kNone);
-
-// The application's name, used as the title of start-up messages.
-inline constexpr const char* kApplicationName = "Velmora Pro";
+using velmora::kApplicationName;
+using velmora::MessageBoxHook;
+using velmora::MessageIcon;
+using velmora::SetMessageBoxHook;
+using velmora::ShowMessageBox;
 
 }  // namespace velmora::app

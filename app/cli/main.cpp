@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/cli/command.h"
+#include "app/fatal_exit.h"
 #include "app/version.h"
 
 namespace {
@@ -25,6 +26,8 @@ void PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Scripts must be able to tell a fatal start-up error from success.
+  velmora::app::SetFatalExitStatus(1);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     return velmora::cli::UsageError("missing command");

@@ -1,0 +1,238 @@
+// The six file services: each finds the module for the path and drives it, filling
+// what the module does not offer with the raster services.
+#include "host/image_file_services.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "host/plugin_host.h"
+
+namespace velmora::host {
+namespace {
+
+void SetErr(int32_t* err, int32_t value) {
+  if (err != nullptr) *err = value;
+}
+
+// Close, release the frames, delete: the order a reader expects.
+struct ReaderRelease {
+  void operator()(VideoReader* reader) const {
+    reader->Close();
+    reader->ReleaseFrames();
+    delete reader;
+  }
+};
+using ReaderHandle = std::unique_ptr<VideoReader, ReaderRelease>;
+
+ReaderHandle OpenVideo(ModuleTable& module, const std::string& path) {
+  ReaderHandle reader(module.CreateVideoReader());
+  if (!reader || reader->Open(path.c_str()) != 1) return nullptr;
+  return reader;
+}
+
+// The video's own frame rate: a fixed 30 would misreport PAL and NTSC material.
+void FillVideoInfo(VideoReader& reader, ImageInfo* info) {
+  info->width = reader.GetWidth();
+  info->height = reader.GetHeight();
+  info->bitsPerPixel = 0;
+  info->isVideo = 1;
+  info->frameCount = reader.GetFrameCount();
+  info->framesPerSecond = static_cast<float>(reader.GetFrameRate());
+  info->reserved1024 = 1024;
+  info->reserved1 = 0;
+}
+
+DibImage* ReadWithModule(ModuleTable& module, const std::string& path, DibImage* target,
+                         int32_t* err) {
+  if (module.CanRead32() == 1) return module.ReadImage32(path.c_str(), target, err, 0);
+  if (module.CanRead24() == 0) {
+    SetErr(err, 1);
+    return nullptr;
+  }
+  RasterServices* raster = Raster();
+  Image24* image24 =
+      raster != nullptr ? module.ReadImage24(path.c_str(), nullptr, err, 0) : nullptr;
+  if (image24 == nullptr) {
+    SetErr(err, 1);
+    return nullptr;
+  }
+  DibImage* result = raster->PackedDibToImage32(image24, target);
+  raster->FreeImage24(image24);
+  SetErr(err, result != nullptr ? 0 : 1);
+  return result;
+}
+
+// Reads the file into `destination`, which already has the wanted size.
+int32_t ReadIntoSize(ModuleTable& module, const std::string& path, DibImage* destination) {
+  RasterServices* raster = Raster();
+  if (module.CanReadScaled32() == 1) return module.ReadScaled32(path.c_str(), destination);
+  if (module.CanReadScaled24() == 1) {
+    Image24* image24 = raster->CreateImage24(Width(destination), Height(destination), nullptr);
+    if (image24 == nullptr) return 1;
+    if (module.ReadScaled24(path.c_str(), image24) != 0) {
+      raster->FreeImage24(image24);
+      return 1;
+    }
+    raster->PackedDibToImage32(image24, destination);
+    raster->FreeImage24(image24);
+    return 0;
+  }
+  int32_t err = 0;
+  DibImage* whole = ReadWithModule(module, path, nullptr, &err);
+  if (whole == nullptr) return err != 0 ? err : 1;
+  raster->ScaleInto(whole, destination);
+  raster->FreeImage32(whole);
+  return 0;
+}
+
+DibImage* ReadVideoAtSize(ModuleTable& module, const std::string& path, ImageInfo* info,
+                          int32_t width, int32_t height, int32_t fitMode, int32_t* err) {
+  RasterServices* raster = Raster();
+  ReaderHandle reader = OpenVideo(module, path);
+  if (!reader || raster == nullptr) {
+    SetErr(err, 1);
+    return nullptr;
+  }
+  FillVideoInfo(*reader, info);
+  FitRequestedSize(*info, width, height, fitMode);
+  if (fitMode == 0) {
+    SetErr(err, 0);
+    return nullptr;
+  }
+  DibImage* result = raster->CreateImage32(width, height, nullptr);
+  if (result == nullptr) {
+    SetErr(err, 1);
+    return nullptr;
+  }
+  // The frame a tenth of the way in.
+  DibImage* frame = reader->GetFrame32(info->frameCount / 10, nullptr, err, 0);
+  if (frame == nullptr) {
+    raster->FreeImage32(result);
+    SetErr(err, 1);
+    return nullptr;
+  }
+  raster->ResampleInto(frame, result);
+  raster->FreeImage32(frame);
+  SetErr(err, 0);
+  return result;
+}
+
+}  // namespace
+
+void FitRequestedSize(const ImageInfo& info, int32_t& width, int32_t& height, int32_t& fitMode) {
+  if (width == 0 && height == 0) fitMode = 0;
+  if (fitMode == 0) return;
+  // 64-bit intermediates: a large picture times a large request overflows 32 bits.
+  const int64_t infoWidth = info.width;
+  const int64_t infoHeight = info.height;
+  int64_t w = width;
+  int64_t h = height;
+  if (infoWidth > 0 && infoHeight > 0) {
+    if (h == 0) h = infoHeight * w / infoWidth;
+    if (w == 0) w = infoWidth * h / infoHeight;
+    const bool keepsOwnSize = fitMode == 3 && h >= infoHeight && w >= infoWidth;
+    if (keepsOwnSize) {
+      w = infoWidth;
+      h = infoHeight;
+    } else if (fitMode == 1 || fitMode == 3) {
+      if (const int64_t t = w * infoHeight / infoWidth; t < h) h = t;
+      if (const int64_t t = infoWidth * h / infoHeight; t < w) w = t;
+    }
+  }
+  width = static_cast<int32_t>(std::max<int64_t>(w, 1));
+  height = static_cast<int32_t>(std::max<int64_t>(h, 1));
+}
+
+int32_t GetImageInfo(const std::string& path, ImageInfo* info) {
+  ModuleTable* module = FindModuleForFile(path);
+  if (module == nullptr || info == nullptr) return 1;
+  if (module->IsVideoFile(path.c_str()) == 0) return module->GetImageInfo(path.c_str(), info);
+  ReaderHandle reader = OpenVideo(*module, path);
+  if (!reader) return 1;
+  FillVideoInfo(*reader, info);
+  return 0;
+}
+
+DibImage* ReadImage(const std::string& path, DibImage* target, int32_t* err) {
+  ModuleTable* module = FindModuleForFile(path);
+  if (module == nullptr) {
+    SetErr(err, 1);
+    return nullptr;
+  }
+  return ReadWithModule(*module, path, target, err);
+}
+
+int32_t WriteImage(const std::string& path, DibImage* image) {
+  ModuleTable* module = FindModuleForFile(path);
+  if (module == nullptr || image == nullptr) return 1;
+  if (module->CanWrite32() == 1) return module->WriteImage32(path.c_str(), image);
+  if (module->CanWrite24() == 0) return 1;
+  RasterServices* raster = Raster();
+  if (raster == nullptr) return 1;
+  Image24* copy = raster->ToImage24(image);
+  if (copy == nullptr) return 1;
+  const int32_t status = module->WriteImage24(path.c_str(), copy);
+  raster->FreeImage24(copy);
+  return status;
+}
+
+DibImage* ReadAtSize(const std::string& path, ImageInfo* info, int32_t width, int32_t height,
+                     int32_t fitMode, int32_t* err) {
+  ModuleTable* module = FindModuleForFile(path);
+  RasterServices* raster = Raster();
+  if (module == nullptr || info == nullptr || raster == nullptr) {
+    SetErr(err, 1);
+    return nullptr;
+  }
+  if (module->CanMakeThumbnail() == 1) {
+    return module->MakeThumbnail(path.c_str(), info, &width, &height, &fitMode, err);
+  }
+  if (module->IsVideoModule() == 1) {
+    return ReadVideoAtSize(*module, path, info, width, height, fitMode, err);
+  }
+  const int32_t status = module->GetImageInfo(path.c_str(), info);
+  if (status != 0) {
+    SetErr(err, status);
+    return nullptr;
+  }
+  FitRequestedSize(*info, width, height, fitMode);
+  if (fitMode == 0) {
+    SetErr(err, 0);
+    return nullptr;
+  }
+  DibImage* result = raster->CreateImage32(width, height, nullptr);
+  if (result == nullptr) {
+    SetErr(err, 1);
+    return nullptr;
+  }
+  const int32_t outcome = ReadIntoSize(*module, path, result);
+  SetErr(err, outcome);
+  if (outcome == 0) return result;
+  raster->FreeImage32(result);
+  return nullptr;
+}
+
+int32_t SetWriteSettings(const std::string& path, const void* record) {
+  ModuleTable* module = FindModuleForFile(path);
+  return module == nullptr ? 0 : module->SetWriteSettings(record);
+}
+
+// The placeholder names only select the module by their extension; no file is touched.
+void SetGifColours(int32_t colours) {
+  const int32_t record[1] = {colours};
+  SetWriteSettings("c:\\d.gif", record);
+}
+
+void SetBmpBits(int32_t bits) {
+  const int32_t record[1] = {bits};
+  SetWriteSettings("c:\\d.bmp", record);
+}
+
+void SetPngSettings(int32_t colourMode, int32_t interlaced, int32_t fourth) {
+  const int32_t record[4] = {colourMode, interlaced, 0, fourth};
+  SetWriteSettings("c:\\b.png", record);
+}
+
+void SetJpegQuality(int32_t quality) { SetWriteSettings("c:\\b.jpg", QualityAsRecord(quality)); }
+
+}  // namespace velmora::host
