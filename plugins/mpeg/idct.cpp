@@ -177,23 +177,23 @@ using Long2 = int64_t __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline void Transpose(Short8 r[8]) {
   Short8 a[8];
   for (int i = 0; i < 8; i += 2) {
-    a[i] = __builtin_shuffle(r[i], r[i + 1], Short8{0, 8, 1, 9, 2, 10, 3, 11});
-    a[i + 1] = __builtin_shuffle(r[i], r[i + 1], Short8{4, 12, 5, 13, 6, 14, 7, 15});
+    a[i] = __builtin_shufflevector(r[i], r[i + 1], 0, 8, 1, 9, 2, 10, 3, 11);
+    a[i + 1] = __builtin_shufflevector(r[i], r[i + 1], 4, 12, 5, 13, 6, 14, 7, 15);
   }
   Int4 b[8];
   for (int i = 0; i < 8; i += 4) {
     for (int h = 0; h < 2; ++h) {
       const Int4 x = reinterpret_cast<Int4>(a[i + h]);
       const Int4 y = reinterpret_cast<Int4>(a[i + 2 + h]);
-      b[i + 2 * h] = __builtin_shuffle(x, y, Int4{0, 4, 1, 5});
-      b[i + 2 * h + 1] = __builtin_shuffle(x, y, Int4{2, 6, 3, 7});
+      b[i + 2 * h] = __builtin_shufflevector(x, y, 0, 4, 1, 5);
+      b[i + 2 * h + 1] = __builtin_shufflevector(x, y, 2, 6, 3, 7);
     }
   }
   for (int k = 0; k < 4; ++k) {
     const Long2 x = reinterpret_cast<Long2>(b[k]);
     const Long2 y = reinterpret_cast<Long2>(b[k + 4]);
-    r[2 * k] = reinterpret_cast<Short8>(__builtin_shuffle(x, y, Long2{0, 2}));
-    r[2 * k + 1] = reinterpret_cast<Short8>(__builtin_shuffle(x, y, Long2{1, 3}));
+    r[2 * k] = reinterpret_cast<Short8>(__builtin_shufflevector(x, y, 0, 2));
+    r[2 * k + 1] = reinterpret_cast<Short8>(__builtin_shufflevector(x, y, 1, 3));
   }
 }
 

@@ -69,7 +69,6 @@ void PictureDecoder::BeginPicture(const SequenceState& sequence, const PictureHe
     weights_[0][1][i] = sequence.chromaIntraMatrix[scan_[i]];
     weights_[1][1][i] = sequence.chromaNonIntraMatrix[scan_[i]];
   }
-  intraTable_ = picture.intraVlcFormat ? &DctTableOne() : &DctTableZero();
 }
 
 void PictureDecoder::ResetDcPredictors() {
@@ -488,57 +487,17 @@ bool PictureDecoder::DecodeIntraBlock(int component, int16_t* block, int& last) 
   if (picture_.type == kPictureD) return !bits_.overrun();
 
   const uint8_t* weights = weights_[0][component == 0 ? 0 : 1];
-  const VlcTable& table = sequence_.mpeg2 ? *intraTable_ : DctTableZero();
+  const bool tableOne = sequence_.mpeg2 && picture_.intraVlcFormat;
+  const VlcTable& table = tableOne ? DctTableOne() : DctTableZero();
+  const FastCoefficient* fast = tableOne ? FastDctTableOne() : FastDctTableZero();
   for (int i = 1;; ++i) {
-    const int code = table.Decode(bits_);
     int run, level;
-    if (code == kDctEndOfBlock) break;
-    if (code == kVlcInvalid || bits_.overrun()) return false;
-    if (code == kDctEscape) {
-      run = static_cast<int>(bits_.Get(6));
-      if (sequence_.mpeg2) {
-        level = static_cast<int>(bits_.Get(12));
-        if (level >= 2048) level -= 4096;
-      } else {
-        level = static_cast<int>(bits_.Get(8));
-        if (level == 0) {
-          level = static_cast<int>(bits_.Get(8));
-        } else if (level == 128) {
-          level = static_cast<int>(bits_.Get(8)) - 256;
-        } else if (level > 128) {
-          level -= 256;
-        }
-      }
-    } else {
-      run = code >> 8;
-      level = code & 0xFF;
-      if (bits_.GetBit()) level = -level;
-    }
-    i += run;
-    if (i > 63) return false;
-    int value = level * weights[i] * quantiserScale_ / 16;
-    if (!sequence_.mpeg2) value = Oddify(value);
-    value = Saturate(value);
-    block[scan_[i]] = static_cast<int16_t>(value);
-    last = i;
-    sum += value;
-  }
-  if (sequence_.mpeg2 && (sum & 1) == 0) block[63] ^= 1;
-  return true;
-}
-
-bool PictureDecoder::DecodeNonIntraBlock(int component, int16_t* block, int& last) {
-  const uint8_t* weights = weights_[1][component == 0 ? 0 : 1];
-  const VlcTable& table = DctTableZero();
-  int sum = 0;
-  last = 0;
-  for (int i = 0;; ++i) {
-    int run, level;
-    if (i == 0 && bits_.Peek(1)) {
-      // The first coefficient's "1" is run 0, level 1 rather than end of block.
-      bits_.Skip(1);
-      run = 0;
-      level = bits_.GetBit() ? -1 : 1;
+    const FastCoefficient& shortCode = fast[bits_.Peek(kFastCoefficientBits)];
+    if (shortCode.length != 0) {
+      bits_.Skip(shortCode.length);
+      if (shortCode.run == kFastEndOfBlock) break;
+      run = shortCode.run;
+      level = shortCode.level;
     } else {
       const int code = table.Decode(bits_);
       if (code == kDctEndOfBlock) break;
@@ -564,6 +523,65 @@ bool PictureDecoder::DecodeNonIntraBlock(int component, int16_t* block, int& las
         if (bits_.GetBit()) level = -level;
       }
     }
+    if (bits_.overrun()) return false;
+    i += run;
+    if (i > 63) return false;
+    int value = level * weights[i] * quantiserScale_ / 16;
+    if (!sequence_.mpeg2) value = Oddify(value);
+    value = Saturate(value);
+    block[scan_[i]] = static_cast<int16_t>(value);
+    last = i;
+    sum += value;
+  }
+  if (sequence_.mpeg2 && (sum & 1) == 0) block[63] ^= 1;
+  return true;
+}
+
+bool PictureDecoder::DecodeNonIntraBlock(int component, int16_t* block, int& last) {
+  const uint8_t* weights = weights_[1][component == 0 ? 0 : 1];
+  const VlcTable& table = DctTableZero();
+  const FastCoefficient* fast = FastDctTableZero();
+  int sum = 0;
+  last = 0;
+  for (int i = 0;; ++i) {
+    int run, level;
+    if (i == 0 && bits_.Peek(1)) {
+      // The first coefficient's "1" is run 0, level 1 rather than end of block.
+      bits_.Skip(1);
+      run = 0;
+      level = bits_.GetBit() ? -1 : 1;
+    } else if (const FastCoefficient& shortCode = fast[bits_.Peek(kFastCoefficientBits)];
+               shortCode.length != 0) {
+      bits_.Skip(shortCode.length);
+      if (shortCode.run == kFastEndOfBlock) break;
+      run = shortCode.run;
+      level = shortCode.level;
+    } else {
+      const int code = table.Decode(bits_);
+      if (code == kDctEndOfBlock) break;
+      if (code == kVlcInvalid || bits_.overrun()) return false;
+      if (code == kDctEscape) {
+        run = static_cast<int>(bits_.Get(6));
+        if (sequence_.mpeg2) {
+          level = static_cast<int>(bits_.Get(12));
+          if (level >= 2048) level -= 4096;
+        } else {
+          level = static_cast<int>(bits_.Get(8));
+          if (level == 0) {
+            level = static_cast<int>(bits_.Get(8));
+          } else if (level == 128) {
+            level = static_cast<int>(bits_.Get(8)) - 256;
+          } else if (level > 128) {
+            level -= 256;
+          }
+        }
+      } else {
+        run = code >> 8;
+        level = code & 0xFF;
+        if (bits_.GetBit()) level = -level;
+      }
+    }
+    if (bits_.overrun()) return false;
     i += run;
     if (i > 63) return false;
     const int sign = level > 0 ? 1 : (level < 0 ? -1 : 0);

@@ -67,7 +67,6 @@ class PictureDecoder {
   const uint8_t* scan_ = nullptr;
   // Quantiser weights in scan order: [intra, non-intra][luma, chroma].
   uint8_t weights_[2][2][64] = {};
-  const VlcTable* intraTable_ = nullptr;
 
   BitReader bits_;
   int quantiserScale_ = 0;
