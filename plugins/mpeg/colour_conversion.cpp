@@ -121,6 +121,18 @@ ColourMatrix ColourMatrixOfCode(int code) {
 namespace {
 
 using Lanes = int32_t __attribute__((vector_size(32)));
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+
+[[gnu::always_inline]] inline void LoadBytes(Lanes& lanes, const uint8_t* p) {
+  Bytes8 bytes;
+  std::memcpy(&bytes, p, sizeof(bytes));
+  lanes = __builtin_convertvector(bytes, Lanes);
+}
+
+[[gnu::always_inline]] inline void StoreBytes(uint8_t* p, const Lanes& lanes) {
+  const Bytes8 bytes = __builtin_convertvector(lanes, Bytes8);
+  std::memcpy(p, &bytes, sizeof(bytes));
+}
 
 [[gnu::always_inline]] inline void Limit(Lanes& v) {
   v = v < 0 ? 0 : v;
@@ -135,11 +147,9 @@ VELMORA_MPEG_HOT void ConvertRow(const uint8_t* y, const uint8_t* cb, const uint
   int i = 0;
   for (; i + 8 <= width; i += 8) {
     Lanes luma, u, v;
-    for (int k = 0; k < 8; ++k) {
-      luma[k] = y[i + k];
-      u[k] = cb[i + k];
-      v[k] = cr[i + k];
-    }
+    LoadBytes(luma, y + i);
+    LoadBytes(u, cb + i);
+    LoadBytes(v, cr + i);
     luma = 76309 * (luma - 16) + 32768;
     u -= 128;
     v -= 128;
@@ -149,11 +159,9 @@ VELMORA_MPEG_HOT void ConvertRow(const uint8_t* y, const uint8_t* cb, const uint
     Limit(r);
     Limit(g);
     Limit(b);
-    for (int k = 0; k < 8; ++k) {
-      red[i + k] = static_cast<uint8_t>(r[k]);
-      green[i + k] = static_cast<uint8_t>(g[k]);
-      blue[i + k] = static_cast<uint8_t>(b[k]);
-    }
+    StoreBytes(red + i, r);
+    StoreBytes(green + i, g);
+    StoreBytes(blue + i, b);
   }
   for (; i < width; ++i) ConvertPixel(y[i], cb[i], cr[i], m, red[i], green[i], blue[i]);
 }
