@@ -35,15 +35,38 @@ struct MatchedFont {
   bool italic = false;
 };
 
-// fontconfig's configuration is process-wide; matching is serialised.
-std::mutex& FontconfigMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
+// The renderer's own fontconfig configuration, loaded on first use and released at exit
+// (the library's shared one is never freed). Matching is serialised.
+class Fontconfig {
+ public:
+  static Fontconfig& Instance() {
+    static Fontconfig instance;
+    return instance;
+  }
+  ~Fontconfig() {
+    if (config_ != nullptr) FcConfigDestroy(config_);
+  }
+  std::mutex mutex;
+  // Null when fontconfig cannot load its configuration.
+  FcConfig* Config() {
+    if (config_ == nullptr && !tried_) {
+      tried_ = true;
+      config_ = FcInitLoadConfigAndFonts();
+    }
+    return config_;
+  }
+
+ private:
+  Fontconfig() = default;
+  FcConfig* config_ = nullptr;
+  bool tried_ = false;
+};
 
 bool MatchFont(const FontSpec& spec, MatchedFont& matched) {
-  std::lock_guard lock(FontconfigMutex());
-  if (!FcInit()) return false;
+  Fontconfig& fontconfig = Fontconfig::Instance();
+  std::lock_guard lock(fontconfig.mutex);
+  FcConfig* config = fontconfig.Config();
+  if (config == nullptr) return false;
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return false;
   const std::string family = spec.faceName.empty() ? "sans-serif" : spec.faceName;
@@ -52,10 +75,10 @@ bool MatchFont(const FontSpec& spec, MatchedFont& matched) {
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
   FcPatternAddInteger(pattern, FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* font = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (font == nullptr) return false;
   FcChar8* file = nullptr;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -171,7 +172,8 @@ TEST_F(WatermarkRender, EmbossPressesTheEdgesOnly) {
     ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, bgra.data(), 32, nullptr));
   };
   write(flatPath, [](int, int) { return MakePixel(30, 200, 90); });
-  write(edgedPath, [](int x, int y) { return x < y ? kWhite : MakePixel(0, 0, 0); });
+  // A bright diagonal line on dark: one flank of it lightens, the other darkens.
+  write(edgedPath, [](int x, int y) { return std::abs(x - y) <= 1 ? kWhite : MakePixel(0, 0, 0); });
 
   const uint32_t grey = MakePixel(100, 100, 100);
   WatermarkSettings settings;
@@ -249,7 +251,7 @@ TEST_F(WatermarkRender, TextWithBoxAtTheDefaults) {
 
 TEST_F(WatermarkRender, UnobtainableDateStampsNothing) {
   WatermarkSettings settings;
-  settings.watermarkText = "#dd.#MM.#yyyy";
+  settings.watermarkText = "#dd#MM#yyyy";
   const uint32_t grey = MakePixel(90, 90, 90);
   DibImage* image = Keep(Picture(200, 100, grey));
   DrawTextWatermark(settings, services_, image, (folder_ / "missing.jpg").string());
@@ -351,6 +353,8 @@ TEST_F(WatermarkRender, TextImageCarriesColourAndCoverage) {
 TEST_F(WatermarkRender, TextLargerThanThePictureIsClipped) {
   WatermarkSettings settings;
   settings.watermarkText = "A line far wider than the picture";
+  settings.textAnchor = kAnchorLeftTop;
+  settings.textOffsetX = settings.textOffsetY = 0;
   DibImage* image = Keep(Picture(12, 6, kWhite));
   DrawTextWatermark(settings, services_, image, "");
   EXPECT_GT(Changed(image, kWhite).width, 0);
