@@ -7,8 +7,11 @@
 
 #include "app/fatal_exit.h"
 #include "app/install_folder.h"
+#include "app/job_settings.h"
+#include "app/state_files.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
+#include "imaging/styles/style_library.h"
 
 namespace velmora::app {
 
@@ -19,7 +22,7 @@ void StartUp() {
 
     // Step 4: the remembered folders. This is the first look at the registry: without
     // an installation folder the process ends here.
-    GetInstallFolder();
+    LoadRememberedFolders(GetInstallFolder());
 
     // Step 5 (skin control hosting) has no counterpart without a window.
 
@@ -38,14 +41,18 @@ void StartUp() {
     // Steps 10-11 (built-in pictures) belong to the desktop program.
 
     // Step 12: preview box, target size and output naming defaults; empty source list.
+    SetStartupJobDefaults();
 
     // Step 13: style templates.
+    imaging::LoadStyles(installFolder);
 
     // Step 14 (control classes) belongs to the desktop program.
 
     // Step 15: the mask list.
+    imaging::LoadMaskList(installFolder);
 
     // Step 16: the stored style selection.
+    LoadStoredStyleSelection(installFolder);
 
     // Step 17: the BMP writer writes 24 bits per pixel.
     host::SetBmpBits(24);

@@ -1,0 +1,127 @@
+#include "imaging/styles/mask_render.h"
+
+#include <sys/stat.h>
+
+#include "host/image_file_services.h"
+#include "host/plugin_host.h"
+#include "imaging/styles/piece_drawing.h"
+#include "imaging/styles/style_library.h"
+#include "imaging/styles/style_settings.h"
+#include "imaging/styles/thumbnail_style.h"
+
+namespace velmora::imaging {
+namespace {
+
+DibImagePtr& PreparedSlot() {
+  static DibImagePtr prepared;
+  return prepared;
+}
+
+void InvertColours(DibImage* image) {
+  uint32_t* pixels = Pixels(image);
+  const int64_t count = int64_t{Width(image)} * Height(image);
+  for (int64_t i = 0; i < count; ++i) pixels[i] ^= 0x00FFFFFF;  // 255 - v for B, G, R
+}
+
+// The largest size of the picture's proportions inside the box, computed as the resize
+// computes it (extended precision, truncating).
+void FitInside(int32_t sourceWidth, int32_t sourceHeight, int32_t boxWidth, int32_t boxHeight,
+               int32_t& width, int32_t& height) {
+  const long double sw = sourceWidth, sh = sourceHeight;
+  if (boxWidth >= boxHeight) {
+    const auto h = static_cast<int32_t>(sh / sw * boxWidth);
+    if (h <= boxHeight) {
+      width = boxWidth;
+      height = h;
+    } else {
+      width = static_cast<int32_t>(sw / sh * boxHeight);
+      height = boxHeight;
+    }
+  } else {
+    const auto w = static_cast<int32_t>(sw / sh * boxHeight);
+    if (w <= boxWidth) {
+      width = w;
+      height = boxHeight;
+    } else {
+      width = boxWidth;
+      height = static_cast<int32_t>(sh / sw * boxWidth);
+    }
+  }
+}
+
+// The prepared mask brought to the picture's size (stretched) or fitted inside it.
+DibImage* ResampleMask(RasterServices* raster, const DibImage* mask, int32_t w, int32_t h,
+                       bool stretch) {
+  int32_t mw = w, mh = h;
+  if (!stretch) {
+    int32_t boxWidth = 0, boxHeight = 0;
+    FitInside(w, h, w, h, boxWidth, boxHeight);
+    FitInside(Width(mask), Height(mask), boxWidth, boxHeight, mw, mh);
+  }
+  if (mw < 1 || mh < 1) return nullptr;
+  DibImage* resampled = raster->CreateImage32(mw, mh, nullptr);
+  if (resampled) raster->ScaleInto(mask, resampled);
+  return resampled;
+}
+
+}  // namespace
+
+void FreePreparedMask() { PreparedSlot().reset(); }
+
+const DibImage* PreparedMask() { return PreparedSlot().get(); }
+
+void PrepareMask() {
+  FreePreparedMask();
+  RasterServices* raster = host::Raster();
+  const int32_t index = *GetMaskIndex();
+  const auto& masks = GetMaskList();
+  if (!raster || index < 0 || static_cast<size_t>(index) >= masks.size()) return;
+  struct stat info {};
+  if (stat(masks[index].path.c_str(), &info) != 0) return;
+  int32_t err = 0;
+  DibImagePtr mask(host::ReadImage(masks[index].path, nullptr, &err));
+  if (!mask) return;
+
+  const MaskSettings& settings = *GetMaskSettings();
+  if (settings.invert) InvertColours(mask.get());
+  switch (settings.turn) {
+    case 1:
+      raster->RotateClockwise(mask.get());
+      break;
+    case 2:
+      raster->ReversePixels(mask.get());
+      break;
+    case 3:
+      raster->RotateCounterClockwise(mask.get());
+      break;
+    default:
+      break;
+  }
+  if (settings.flipHorizontal && settings.flipVertical) {
+    raster->Rotate180(mask.get());  // both flips are a half turn
+  } else if (settings.flipHorizontal) {
+    raster->MirrorHorizontal(mask.get());
+  } else if (settings.flipVertical) {
+    raster->FlipVertical(mask.get());
+  }
+  PreparedSlot() = std::move(mask);
+}
+
+void RenderMask(DibImage* image, uint32_t background) {
+  RasterServices* raster = host::Raster();
+  const DibImage* mask = PreparedMask();
+  if (!image || !raster || !mask || *GetMaskIndex() == 0) return;
+  const int32_t w = Width(image), h = Height(image);
+  const bool stretch = GetMaskSettings()->fill != 0;
+  DibImagePtr resampled(ResampleMask(raster, mask, w, h, stretch));
+  if (!resampled) return;
+  // Outside a fitted mask the picture stays fully transparent, so only the background
+  // shows there.
+  raster->SetAlphaChannel(image, 0);
+  const int32_t mw = Width(resampled.get()), mh = Height(resampled.get());
+  SetAlphaFromPiece(image, resampled.get(), stretch ? 0 : w / 2 - mw / 2,
+                    stretch ? 0 : h / 2 - mh / 2);
+  raster->FlattenOnColour(image, ColourValueToPixel(background));
+}
+
+}  // namespace velmora::imaging

@@ -1,0 +1,27 @@
+// Cuts a thumbnail by the selected mask picture: the mask's red channel becomes the
+// thumbnail's transparency, then the thumbnail is laid over the background colour.
+#pragma once
+
+#include <cstdint>
+
+#include "host/abi/dib_image.h"
+
+namespace velmora::imaging {
+
+// Loads the selected mask and applies invert, turn and flips of the mask settings.
+// Called when the styles dialog is confirmed (and by the command line before
+// rendering). Without a usable selection the prepared mask stays empty.
+void PrepareMask();
+
+// Drops the prepared mask.
+void FreePreparedMask();
+
+// The prepared mask, or null.
+const DibImage* PreparedMask();
+
+// Applies the prepared mask, stretched to the picture or fitted into it, and lays the
+// result over `background` (a colour value). Does nothing without a prepared mask or
+// with mask index 0.
+void RenderMask(DibImage* image, uint32_t background);
+
+}  // namespace velmora::imaging

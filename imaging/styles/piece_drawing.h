@@ -1,0 +1,30 @@
+// Placing style pieces on a picture. Positions are top-down (y = 0 is the top row)
+// while pictures store their rows bottom-up; everything outside the picture is
+// clipped.
+#pragma once
+
+#include <cstdint>
+
+#include "host/abi/dib_image.h"
+
+namespace velmora::imaging {
+
+// The picture's alpha becomes the piece's red value wherever the piece covers it.
+void SetAlphaFromPiece(DibImage* image, const DibImage* piece, int32_t x, int32_t y);
+
+// Copies the piece's pixels over the picture.
+void DrawPiece(DibImage* image, const DibImage* piece, int32_t x, int32_t y);
+
+// Lightens or darkens the covered pixels by the piece's red value: 128 leaves them,
+// above lightens towards white, below darkens towards black. Alpha is untouched.
+void ShadeWithPiece(DibImage* image, const DibImage* piece, int32_t x, int32_t y);
+
+// Lays `image` over an opaque `canvas` by its alpha.
+void BlendOver(DibImage* canvas, const DibImage* image, int32_t x, int32_t y);
+
+// The opaque pixel of a colour value (red in the low byte).
+inline uint32_t ColourValueToPixel(uint32_t colour) {
+  return MakePixel(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, 255);
+}
+
+}  // namespace velmora::imaging

@@ -1,0 +1,187 @@
+#include "imaging/styles/style_render.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/plugin_host.h"
+#include "imaging/styles/piece_drawing.h"
+#include "imaging/styles/style_library.h"
+#include "imaging/styles/style_settings.h"
+
+namespace velmora::imaging {
+namespace {
+
+// The style the selection names, or null.
+const ThumbnailStyle* SelectedStyle() {
+  const int32_t index = GetStyleSelection()->styleIndex;
+  const auto& styles = GetStyleList();
+  if (index < 0 || static_cast<size_t>(index) >= styles.size()) return nullptr;
+  return styles[index].get();
+}
+
+const DibImage* PieceOf(const StyleComponent& part, int piece) { return part.pieces[piece].get(); }
+
+// Places the four corner pieces of a part at the corners of a W x H area.
+template <typename Place>
+void PlaceCorners(const StyleComponent& part, int32_t w, int32_t h, Place place) {
+  if (const DibImage* p = PieceOf(part, kTopLeft)) place(p, 0, 0);
+  if (const DibImage* p = PieceOf(part, kTopRight)) place(p, w - Width(p), 0);
+  if (const DibImage* p = PieceOf(part, kBottomLeft)) place(p, 0, h - Height(p));
+  if (const DibImage* p = PieceOf(part, kBottomRight)) place(p, w - Width(p), h - Height(p));
+}
+
+// Tiles the four edge pieces of a part along the sides of a W x H area, from the top
+// or left and one tile past the end (the last one is clipped).
+template <typename Place>
+void TileEdges(const StyleComponent& part, int32_t w, int32_t h, Place place) {
+  if (const DibImage* p = PieceOf(part, kLeftEdge)) {
+    for (int32_t i = 0; i <= h / Height(p); ++i) place(p, 0, i * Height(p));
+  }
+  if (const DibImage* p = PieceOf(part, kRightEdge)) {
+    for (int32_t i = 0; i <= h / Height(p); ++i) place(p, w - Width(p), i * Height(p));
+  }
+  if (const DibImage* p = PieceOf(part, kTopEdge)) {
+    for (int32_t i = 0; i <= w / Width(p); ++i) place(p, i * Width(p), 0);
+  }
+  if (const DibImage* p = PieceOf(part, kBottomEdge)) {
+    for (int32_t i = 0; i <= w / Width(p); ++i) place(p, i * Width(p), h - Height(p));
+  }
+}
+
+void ApplyCornerMask(RasterServices* raster, const ThumbnailStyle& style, DibImage* image) {
+  const int32_t w = Width(image), h = Height(image);
+  if (style.kind == kStyleKindPieces) {
+    PlaceCorners(style.parts[kPartCornerMask], w, h, [&](const DibImage* p, int32_t x, int32_t y) {
+      SetAlphaFromPiece(image, p, x, y);
+    });
+    return;
+  }
+  // A single-picture style: the picture, made square at the shorter side, centred on
+  // black, is the alpha of the whole thumbnail.
+  if (!style.picture) return;
+  const int32_t side = std::min(w, h);
+  DibImagePtr square(raster->CreateImage32(side, side, nullptr));
+  DibImagePtr alpha(raster->CreateImage32(w, h, nullptr));
+  if (!square || !alpha) return;
+  raster->ScaleInto(style.picture.get(), square.get());
+  raster->FillImage32(alpha.get(), 0xFF000000);
+  DrawPiece(alpha.get(), square.get(), w / 2 - side / 2, h / 2 - side / 2);
+  SetAlphaFromPiece(image, alpha.get(), 0, 0);
+}
+
+// A copy of a top-down region of the picture, black where it leaves the picture.
+DibImagePtr CopyRegion(RasterServices* raster, const DibImage* image, const DibImage* piece,
+                       int32_t x, int32_t y) {
+  DibImagePtr region(raster->CreateImage32(Width(piece), Height(piece), nullptr));
+  if (!region) return nullptr;
+  raster->FillImage32(region.get(), 0xFF000000);
+  DrawPiece(region.get(), image, -x, -y);
+  return region;
+}
+
+void ApplyBevel(RasterServices* raster, const ThumbnailStyle& style, DibImage* image) {
+  if (style.kind != kStyleKindPieces) return;
+  const StyleComponent& part = style.parts[kPartBevel];
+  const int32_t w = Width(image), h = Height(image);
+  // The corners are taken before the edges are shaded, so that shading them below
+  // starts from the untouched picture.
+  struct Corner {
+    const DibImage* piece;
+    int32_t x, y;
+    DibImagePtr region;
+  };
+  std::vector<Corner> corners;
+  PlaceCorners(part, w, h, [&](const DibImage* p, int32_t x, int32_t y) {
+    corners.push_back({p, x, y, CopyRegion(raster, image, p, x, y)});
+  });
+  TileEdges(part, w, h,
+            [&](const DibImage* p, int32_t x, int32_t y) { ShadeWithPiece(image, p, x, y); });
+  for (Corner& corner : corners) {
+    if (!corner.region) continue;
+    ShadeWithPiece(corner.region.get(), corner.piece, 0, 0);
+    DrawPiece(image, corner.region.get(), corner.x, corner.y);
+  }
+}
+
+bool ApplySoftBorder(const ThumbnailStyle& style, DibImage* image) {
+  const StyleComponent& part = style.parts[kPartSoftBorder];
+  if (style.kind != kStyleKindPieces || !part.HasAllPieces()) return false;
+  const int32_t w = Width(image), h = Height(image);
+  auto setAlpha = [&](const DibImage* p, int32_t x, int32_t y) {
+    SetAlphaFromPiece(image, p, x, y);
+  };
+  TileEdges(part, w, h, setAlpha);
+  PlaceCorners(part, w, h, setAlpha);
+  return true;
+}
+
+// Frames the picture with the shadow part on a larger canvas; the picture is replaced.
+bool ApplyShadow(RasterServices* raster, const ThumbnailStyle& style, DibImage*& image,
+                 uint32_t backgroundPixel) {
+  const StyleComponent& part = style.parts[kPartShadow];
+  if (style.kind != kStyleKindPieces || !part.HasAllPieces()) return false;
+  const int32_t left = Width(PieceOf(part, kLeftEdge));
+  const int32_t right = Width(PieceOf(part, kRightEdge));
+  const int32_t top = Height(PieceOf(part, kTopEdge));
+  const int32_t bottom = Height(PieceOf(part, kBottomEdge));
+  const int64_t cw = int64_t{left} + Width(image) + right;
+  const int64_t ch = int64_t{top} + Height(image) + bottom;
+  if (!IsAllowedImageSize(cw, ch)) return false;
+  DibImage* canvas =
+      raster->CreateImage32(static_cast<int32_t>(cw), static_cast<int32_t>(ch), nullptr);
+  if (!canvas) return false;
+  // Where no frame piece covers the canvas, the background colour shows.
+  raster->ClearImage32(canvas);
+  auto draw = [&](const DibImage* p, int32_t x, int32_t y) { DrawPiece(canvas, p, x, y); };
+  TileEdges(part, Width(canvas), Height(canvas), draw);
+  PlaceCorners(part, Width(canvas), Height(canvas), draw);
+  raster->FlattenOnColour(canvas, backgroundPixel);
+  BlendOver(canvas, image, left, top);
+  raster->FreeImage32(image);
+  image = canvas;
+  return true;
+}
+
+}  // namespace
+
+void RenderStyle(DibImage*& image, uint32_t background) {
+  RasterServices* raster = host::Raster();
+  if (!image || !raster) return;
+  const StyleSelection& selection = *GetStyleSelection();
+  const int32_t flags = selection.effectFlags;
+  if (selection.styleIndex == 0 && flags == kEffectOriginal) return;  // the plain rectangle
+  const ThumbnailStyle* style = SelectedStyle();
+  if (!style) return;
+  if (Width(image) <= style->MinimumWidth() || Height(image) <= style->MinimumHeight()) return;
+
+  const uint32_t backgroundPixel = ColourValueToPixel(background);
+  if (flags & kEffectSoftBorder) {
+    ApplySoftBorder(*style, image);
+    raster->FlattenOnColour(image, backgroundPixel);
+    return;
+  }
+  if (flags & kEffectBevel) ApplyBevel(raster, *style, image);
+  if (flags & kEffectCornerMask) ApplyCornerMask(raster, *style, image);
+  // A style that cannot draw its shadow still gets the background, so the thumbnail
+  // never leaves this step with transparent corners.
+  if ((flags & kEffectShadow) && ApplyShadow(raster, *style, image, backgroundPixel)) return;
+  raster->FlattenOnColour(image, backgroundPixel);
+}
+
+int32_t StyleFrameWidth() {
+  const ThumbnailStyle* style = SelectedStyle();
+  if (!style || !(GetStyleSelection()->effectFlags & kEffectShadow)) return 0;
+  const StyleComponent& part = style->parts[kPartShadow];
+  if (style->kind != kStyleKindPieces || !part.HasAllPieces()) return 0;
+  return Width(PieceOf(part, kLeftEdge)) + Width(PieceOf(part, kRightEdge));
+}
+
+int32_t StyleFrameHeight() {
+  const ThumbnailStyle* style = SelectedStyle();
+  if (!style || !(GetStyleSelection()->effectFlags & kEffectShadow)) return 0;
+  const StyleComponent& part = style->parts[kPartShadow];
+  if (style->kind != kStyleKindPieces || !part.HasAllPieces()) return 0;
+  return Height(PieceOf(part, kTopEdge)) + Height(PieceOf(part, kBottomEdge));
+}
+
+}  // namespace velmora::imaging

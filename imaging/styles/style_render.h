@@ -1,0 +1,22 @@
+// Frames a thumbnail with the selected style template and effect, then lays it over
+// the background colour so that the result is opaque.
+#pragma once
+
+#include <cstdint>
+
+#include "host/abi/dib_image.h"
+
+namespace velmora::imaging {
+
+// Applies the selected style and effect flags. With the shadow effect the picture is
+// replaced by a larger one (the old one is freed). A picture not larger than the
+// style's minimum size, or a selection naming no loaded style, is left as it is.
+// `background` is a colour value (red in the low byte).
+void RenderStyle(DibImage*& image, uint32_t background);
+
+// What the shadow frame of the selection adds across and down; 0 without one. The
+// pipeline takes these off the target before resizing.
+int32_t StyleFrameWidth();
+int32_t StyleFrameHeight();
+
+}  // namespace velmora::imaging
