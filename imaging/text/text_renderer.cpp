@@ -7,10 +7,12 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 
+#include "host/abi/dib_image.h"
 #include "imaging/text/utf8.h"
 
 namespace velmora::text {
@@ -182,19 +184,29 @@ std::vector<TextRenderer::GlyphPlacement> TextRenderer::Layout(std::string_view 
   return placements;
 }
 
+namespace {
+int32_t WholePixels(int64_t advance26_6) {
+  return static_cast<int32_t>(std::min<int64_t>((advance26_6 + 32) >> 6, INT32_MAX));
+}
+}  // namespace
+
 TextExtent TextRenderer::Measure(std::string_view text) const {
   int64_t advance = 0;
   Layout(text, advance);
-  return {static_cast<int32_t>((advance + 32) >> 6), ascent_ + descent_};
+  return {WholePixels(advance), ascent_ + descent_};
 }
 
 Coverage TextRenderer::Render(std::string_view text) const {
   int64_t advance = 0;
   const std::vector<GlyphPlacement> placements = Layout(text, advance);
   Coverage coverage;
-  coverage.width = static_cast<int32_t>((advance + 32) >> 6);
+  coverage.width = WholePixels(advance);
   coverage.height = ascent_ + descent_;
-  if (coverage.width < 1 || coverage.height < 1) return Coverage{};
+  // Nothing larger than any picture may be: a long line in a huge font is refused.
+  if (coverage.width < 1 || coverage.height < 1 ||
+      !IsAllowedImageSize(coverage.width, coverage.height)) {
+    return Coverage{};
+  }
   coverage.values.assign(static_cast<size_t>(coverage.width) * coverage.height, 0);
 
   FT_Face face = faces_->face;
