@@ -116,7 +116,7 @@ TEST_F(WatermarkRender, LoadLogoReadsPicturesAndIcons) {
   settings.logoPath = icon;
   settings.logoOpacity = 100;
   reads_.clear();
-  for (const auto [index, width] : {std::pair{1, 32}, std::pair{0, 16}, std::pair{9, 16}}) {
+  for (const auto& [index, width] : {std::pair{1, 32}, std::pair{0, 16}, std::pair{9, 16}}) {
     settings.logoIconIndex = index;
     logo = Keep(LoadLogo(settings, services_));
     ASSERT_NE(logo, nullptr) << index;
@@ -287,7 +287,7 @@ TEST_F(WatermarkRender, BoxAlphaAndRoundedEnds) {
   ASSERT_EQ(Height(box), 16);
   EXPECT_EQ(At(box, 20, 0) >> 24, 127u) << "opacity 0.5";
   EXPECT_EQ(At(box, 20, 8), MakePixel(255, 255, 255, 127));
-  for (const auto [x, y] :
+  for (const auto& [x, y] :
        {std::pair{0, 0}, std::pair{39, 0}, std::pair{0, 15}, std::pair{39, 15}}) {
     EXPECT_EQ(At(box, x, y) >> 24, 0u) << "corner " << x << "," << y;
   }
@@ -305,7 +305,7 @@ TEST_F(WatermarkRender, BoxAlphaAndRoundedEnds) {
   ASSERT_NE(box, nullptr);
   for (int x = 0; x < 10; ++x) EXPECT_EQ(At(box, x, 0) >> 24, 127u);
 
-  for (const auto [opacity, alpha] : {std::pair{1.0f, 255u}, std::pair{0.0f, 0u}}) {
+  for (const auto& [opacity, alpha] : {std::pair{1.0f, 255u}, std::pair{0.0f, 0u}}) {
     settings.backgroundOpacity = opacity;
     box = Keep(MakeTextBox(settings, services_, image, 40, 16));
     EXPECT_EQ(At(box, 20, 8) >> 24, alpha);
