@@ -7,6 +7,8 @@
 
 #include "app/fatal_exit.h"
 #include "app/install_folder.h"
+#include "app/job_settings.h"
+#include "app/state_files.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/styles/style_library.h"
@@ -20,7 +22,7 @@ void StartUp() {
 
     // Step 4: the remembered folders. This is the first look at the registry: without
     // an installation folder the process ends here.
-    GetInstallFolder();
+    LoadRememberedFolders(GetInstallFolder());
 
     // Step 5 (skin control hosting) has no counterpart without a window.
 
@@ -39,6 +41,7 @@ void StartUp() {
     // Steps 10-11 (built-in pictures) belong to the desktop program.
 
     // Step 12: preview box, target size and output naming defaults; empty source list.
+    SetStartupJobDefaults();
 
     // Step 13: style templates.
     imaging::LoadStyles(installFolder);
@@ -49,6 +52,7 @@ void StartUp() {
     imaging::LoadMaskList(installFolder);
 
     // Step 16: the stored style selection.
+    LoadStoredStyleSelection(installFolder);
 
     // Step 17: the BMP writer writes 24 bits per pixel.
     host::SetBmpBits(24);

@@ -14,5 +14,11 @@ cmake --install "$root/build/release" >/dev/null
 "$prefix/velmora-cli" register "$prefix"
 echo "Velmora is installed in $prefix" >&2
 
-# There is no window yet: show what the host loads.
-exec "$prefix/velmora-cli" plugins
+# There is no window yet: show what the host loads and, without a display, make a
+# thumbnail of the sample picture through the default job.
+"$prefix/velmora-cli" plugins
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  sample="$root/build/release/sample"
+  "$prefix/velmora-cli" render "$sample/sample.png" -o "$sample/thumbnail.jpg"
+  echo "Thumbnail of the sample picture: $sample/thumbnail.jpg" >&2
+fi

@@ -1,0 +1,33 @@
+// dates [FILE]: the twelve date templates expanded, as the Insert Date list shows them,
+// for the creation date of FILE or, without one, for today (UTC).
+#include <iostream>
+
+#include "app/cli/command.h"
+#include "imaging/dates/date_tokens.h"
+
+namespace velmora::cli {
+namespace {
+
+int Run(const std::vector<std::string>& args) {
+  if (args.size() > 1) return UsageError("dates takes at most one file");
+  if (!args.empty() && args[0].size() > 1 && args[0].front() == '-') {
+    return UsageError("unknown option " + args[0]);
+  }
+  const std::string path = args.empty() ? std::string() : args[0];
+  const int32_t source = args.empty() ? dates::kDateSourceNow : dates::kDateSourceFile;
+  if (!args.empty() && !dates::FileCreationTime(path)) {
+    PrintError("cannot read " + path);
+    return 1;
+  }
+  for (std::string_view pattern : dates::kDateTemplates) {
+    std::cout << dates::ExpandDateTokens(pattern, path, source) << " - " << pattern << '\n';
+  }
+  return 0;
+}
+
+const CommandRegistration registration(
+    {"dates", "dates [FILE]",
+     "show the date templates for FILE's creation date, or for today (UTC)", &Run});
+
+}  // namespace
+}  // namespace velmora::cli

@@ -1,0 +1,128 @@
+// render INPUT -o OUTPUT [options]: the job of the main window, headless. Starts from
+// the same defaults as the desktop program, sets what the options say in the order a
+// user would, and runs the same render pipeline.
+#include <iostream>
+
+#include "app/cli/command.h"
+#include "app/cli/render_options.h"
+#include "app/job_settings.h"
+#include "app/render_pipeline.h"
+#include "app/source_crop.h"
+#include "app/startup.h"
+#include "imaging/styles/mask_render.h"
+#include "imaging/styles/style_library.h"
+#include "imaging/styles/style_settings.h"
+
+namespace velmora::cli {
+namespace {
+
+// Fills the job settings from the options; false with a message when an index names
+// nothing that was loaded.
+bool ApplyOptions(const RenderOptions& options) {
+  app::TargetSize* target = app::GetTargetSize();
+  // The main window sets its target when it opens.
+  target->width = app::kWindowTargetWidth;
+  target->height = app::kWindowTargetHeight;
+  if (options.width) {
+    target->width = *options.width;
+    target->height = *options.height;
+  }
+  if (options.bind) app::SetSizeLockMode(*options.bind);
+  if (options.noResize) *app::GetResizeEnabled() = 0;
+
+  // Opening the file.
+  app::SourceList* sources = app::GetSourceList();
+  sources->Clear();
+  app::ImageSource* source = sources->Add(options.input);
+  sources->SetCurrentIndex(0);
+  source->selected = 1;
+  app::RefreshPictureSize(*source);
+
+  if (options.smartCrop) {
+    sources->SetCropSelector(app::kCropSmart);
+    app::ComputeSmartCrop(*source);
+  }
+  for (int32_t press = 0; press < options.turns; ++press) sources->TurnSelectedRight();
+  if (options.crop) source->manualRect = *options.crop;
+
+  imaging::SharpenSettings* sharpen = app::GetSharpenSettings();
+  if (options.sharpen) sharpen->opacity = *options.sharpen;
+  if (options.sharpen || options.sharpenDefault) sharpen->enabled = 1;
+
+  imaging::StyleSelection* selection = imaging::GetStyleSelection();
+  if (options.style) {
+    const size_t loaded = imaging::GetStyleList().size();
+    if (static_cast<size_t>(*options.style) >= loaded) {
+      PrintError("no style " + std::to_string(*options.style) + " (" + std::to_string(loaded) +
+                 " loaded)");
+      return false;
+    }
+    selection->styleIndex = *options.style;
+  }
+  if (options.effect) selection->effectFlags = *options.effect;
+  if (options.stylesKind) imaging::SetStyleKind(*options.stylesKind);
+
+  imaging::MaskSettings* mask = imaging::GetMaskSettings();
+  if (options.mask) {
+    const size_t loaded = imaging::GetMaskList().size();
+    if (static_cast<size_t>(*options.mask) >= loaded) {
+      PrintError("no mask " + std::to_string(*options.mask) + " (" + std::to_string(loaded) +
+                 " loaded)");
+      return false;
+    }
+    *imaging::GetMaskIndex() = *options.mask;
+  }
+  if (options.maskFit) mask->fill = 0;
+  if (options.maskInvert) mask->invert = 1;
+  if (options.maskFlipH) mask->flipHorizontal = 1;
+  if (options.maskFlipV) mask->flipVertical = 1;
+  if (options.maskTurn) mask->turn = *options.maskTurn;
+  if (options.background) mask->background = *options.background;
+  // The styles dialog prepares the mask when it closes with OK.
+  imaging::PrepareMask();
+
+  app::OutputFormatSettings* output = app::GetOutputFormatSettings();
+  output->jpegQuality = options.format.jpegQuality;
+  output->gifColours = options.format.gifColours;
+  output->pngColourMode = options.format.pngColourMode;
+  output->pngInterlaced = options.format.pngInterlaced;
+  output->bmpBits = options.format.bmpBits;
+  HandOverFormatOptions(options.format);
+  return true;
+}
+
+int Run(const std::vector<std::string>& args) {
+  RenderOptions options;
+  std::string error;
+  if (!ParseRenderOptions(args, options, error)) return UsageError(error);
+
+  app::StartUp();
+  if (!ApplyOptions(options)) return 1;
+
+  switch (app::RenderAndWrite(options.input, options.output)) {
+    case app::RenderStatus::kDone:
+      return 0;
+    case app::RenderStatus::kCannotGenerate:
+      return 1;  // the pipeline has shown its message
+    case app::RenderStatus::kNothingToRender:
+      PrintError("nothing to render");
+      return 1;
+    case app::RenderStatus::kWriteFailed:
+      PrintError("cannot write " + options.output);
+      return 1;
+  }
+  return 1;
+}
+
+const CommandRegistration registration(
+    {"render",
+     "render INPUT -o OUTPUT [--size WxH] [--bind both|width|height] [--no-resize] "
+     "[--crop L,T,R,B] [--smart-crop] [--turn N] [--sharpen[=OPACITY]] [--style N] "
+     "[--effect original|soft-border|bevel|shadow|bevel-shadow] [--styles-kind styles|masks] "
+     "[--mask N] [--mask-fit] [--mask-invert] [--mask-flip-h] [--mask-flip-v] [--mask-turn N] "
+     "[--background RRGGBB] [--quality N] [--gif-colors N] [--png-colors 8|24|32] "
+     "[--png-interlace] [--bmp-bits 8|24|32]",
+     "make the thumbnail of the main window's job and write it in OUTPUT's format", &Run});
+
+}  // namespace
+}  // namespace velmora::cli

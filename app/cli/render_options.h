@@ -1,0 +1,46 @@
+// The options of `velmora-cli render`, parsed into plain values, and how they are laid
+// onto the job settings the way a user of the main window would set them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/cli/format_options.h"
+#include "imaging/crop.h"
+
+namespace velmora::cli {
+
+struct RenderOptions {
+  std::string input;
+  std::string output;
+  std::optional<int32_t> width, height;  // --size WxH
+  std::optional<int32_t> bind;           // --bind: size-lock mode
+  bool noResize = false;
+  std::optional<imaging::CropRect> crop;  // --crop L,T,R,B (fractions, after the turns)
+  bool smartCrop = false;
+  int32_t turns = 0;             // presses of the turn-right button
+  std::optional<float> sharpen;  // --sharpen[=OPACITY]; bare takes the stored opacity
+  bool sharpenDefault = false;
+  std::optional<int32_t> style;
+  std::optional<int32_t> effect;
+  std::optional<int32_t> stylesKind;
+  std::optional<int32_t> mask;
+  bool maskFit = false, maskInvert = false, maskFlipH = false, maskFlipV = false;
+  std::optional<int32_t> maskTurn;
+  std::optional<uint32_t> background;  // a colour value (red in the low byte)
+  FormatOptions format;
+};
+
+// Parses the arguments after "render". False with `error` set on a usage error.
+bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& options,
+                        std::string& error);
+
+// "RRGGBB" to a colour value with red in the low byte.
+std::optional<uint32_t> ParseWebColour(const std::string& text);
+
+// "L,T,R,B", each a fraction from 0 to 1.
+std::optional<imaging::CropRect> ParseCropFractions(const std::string& text);
+
+}  // namespace velmora::cli

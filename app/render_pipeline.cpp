@@ -1,0 +1,80 @@
+#include "app/render_pipeline.h"
+
+#include "app/job_settings.h"
+#include "app/message_box.h"
+#include "app/source_resize.h"
+#include "host/image_file_services.h"
+#include "host/plugin_host.h"
+#include "imaging/sharpen.h"
+#include "imaging/styles/mask_render.h"
+#include "imaging/styles/style_render.h"
+#include "imaging/styles/style_settings.h"
+
+namespace velmora::app {
+
+DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status) {
+  RenderStatus ignored;
+  if (status == nullptr) status = &ignored;
+  *status = RenderStatus::kNothingToRender;
+
+  SourceList* sources = GetSourceList();
+  ImageSource* source = sources != nullptr ? sources->Current() : nullptr;
+  const TargetSize* target = GetTargetSize();
+  if (source == nullptr || target == nullptr || sourcePath.empty()) return nullptr;
+
+  const imaging::MaskSettings* mask = imaging::GetMaskSettings();
+  const uint32_t background = mask != nullptr ? mask->background : imaging::kDefaultStyleBackground;
+  const int32_t* kindSetting = imaging::GetStyleKind();
+  const int32_t styleKind = kindSetting != nullptr ? *kindSetting : imaging::kStyleKindStyles;
+
+  // A frame style adds its frame around the picture afterwards; resize into what is
+  // left so that the framed result has the target size.
+  int32_t boxWidth = target->width;
+  int32_t boxHeight = target->height;
+  if (styleKind == imaging::kStyleKindStyles) {
+    boxWidth -= imaging::StyleFrameWidth();
+    boxHeight -= imaging::StyleFrameHeight();
+  }
+
+  const int32_t* resizeEnabled = GetResizeEnabled();
+  DibImage* result = (resizeEnabled != nullptr && *resizeEnabled != 0)
+                         ? ResizeSource(*source, boxWidth, boxHeight)
+                         : LoadSourceFullSize(*source);
+  if (result == nullptr) {
+    *status = RenderStatus::kCannotGenerate;
+    return nullptr;
+  }
+
+  if (const imaging::SharpenSettings* sharpen = GetSharpenSettings()) {
+    imaging::ApplySharpen(result, *sharpen);
+  }
+
+  if (styleKind == imaging::kStyleKindStyles) {
+    imaging::RenderStyle(result, background);  // the shadow frame replaces the picture
+  } else {
+    imaging::RenderMask(result, background);
+  }
+
+  // The logo and then the text watermark are stamped here, on the framed result, so
+  // that they may cover the frame.
+
+  *status = RenderStatus::kDone;
+  return result;
+}
+
+RenderStatus RenderAndWrite(const std::string& sourcePath, const std::string& outputPath) {
+  RenderStatus status;
+  DibImage* result = RenderJob(sourcePath, &status);
+  if (status == RenderStatus::kCannotGenerate) {
+    ShowMessageBox(kRenderCaption, kCannotGenerateText, MessageIcon::kError);
+  }
+  if (result == nullptr) return status;
+
+  // The writer is the module registered for the output's extension, whatever format
+  // the list shows. A failed write is reported so that the caller can tell the user.
+  const int32_t written = host::WriteImage(outputPath, result);
+  if (RasterServices* raster = host::Raster()) raster->FreeImage32(result);
+  return written == 0 ? RenderStatus::kDone : RenderStatus::kWriteFailed;
+}
+
+}  // namespace velmora::app

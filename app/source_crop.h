@@ -1,0 +1,37 @@
+// The crop state of an opened picture: which rectangle applies, the smart rectangle of
+// the target's proportions, and the rectangles following the picture's quarter turns.
+#pragma once
+
+#include <cstdint>
+
+#include "app/image_source.h"
+#include "imaging/crop.h"
+
+namespace velmora::app {
+
+// The rectangle named by the crop selector (all zeros for a selector outside 0 ... 2).
+imaging::CropRect GetSelectedCropRect(const ImageSource& source);
+// True when the selected rectangle is not exactly the whole picture.
+bool IsCropEffective(const ImageSource& source);
+
+// Asks the host for the file's picture size and keeps it in the record; the stored
+// size stays when the file cannot be read.
+void RefreshPictureSize(ImageSource& source);
+
+// The picture as displayed, after its quarter turns.
+int32_t DisplayedWidth(const ImageSource& source);
+int32_t DisplayedHeight(const ImageSource& source);
+
+// Recomputes the smart rectangle for the job's target size (as entered). Does nothing
+// without a target or a picture size.
+void ComputeSmartCrop(ImageSource& source);
+// The same for a given target; used by the above and by callers with their own target.
+void ComputeSmartCropFor(ImageSource& source, int32_t targetWidth, int32_t targetHeight);
+
+// Quarter turns with the manual and smart rectangles carried along (the third
+// rectangle stays as it is).
+void TurnRight(ImageSource& source);
+void TurnLeft(ImageSource& source);
+void SetQuarterTurns(ImageSource& source, int32_t turns);
+
+}  // namespace velmora::app

@@ -1,0 +1,31 @@
+// Turns the opened picture into a picture of the size the job asks for: crop by the
+// selected rectangle, fit into the box, resample, then turn by the quarter turns.
+// Every renderer (saving, previews, the command line) comes through here.
+#pragma once
+
+#include <cstdint>
+
+#include "app/image_source.h"
+#include "host/abi/dib_image.h"
+
+namespace velmora::app {
+
+// The side a free side of the target becomes (frame styles only).
+inline constexpr int32_t kUnlimitedSide = 30000;
+
+// The box ResizeSource hands on: with a frame style, the side the size-lock mode
+// leaves free becomes unlimited; with masks both sides bind.
+void ApplySizeLock(int32_t styleKind, int32_t sizeLockMode, int32_t* width, int32_t* height);
+
+// Applies the job's size-lock mode to the target, then ResizeSourceToBox.
+DibImage* ResizeSource(ImageSource& source, int32_t targetWidth, int32_t targetHeight);
+
+// Crops, fits into boxWidth x boxHeight (enlarging a smaller picture), resamples and
+// turns. Null on any failure: no file, no loaded style for the selection, unreadable
+// picture, a fit below one pixel, a video without a frame, a kind that is no picture.
+DibImage* ResizeSourceToBox(ImageSource& source, int32_t boxWidth, int32_t boxHeight);
+
+// Crops and turns at the picture's own scale.
+DibImage* LoadSourceFullSize(ImageSource& source);
+
+}  // namespace velmora::app

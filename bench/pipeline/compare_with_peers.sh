@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# velmora-cli render against vipsthumbnail on the same 6000 x 4000 JPEG, as whole
+# processes, alternating runs; prints the median wall time of each and their ratio.
+#   bench/pipeline/compare_with_peers.sh [BUILD_DIR] [RUNS]
+# The build folder must hold a staged installation (cmake --build BUILD_DIR).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${2:-7}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
+export VELMORA_REGISTRY="$work/key.reg"
+"$build/tools/sample/make_sample" "$work/landscape.png" 6000 4000
+convert "$work/landscape.png" -quality 90 "$work/landscape.jpg"
+rm "$work/landscape.png"
+
+wall() {  # median wall seconds of "$@" over $runs runs
+  local times=()
+  for _ in $(seq "$runs"); do
+    /usr/bin/time -f %e -o "$work/time" "$@" >/dev/null 2>&1
+    times+=("$(cat "$work/time")")
+  done
+  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
+}
+
+compare() {  # label, our command, peer command
+  local ours peer
+  cat "$work/landscape.jpg" >/dev/null  # warm the page cache
+  ours=$(wall bash -c "$2")
+  peer=$(wall bash -c "$3")
+  printf '%-28s velmora %6.3f s   peer %6.3f s   ratio %.2f\n' "$1" "$ours" "$peer" \
+    "$(echo "$ours / $peer" | bc -l)"
+}
+
+cli="$build/stage/velmora-cli"
+compare "default job" "'$cli' render '$work/landscape.jpg' -o '$work/a.jpg'" \
+  "vipsthumbnail -s 320x240 -o '$work/b.jpg' '$work/landscape.jpg'"
+compare "default job, smart crop" \
+  "'$cli' render '$work/landscape.jpg' -o '$work/c.jpg' --smart-crop" \
+  "vipsthumbnail -s 320x240 --smartcrop centre -o '$work/d.jpg' '$work/landscape.jpg'"

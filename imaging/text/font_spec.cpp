@@ -1,0 +1,18 @@
+#include "imaging/text/font_spec.h"
+
+#include <cmath>
+
+namespace velmora::text {
+
+int32_t HeightForPoints(long double points) {
+  return -static_cast<int32_t>(std::floor(points * kScreenDpi / 72.0L));
+}
+
+FontSpec DefaultFontSpec() {
+  FontSpec spec;
+  spec.faceName = "Verdana";
+  spec.height = HeightForPoints(10);
+  return spec;
+}
+
+}  // namespace velmora::text

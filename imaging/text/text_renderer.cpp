@@ -1,0 +1,232 @@
+#include "imaging/text/text_renderer.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+#include "imaging/text/utf8.h"
+
+namespace velmora::text {
+
+struct TextRenderer::Faces {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ~Faces() {
+    if (face != nullptr) FT_Done_Face(face);
+    if (library != nullptr) FT_Done_FreeType(library);
+  }
+};
+
+namespace {
+
+constexpr int32_t kSemiBold = 600;
+
+struct MatchedFont {
+  std::string file;
+  int index = 0;
+  bool bold = false;
+  bool italic = false;
+};
+
+// fontconfig's configuration is process-wide; matching is serialised.
+std::mutex& FontconfigMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+bool MatchFont(const FontSpec& spec, MatchedFont& matched) {
+  std::lock_guard lock(FontconfigMutex());
+  if (!FcInit()) return false;
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) return false;
+  const std::string family = spec.faceName.empty() ? "sans-serif" : spec.faceName;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  const int weight = spec.weight > 0 ? std::clamp(spec.weight, 1, 1000) : kWeightNormal;
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pattern, FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (font == nullptr) return false;
+  FcChar8* file = nullptr;
+  bool found = FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
+  if (found) {
+    matched.file = reinterpret_cast<const char*>(file);
+    int index = 0, fcWeight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &fcWeight);
+    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+    matched.index = index;
+    matched.bold = fcWeight >= FC_WEIGHT_DEMIBOLD;
+    matched.italic = slant != FC_SLANT_ROMAN;
+  }
+  FcPatternDestroy(font);
+  return found;
+}
+
+int32_t RoundPixels(long double value) { return static_cast<int32_t>(std::lround(value)); }
+
+}  // namespace
+
+TextRenderer::~TextRenderer() = default;
+
+std::unique_ptr<TextRenderer> TextRenderer::Open(const FontSpec& spec) {
+  MatchedFont matched;
+  if (!MatchFont(spec, matched)) return nullptr;
+
+  std::unique_ptr<TextRenderer> renderer(new TextRenderer());
+  renderer->faces_ = std::make_unique<Faces>();
+  Faces& faces = *renderer->faces_;
+  if (FT_Init_FreeType(&faces.library) != 0) return nullptr;
+  if (FT_New_Face(faces.library, matched.file.c_str(), matched.index, &faces.face) != 0) {
+    return nullptr;
+  }
+  FT_Face face = faces.face;
+  if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
+  FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+
+  // Ascent and descent as the system measures a line: the OS/2 "Windows" metrics when
+  // the font has them, else the horizontal header's.
+  long double ascentUnits = face->ascender;
+  long double descentUnits = -face->descender;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+    ascentUnits = os2->usWinAscent;
+    descentUnits = os2->usWinDescent;
+  }
+  if (ascentUnits + descentUnits <= 0) return nullptr;
+
+  const int32_t height = spec.height != 0 ? spec.height : DefaultFontSpec().height;
+  // Negative heights give the em size; positive ones the whole cell.
+  const long double pixelsPerEm =
+      height < 0
+          ? static_cast<long double>(-height)
+          : height * static_cast<long double>(face->units_per_EM) / (ascentUnits + descentUnits);
+  if (pixelsPerEm < 1 || pixelsPerEm > 4096) return nullptr;
+  const auto charSize = static_cast<FT_F26Dot6>(std::lround(pixelsPerEm * 64));
+  if (FT_Set_Char_Size(face, 0, charSize, 72, 72) != 0) return nullptr;
+
+  renderer->unitsToPixels_ = pixelsPerEm / face->units_per_EM;
+  renderer->ascent_ = RoundPixels(ascentUnits * renderer->unitsToPixels_);
+  renderer->descent_ = RoundPixels(descentUnits * renderer->unitsToPixels_);
+  renderer->fontFile_ = matched.file;
+  renderer->underline_ = spec.underline;
+  renderer->strikeOut_ = spec.strikeOut;
+  renderer->syntheticBold_ = spec.weight >= kSemiBold && !matched.bold;
+  renderer->syntheticItalic_ = spec.italic && !matched.italic;
+  return renderer;
+}
+
+bool TextRenderer::LoadGlyph(uint32_t glyph) const {
+  FT_Face face = faces_->face;
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
+  if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+  if (syntheticItalic_) FT_GlyphSlot_Oblique(face->glyph);
+  if (syntheticBold_) FT_GlyphSlot_Embolden(face->glyph);
+  return true;
+}
+
+std::vector<TextRenderer::GlyphPlacement> TextRenderer::Layout(std::string_view text,
+                                                               int64_t& advance) const {
+  FT_Face face = faces_->face;
+  const std::vector<char32_t> codePoints = DecodeUtf8(text);
+  std::vector<GlyphPlacement> placements;
+  placements.reserve(codePoints.size());
+  const bool kerning = FT_HAS_KERNING(face);
+  int64_t pen = 0;
+  uint32_t previous = 0;
+  for (char32_t codePoint : codePoints) {
+    const uint32_t glyph = FT_Get_Char_Index(face, codePoint);
+    if (kerning && previous != 0 && glyph != 0) {
+      FT_Vector delta{};
+      if (FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &delta) == 0) pen += delta.x;
+    }
+    placements.push_back({glyph, pen});
+    if (LoadGlyph(glyph)) pen += face->glyph->advance.x;
+    previous = glyph;
+  }
+  advance = std::max<int64_t>(pen, 0);
+  return placements;
+}
+
+TextExtent TextRenderer::Measure(std::string_view text) const {
+  int64_t advance = 0;
+  Layout(text, advance);
+  return {static_cast<int32_t>((advance + 32) >> 6), ascent_ + descent_};
+}
+
+Coverage TextRenderer::Render(std::string_view text) const {
+  int64_t advance = 0;
+  const std::vector<GlyphPlacement> placements = Layout(text, advance);
+  Coverage coverage;
+  coverage.width = static_cast<int32_t>((advance + 32) >> 6);
+  coverage.height = ascent_ + descent_;
+  if (coverage.width < 1 || coverage.height < 1) return Coverage{};
+  coverage.values.assign(static_cast<size_t>(coverage.width) * coverage.height, 0);
+
+  FT_Face face = faces_->face;
+  for (const GlyphPlacement& placement : placements) {
+    if (!LoadGlyph(placement.glyph)) continue;
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.buffer == nullptr) continue;
+    const int64_t left = (placement.penX >> 6) + face->glyph->bitmap_left;
+    const int64_t top = static_cast<int64_t>(ascent_) - face->glyph->bitmap_top;
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      const int64_t y = top + row;
+      if (y < 0 || y >= coverage.height) continue;
+      const unsigned char* source =
+          bitmap.pitch >= 0
+              ? bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch
+              : bitmap.buffer + static_cast<ptrdiff_t>(bitmap.rows - 1 - row) * -bitmap.pitch;
+      for (unsigned column = 0; column < bitmap.width; ++column) {
+        const int64_t x = left + column;
+        if (x < 0 || x >= coverage.width) continue;
+        uint8_t& target = coverage.values[static_cast<size_t>(y) * coverage.width + x];
+        // Overlapping glyphs (kerned pairs, combining marks) add up, capped at full ink.
+        target = static_cast<uint8_t>(std::min(255, target + source[column]));
+      }
+    }
+  }
+
+  // Lines across the whole advance, as thick as the font asks (at least one pixel).
+  auto drawBar = [&](long double topFromBaseline, long double thicknessUnits) {
+    const int32_t thickness = std::max(1, RoundPixels(thicknessUnits * unitsToPixels_));
+    const int32_t top = ascent_ - RoundPixels(topFromBaseline * unitsToPixels_);
+    for (int32_t y = std::max(top, 0); y < std::min(top + thickness, coverage.height); ++y) {
+      std::fill_n(coverage.values.begin() + static_cast<ptrdiff_t>(y) * coverage.width,
+                  coverage.width, uint8_t{255});
+    }
+  };
+  if (underline_) {
+    // FreeType gives the centre of the underline stem, negative below the baseline.
+    const long double thickness =
+        face->underline_thickness > 0 ? face->underline_thickness : face->units_per_EM / 14.0L;
+    const long double centre =
+        face->underline_position != 0 ? face->underline_position : -face->units_per_EM / 10.0L;
+    drawBar(centre + thickness / 2, thickness);
+  }
+  if (strikeOut_) {
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    long double position = face->units_per_EM * 0.26L;
+    long double thickness = face->units_per_EM / 14.0L;
+    if (os2 != nullptr && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
+      position = os2->yStrikeoutPosition;  // the stroke's top, above the baseline
+      thickness = os2->yStrikeoutSize;
+    }
+    drawBar(position, thickness);
+  }
+  return coverage;
+}
+
+}  // namespace velmora::text

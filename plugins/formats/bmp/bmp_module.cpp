@@ -1,0 +1,32 @@
+#include "plugins/formats/bmp/bmp_module.h"
+
+#include "plugins/formats/bmp/bmp_decoder.h"
+#include "plugins/formats/bmp/bmp_encoder.h"
+
+namespace velmora::bmp {
+
+int32_t BmpModule::SetWriteSettings(const void* record) {
+  if (record == nullptr) return 0;
+  const int32_t bits = *static_cast<const int32_t*>(record);
+  if (bits == 8 || bits == 24 || bits == 32) bits_.store(bits);
+  return 0;
+}
+
+std::optional<codec::PictureFacts> BmpModule::Probe(std::span<const uint8_t> header) const {
+  return ProbeBmp(header);
+}
+
+bool BmpModule::Decode(std::span<const uint8_t> file, codec::Picture& picture) const {
+  return DecodeBmp(file, picture);
+}
+
+std::vector<uint8_t> BmpModule::Encode(const codec::Picture& picture) const {
+  switch (bits_.load()) {
+    case 32:
+      return EncodeBmp32(picture);
+    default:
+      return EncodeBmp24(picture);
+  }
+}
+
+}  // namespace velmora::bmp

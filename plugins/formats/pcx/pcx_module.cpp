@@ -1,0 +1,15 @@
+#include "plugins/formats/pcx/pcx_module.h"
+
+#include "plugins/formats/pcx/pcx_decoder.h"
+
+namespace velmora::pcx {
+
+std::optional<codec::PictureFacts> PcxModule::Probe(std::span<const uint8_t> header) const {
+  return ProbePcx(header);
+}
+
+bool PcxModule::Decode(std::span<const uint8_t> file, codec::Picture& picture) const {
+  return DecodePcx(file, picture);
+}
+
+}  // namespace velmora::pcx

@@ -1,0 +1,84 @@
+#include "plugins/formats/png/png_decoder.h"
+
+#include "host/abi/dib_image.h"
+
+namespace velmora::formats::png {
+namespace {
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+PngDecoder::~PngDecoder() {
+  if (png_ != nullptr) png_destroy_read_struct(&png_, info_ != nullptr ? &info_ : nullptr, nullptr);
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool PngDecoder::Open(const char* path) {
+  if (path == nullptr || file_ != nullptr) return false;
+  file_ = std::fopen(path, "rb");
+  if (file_ == nullptr) return false;
+  png_byte signature[8];
+  if (std::fread(signature, 1, sizeof signature, file_) != sizeof signature ||
+      png_sig_cmp(signature, 0, sizeof signature) != 0) {
+    return false;
+  }
+  png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+  if (png_ == nullptr) return false;
+  info_ = png_create_info_struct(png_);
+  if (info_ == nullptr) return false;
+  if (!ReadHeader()) return false;
+  return IsAllowedImageSize(width_, height_);
+}
+
+bool PngDecoder::ReadHeader() {
+  if (setjmp(png_jmpbuf(png_))) return false;
+  png_init_io(png_, file_);
+  png_set_sig_bytes(png_, 8);
+  // Our own limit is on the pixel count; libpng's side limits would refuse long strips.
+  png_set_user_limits(png_, 0x7fffffff, 0x7fffffff);
+  png_read_info(png_, info_);
+  width_ = static_cast<int32_t>(png_get_image_width(png_, info_));
+  height_ = static_cast<int32_t>(png_get_image_height(png_, info_));
+  const int colourType = png_get_color_type(png_, info_);
+  const int depth = png_get_bit_depth(png_, info_);
+  if ((colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png_, info_, PNG_INFO_tRNS) != 0) {
+    bitsPerPixel_ = 32;
+  } else if (colourType == PNG_COLOR_TYPE_RGB) {
+    bitsPerPixel_ = 3 * depth;
+  } else {
+    bitsPerPixel_ = depth;
+  }
+  return width_ > 0 && height_ > 0;
+}
+
+bool PngDecoder::Decode(const RasterView& raster, PixelLayout layout) {
+  if (png_ == nullptr || raster.width != width_ || raster.height != height_ ||
+      raster.pixelBytes != 4 || PixelBytes(layout) != 4) {
+    return false;
+  }
+  // The file's rows run top-down; the raster's rows are stored bottom-up.
+  rows_.resize(static_cast<size_t>(height_));
+  for (int32_t y = 0; y < height_; ++y) {
+    rows_[static_cast<size_t>(y)] = raster.bits + (raster.height - 1 - int64_t{y}) * raster.stride;
+  }
+  return ReadPixels(layout);
+}
+
+bool PngDecoder::ReadPixels(PixelLayout layout) {
+  if (setjmp(png_jmpbuf(png_))) return false;
+  png_set_expand(png_);  // palette to colour, small grey depths to 8 bits, tRNS to alpha
+  png_set_scale_16(png_);
+  png_set_gray_to_rgb(png_);
+  png_set_add_alpha(png_, 0xff, PNG_FILLER_AFTER);
+  if (layout == PixelLayout::kBgra) png_set_bgr(png_);
+  png_set_interlace_handling(png_);
+  png_read_update_info(png_, info_);
+  // Every row must land in exactly one raster row.
+  if (png_get_rowbytes(png_, info_) != static_cast<size_t>(width_) * 4) return false;
+  png_read_image(png_, rows_.data());
+  png_read_end(png_, nullptr);
+  return true;
+}
+
+}  // namespace velmora::formats::png

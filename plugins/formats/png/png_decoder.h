@@ -1,0 +1,52 @@
+// Decodes one PNG file with libpng: every colour type and bit depth, interlaced or not,
+// transparency from an alpha channel or a tRNS chunk, always as 8-bit pixels with alpha.
+//
+// libpng reports errors by jumping back to the method that called it, which then
+// returns false; those methods hold no C++ objects, and ~PngDecoder releases everything.
+#pragma once
+
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "plugins/formats/common/oriented_raster.h"
+#include "plugins/formats/common/pixel_layout.h"
+
+namespace velmora::formats::png {
+
+class PngDecoder {
+ public:
+  PngDecoder() = default;
+  ~PngDecoder();
+  PngDecoder(const PngDecoder&) = delete;
+  PngDecoder& operator=(const PngDecoder&) = delete;
+
+  // Opens the file and reads everything before the pixels. False when it is no PNG, is
+  // damaged, or claims a size beyond the pixel limit.
+  bool Open(const char* path);
+
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  // 32 when the picture carries alpha (an alpha channel or tRNS); otherwise the stored
+  // bits: the depth of a grey or palette picture, three times it for colour.
+  int32_t bitsPerPixel() const { return bitsPerPixel_; }
+
+  // Decodes into a 32-bit raster of exactly width() x height() (kBgra or kRgba).
+  bool Decode(const RasterView& raster, PixelLayout layout);
+
+ private:
+  bool ReadHeader();
+  bool ReadPixels(PixelLayout layout);
+
+  std::FILE* file_ = nullptr;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  int32_t bitsPerPixel_ = 0;
+  std::vector<png_bytep> rows_;
+};
+
+}  // namespace velmora::formats::png

@@ -1,0 +1,20 @@
+// The TIFF file-format module: reads the first page of anything libtiff decodes,
+// alpha included. It writes nothing.
+#pragma once
+
+#include "plugins/formats/common/format_module.h"
+
+namespace velmora::formats::tiff {
+
+class TiffModule final : public FormatModule {
+ public:
+  const char* GetExtensions() override { return ".tif .tiff"; }
+  const char* GetDescription() override { return "TIFF (Tagged Image File Format)"; }
+
+  int32_t GetImageInfo(const char* path, ImageInfo* info) override;
+  DibImage* ReadImage32(const char* path, DibImage* target, int32_t* err,
+                        int32_t rgbOrder) override;
+  int32_t CanRead32() override { return 1; }
+};
+
+}  // namespace velmora::formats::tiff

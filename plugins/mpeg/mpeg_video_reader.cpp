@@ -1,0 +1,201 @@
+#include "plugins/mpeg/mpeg_video_reader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace velmora::mpeg {
+
+namespace {
+
+// Requests this close to the frame delivered last decode forward rather than seek.
+constexpr int32_t kNearFrames = 10;
+constexpr int kMaxForwardFrames = 20;
+// After a seek: enough for the longest groups of pictures streams use.
+constexpr int kMaxFramesAfterSeek = 4096;
+// A stream whose frame-rate code names no rate is reported at the old fixed rate.
+constexpr double kFallbackFrameRate = 30.0;
+
+void FillHeader(BitmapInfoHeader& header, int32_t width, int32_t height, int bits,
+                int64_t rowBytes) {
+  header = BitmapInfoHeader{};
+  header.size = sizeof(BitmapInfoHeader);
+  header.width = width;
+  header.height = height;
+  header.planes = 1;
+  header.bitCount = static_cast<uint16_t>(bits);
+  header.sizeImage = static_cast<uint32_t>(rowBytes * height);
+}
+
+}  // namespace
+
+MpegVideoReader::MpegVideoReader(RasterServices* raster, int64_t pixelLimit)
+    : raster_(raster), pixelLimit_(pixelLimit) {}
+
+void MpegVideoReader::ResetFrameCache() { store_.Reset(); }
+
+void MpegVideoReader::ReleaseFrames() { store_.Release(); }
+
+void MpegVideoReader::Close() {
+  ReleaseFrames();
+  decoder_.Close();
+  open_ = false;
+  width_ = height_ = frameCount_ = 0;
+  currentFrame_ = -1;
+  frameRate_ = 0.0;
+}
+
+int32_t MpegVideoReader::Open(const char* path) {
+  Close();
+  if (path == nullptr || decoder_.Open(path, pixelLimit_) != Status::kOk) return 0;
+  const SequenceState& sequence = decoder_.sequence();
+  width_ = sequence.width;
+  height_ = sequence.height;
+  frameRate_ = sequence.FrameRate() > 0 ? sequence.FrameRate() : kFallbackFrameRate;
+  locator_.Reset(&decoder_.input(), decoder_.kind(), sequence);
+  // Every number from the first to the last is a frame. A stream whose end shows no
+  // numbered picture still offers its first frame.
+  int64_t last = 0;
+  int64_t count = 1;
+  if (locator_.FindLastNumber(last) && last >= decoder_.firstNumber()) {
+    count = last - decoder_.firstNumber() + 1;
+  }
+  frameCount_ = static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
+  bytesPerFrame_ = std::max<int64_t>(1, decoder_.input().size() / frameCount_);
+  framesDecoded_ = 0;
+  currentFrame_ = -1;
+  open_ = true;
+  return 1;
+}
+
+bool MpegVideoReader::DecodeForward(int64_t number, int maxFrames) {
+  int referencesPast = 0;
+  for (int n = 0; n < maxFrames; ++n) {
+    if (decoder_.DecodeNextFrame(number, true) != Status::kOk) return false;
+    if (decoder_.lastDecoded()) ++framesDecoded_;
+    if (decoder_.lastNumber() == number && decoder_.lastDecoded()) return true;
+    // Once two reference frames past the target have gone by, it cannot come.
+    if (decoder_.lastType() != kPictureB && decoder_.lastNumber() > number &&
+        ++referencesPast >= 2) {
+      return false;
+    }
+  }
+  return false;
+}
+
+void MpegVideoReader::BringDecoderTo(int32_t index) {
+  const int64_t number = decoder_.firstNumber() + index;
+  const FrameBuffer* current = decoder_.current();
+  if (current != nullptr && current->number == number) return;
+  if (index < frameCount_) {
+    if (currentFrame_ >= 0 && std::abs(index - currentFrame_) < kNearFrames &&
+        DecodeForward(number, kMaxForwardFrames)) {
+      return;
+    }
+    int64_t position = decoder_.startPosition();
+    const int64_t estimate = decoder_.startPosition() + int64_t{index} * bytesPerFrame_;
+    if (!locator_.FindStart(number, estimate, position)) position = decoder_.startPosition();
+    decoder_.Reposition(position);
+    if (DecodeForward(number, kMaxFramesAfterSeek)) return;
+  }
+  // Out of reach: deliver what the decoder holds, or the first frame when it holds none.
+  if (decoder_.current() == nullptr) {
+    decoder_.Reposition(decoder_.startPosition());
+    while (decoder_.DecodeNextFrame() == Status::kOk) {
+      ++framesDecoded_;
+      if (decoder_.current() != nullptr) break;
+    }
+  }
+}
+
+const uint8_t* MpegVideoReader::FramePlanes(int32_t index) {
+  int slot = store_.Find(index);
+  if (slot < 0) {
+    BringDecoderTo(index);
+    const size_t plane = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    slot = store_.Claim(index, plane * 3);
+    if (slot < 0) return nullptr;
+    uint8_t* planes = store_.Buffer(slot);
+    FrameBuffer* frame = decoder_.current();
+    if (frame != nullptr) {
+      const SequenceState& sequence = decoder_.sequence();
+      converter_.Convert(*frame, sequence.chromaFormat, sequence.mpeg2, sequence.matrixCoefficients,
+                         width_, height_, planes, planes + plane, planes + 2 * plane);
+    } else {
+      std::memset(planes, 0, plane * 3);  // a stream without a decodable picture
+    }
+    currentFrame_ = index;
+  }
+  store_.Touch(slot);
+  return store_.Buffer(slot);
+}
+
+DibImage* MpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t* err,
+                                      int32_t rgbOrder) {
+  if (err != nullptr) *err = 1;
+  if (!open_ || (target == nullptr && raster_ == nullptr)) return nullptr;
+  DibImage* picture = target != nullptr ? target : raster_->CreateImage32(width_, height_, nullptr);
+  if (picture == nullptr) return nullptr;
+  const uint8_t* planes = FramePlanes(index);
+  if (planes == nullptr) {
+    if (target == nullptr) raster_->FreeImage32(picture);
+    return nullptr;
+  }
+  FillHeader(picture->header, width_, height_, 32, int64_t{width_} * 4);
+  const size_t plane = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  const uint8_t* red = planes;
+  const uint8_t* green = planes + plane;
+  const uint8_t* blue = planes + 2 * plane;
+  const uint32_t alpha = 0xFF000000u;
+  for (int32_t y = 0; y < height_; ++y) {
+    uint32_t* row = Pixels(picture) + static_cast<size_t>(height_ - 1 - y) * width_;
+    const size_t at = static_cast<size_t>(y) * width_;
+    if (rgbOrder == 0) {
+      for (int32_t x = 0; x < width_; ++x) {
+        row[x] =
+            alpha | (uint32_t{red[at + x]} << 16) | (uint32_t{green[at + x]} << 8) | blue[at + x];
+      }
+    } else {
+      for (int32_t x = 0; x < width_; ++x) {
+        row[x] =
+            alpha | (uint32_t{blue[at + x]} << 16) | (uint32_t{green[at + x]} << 8) | red[at + x];
+      }
+    }
+  }
+  if (err != nullptr) *err = 0;
+  return picture;
+}
+
+Image24* MpegVideoReader::GetFrame24(int32_t index, Image24* target, int32_t* err,
+                                     int32_t rgbOrder) {
+  if (err != nullptr) *err = 1;
+  if (!open_ || (target == nullptr && raster_ == nullptr)) return nullptr;
+  Image24* picture = target != nullptr ? target : raster_->CreateImage24(width_, height_, nullptr);
+  if (picture == nullptr) return nullptr;
+  const uint8_t* planes = FramePlanes(index);
+  if (planes == nullptr) {
+    if (target == nullptr) raster_->FreeImage24(picture);
+    return nullptr;
+  }
+  const int64_t rowBytes = Row24Bytes(width_);
+  FillHeader(picture->header, width_, height_, 24, rowBytes);
+  const size_t plane = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  const uint8_t* first = rgbOrder == 0 ? planes + 2 * plane : planes;  // blue or red
+  const uint8_t* green = planes + plane;
+  const uint8_t* third = rgbOrder == 0 ? planes : planes + 2 * plane;
+  for (int32_t y = 0; y < height_; ++y) {
+    uint8_t* row = Bytes(picture) + static_cast<size_t>(height_ - 1 - y) * rowBytes;
+    const size_t at = static_cast<size_t>(y) * width_;
+    for (int32_t x = 0; x < width_; ++x) {
+      row[3 * x] = first[at + x];
+      row[3 * x + 1] = green[at + x];
+      row[3 * x + 2] = third[at + x];
+    }
+    std::memset(row + 3 * static_cast<size_t>(width_), 0, rowBytes - 3 * int64_t{width_});
+  }
+  if (err != nullptr) *err = 0;
+  return picture;
+}
+
+}  // namespace velmora::mpeg

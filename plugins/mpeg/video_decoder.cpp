@@ -1,0 +1,256 @@
+#include "plugins/mpeg/video_decoder.h"
+
+#include <new>
+#include <utility>
+
+#include "host/abi/dib_image.h"
+
+namespace velmora::mpeg {
+
+namespace {
+
+// Units read while looking for the first group before a file is given up.
+constexpr int kMaxUnitsBeforeGroup = 4096;
+
+bool SameLayout(const SequenceState& a, const SequenceState& b) {
+  return a.width == b.width && a.height == b.height && a.chromaFormat == b.chromaFormat &&
+         a.MacroblockHeight() == b.MacroblockHeight();
+}
+
+bool IsSlice(uint8_t code) { return code >= kFirstSliceCode && code <= kLastSliceCode; }
+
+}  // namespace
+
+void VideoDecoder::Close() {
+  input_.Close();
+  current_ = nullptr;
+  lastNumber_ = -1;
+  lastType_ = 0;
+  lastDecoded_ = false;
+  fieldPending_ = false;
+  for (FrameBuffer& frame : frames_) frame = FrameBuffer{};
+}
+
+Status VideoDecoder::Open(const std::string& path, int64_t pixelLimit) {
+  Close();
+  if (!input_.Open(path)) return Status::kWrongStreamKind;
+  if (!IdentifyStream(input_, kind_)) {
+    input_.Close();
+    return Status::kWrongStreamKind;
+  }
+  demuxer_.Reset(&input_, kind_);
+  reader_.Reset(&demuxer_);
+  numbering_.Reset();
+  sequence_ = SequenceState{};
+  compatible_ = true;
+  bool haveSequence = false;
+  bool found = false;
+  Unit unit;
+  for (int units = 0; units < kMaxUnitsBeforeGroup && reader_.Next(unit); ++units) {
+    if (unit.code == kSequenceHeaderCode) {
+      BitReader bits(unit.data.data(), unit.data.size());
+      if (!ParseSequenceHeader(bits, sequence_)) break;
+      haveSequence = true;
+      startPosition_ = unit.resume;
+      context_ = Context::kSequence;
+      continue;
+    }
+    if (!haveSequence) continue;
+    if (unit.code == kExtensionCode && context_ == Context::kSequence) {
+      BitReader bits(unit.data.data(), unit.data.size());
+      if (!ParseSequenceLevelExtension(bits, sequence_)) break;
+      continue;
+    }
+    if (unit.code == kGroupCode || unit.code == kPictureStartCode) {
+      firstNumber_ = 0;
+      if (unit.code == kGroupCode) {
+        GroupOfPictures group;
+        BitReader bits(unit.data.data(), unit.data.size());
+        if (!ParseGroupOfPictures(bits, group)) break;
+        firstNumber_ = TimeCodeFrameNumber(group, sequence_);
+      }
+      reader_.PutBack(std::move(unit));
+      found = true;
+      break;
+    }
+  }
+  const int64_t codedWidth = int64_t{sequence_.MacroblockWidth()} * 16;
+  const int64_t codedHeight = int64_t{sequence_.MacroblockHeight()} * 16;
+  if (!found || !haveSequence || !IsAllowedImageSize(codedWidth, codedHeight) ||
+      codedWidth * codedHeight > pixelLimit) {
+    input_.Close();
+    return haveSequence ? Status::kInvalidHeader : Status::kMissingHeader;
+  }
+  try {
+    for (FrameBuffer& frame : frames_) {
+      frame.Allocate(static_cast<int>(codedWidth), static_cast<int>(codedHeight),
+                     sequence_.chromaFormat);
+    }
+  } catch (const std::bad_alloc&) {
+    Close();
+    return Status::kNoMemory;
+  }
+  references_[0] = &frames_[0];
+  references_[1] = &frames_[1];
+  context_ = Context::kNone;
+  opened_ = sequence_;
+  return Status::kOk;
+}
+
+void VideoDecoder::Reposition(int64_t position) {
+  demuxer_.Seek(position);
+  reader_.Reset(&demuxer_);
+  numbering_.Reset();
+  fieldPending_ = false;
+  context_ = Context::kNone;
+  current_ = nullptr;
+  lastNumber_ = -1;
+  lastType_ = 0;
+  lastDecoded_ = false;
+  for (FrameBuffer& frame : frames_) frame.number = -1;
+}
+
+bool VideoDecoder::ReadSequenceHeader(const Unit& unit) {
+  SequenceState next = sequence_;
+  BitReader bits(unit.data.data(), unit.data.size());
+  context_ = Context::kSequence;
+  if (!ParseSequenceHeader(bits, next)) return false;
+  // A stream that changes its picture size midway: pictures of another layout are
+  // passed over, as the buffers are made for the first.
+  compatible_ = next.width == opened_.width && next.height == opened_.height;
+  if (compatible_) sequence_ = next;
+  return compatible_;
+}
+
+bool VideoDecoder::HandleExtension(const Unit& unit) {
+  if (context_ != Context::kSequence || !compatible_) return false;
+  SequenceState next = sequence_;
+  BitReader bits(unit.data.data(), unit.data.size());
+  if (!ParseSequenceLevelExtension(bits, next)) return false;
+  compatible_ = SameLayout(next, opened_);
+  if (compatible_) sequence_ = next;
+  return compatible_;
+}
+
+Status VideoDecoder::DecodeNextFrame(int64_t wanted, bool skipOtherB) {
+  if (!input_.IsOpen()) return Status::kMissingHeader;
+  Unit unit;
+  while (reader_.Next(unit)) {
+    switch (unit.code) {
+      case kSequenceHeaderCode:
+        ReadSequenceHeader(unit);
+        break;
+      case kExtensionCode:
+        HandleExtension(unit);
+        break;
+      case kGroupCode: {
+        context_ = Context::kGroup;
+        GroupOfPictures group;
+        BitReader bits(unit.data.data(), unit.data.size());
+        if (ParseGroupOfPictures(bits, group)) numbering_.OnGroup(group, sequence_);
+        break;
+      }
+      case kPictureStartCode:
+        if (DecodePicture(unit, wanted, skipOtherB)) return Status::kOk;
+        break;
+      default:
+        break;
+    }
+  }
+  return Status::kEndOfData;
+}
+
+bool VideoDecoder::DecodePicture(const Unit& unit, int64_t wanted, bool skipOtherB) {
+  PictureHeader header;
+  BitReader bits(unit.data.data(), unit.data.size());
+  context_ = Context::kPicture;
+  if (!ParsePictureHeader(bits, header)) return false;
+  bool valid = true;
+  Unit next;
+  while (reader_.Next(next)) {
+    if (next.code == kExtensionCode) {
+      BitReader extension(next.data.data(), next.data.size());
+      SequenceState matrices = sequence_;
+      if (ParsePictureLevelExtension(extension, header, matrices)) {
+        if (compatible_) sequence_ = matrices;
+      } else {
+        valid = false;
+      }
+    } else if (next.code != kUserDataCode) {
+      reader_.PutBack(std::move(next));
+      break;
+    }
+  }
+  if (header.structure != kFramePicture && sequence_.progressiveSequence) valid = false;
+
+  const bool field = header.structure != kFramePicture;
+  const bool isB = header.type == kPictureB;
+  bool second = false;
+  if (fieldPending_ && field && header.structure != pendingStructure_ &&
+      (pendingType_ == kPictureB) == isB) {
+    second = true;
+  }
+  // A first field whose second never came stays as it is.
+  fieldPending_ = false;
+
+  FrameBuffer* frame;
+  FrameBuffer* forward;
+  FrameBuffer* backward;
+  int64_t number;
+  bool skip;
+  if (second) {
+    frame = pendingFrame_;
+    forward = pendingForward_;
+    backward = pendingBackward_;
+    number = pendingNumber_;
+    skip = pendingSkipped_;
+  } else {
+    number = numbering_.OnPicture(header.temporalReference);
+    if (isB) {
+      frame = &frames_[2];
+      forward = references_[0];
+      backward = references_[1];
+    } else {
+      // The older reference is recycled; the newer becomes the forward reference.
+      FrameBuffer* recycled = references_[0];
+      references_[0] = references_[1];
+      references_[1] = recycled;
+      frame = recycled;
+      forward = backward = references_[0];
+    }
+    skip = isB && skipOtherB && number != wanted;
+    if (!skip) {
+      frame->number = number;
+      frame->type = header.type;
+      frame->progressive = !field && header.progressiveFrame;
+    }
+  }
+  if (!compatible_ || !valid) skip = true;
+  if (!skip) pictures_.BeginPicture(sequence_, header, second, frame, forward, backward);
+  Unit slice;
+  while (reader_.Next(slice, !skip)) {
+    if (!IsSlice(slice.code)) {
+      reader_.PutBack(std::move(slice));
+      break;
+    }
+    if (!skip) pictures_.DecodeSlice(slice.code, slice.data.data(), slice.data.size());
+  }
+  if (field && !second) {
+    fieldPending_ = true;
+    pendingStructure_ = header.structure;
+    pendingType_ = header.type;
+    pendingNumber_ = number;
+    pendingFrame_ = frame;
+    pendingForward_ = forward;
+    pendingBackward_ = backward;
+    pendingSkipped_ = skip;
+    return false;
+  }
+  lastNumber_ = number;
+  lastType_ = second ? pendingType_ : header.type;
+  lastDecoded_ = !skip;
+  if (!skip) current_ = frame;
+  return true;
+}
+
+}  // namespace velmora::mpeg

@@ -1,0 +1,166 @@
+// velmora-cli render end to end: the staged program renders a committed picture with
+// each style effect and each mask option, and the result is compared pixel by pixel
+// with a committed expected picture. Set VELMORA_UPDATE_EXPECTED=1 to rewrite the
+// expected pictures after a deliberate change (and look at them before committing).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/pipeline/staged_install.h"
+
+namespace velmora {
+namespace {
+
+using testing::Picture;
+using testing::StagedInstall;
+
+const std::filesystem::path kFixtures = VELMORA_SOURCE_DIR "/tests/pipeline/fixtures";
+const std::filesystem::path kExpected = VELMORA_SOURCE_DIR "/tests/pipeline/expected";
+
+struct CliRun {
+  int status;
+  std::string output;  // standard output and standard error together
+};
+
+CliRun RunRender(const std::string& arguments) {
+  const std::string command = "'" VELMORA_STAGE_DIR "/velmora-cli' render " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  std::array<char, 4096> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+Picture Read(const std::filesystem::path& path) {
+  int32_t err = 0;
+  return Picture(host::ReadImage(path.string(), nullptr, &err));
+}
+
+// Renders the landscape with `options` into name.png and compares it with the
+// expected picture of that name.
+void ExpectRendersAsExpected(const std::string& name, const std::string& options) {
+  const std::filesystem::path output = StagedInstall::Folder() / (name + ".png");
+  const CliRun run =
+      RunRender(Quoted(kFixtures / "landscape.png") + " -o " + Quoted(output) + " " + options);
+  ASSERT_EQ(run.status, 0) << name << ": " << run.output;
+  const std::filesystem::path expected = kExpected / (name + ".png");
+  if (std::getenv("VELMORA_UPDATE_EXPECTED") != nullptr) {
+    std::filesystem::copy_file(output, expected, std::filesystem::copy_options::overwrite_existing);
+  }
+  const Picture actual = Read(output), wanted = Read(expected);
+  ASSERT_TRUE(actual) << name;
+  ASSERT_TRUE(wanted) << name << ": no expected picture " << expected;
+  ASSERT_EQ(Width(actual.get()), Width(wanted.get())) << name;
+  ASSERT_EQ(Height(actual.get()), Height(wanted.get())) << name;
+  const int64_t count = int64_t{Width(actual.get())} * Height(actual.get());
+  int64_t differing = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    differing += Pixels(actual.get())[i] != Pixels(wanted.get())[i];
+  }
+  EXPECT_EQ(differing, 0) << name << ": pixels differ from " << expected;
+}
+
+class CliRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(host::Raster(), nullptr); }
+};
+
+TEST_F(CliRenderTest, DefaultJob) {
+  // Style 2 with bevel and shadow, 320 x 240: the picture is enlarged into the box less
+  // the shadow frame.
+  ExpectRendersAsExpected("default", "");
+}
+
+TEST_F(CliRenderTest, EachStyleEffect) {
+  const char* const effects[] = {"original", "soft-border", "bevel", "shadow", "bevel-shadow"};
+  for (const char* effect : effects) {
+    for (const char* style : {"1", "3"}) {
+      ExpectRendersAsExpected(
+          std::string("style") + style + "-" + effect,
+          std::string("--size 200x150 --style ") + style + " --effect " + effect);
+    }
+  }
+}
+
+TEST_F(CliRenderTest, EachMaskOption) {
+  const struct {
+    const char* name;
+    const char* options;
+  } cases[] = {
+      {"mask-stretch", "--mask 3"},
+      {"mask-fit", "--mask 3 --mask-fit"},
+      {"mask-invert", "--mask 3 --mask-invert"},
+      {"mask-flip-h", "--mask 7 --mask-flip-h"},
+      {"mask-flip-v", "--mask 7 --mask-flip-v"},
+      {"mask-flip-both", "--mask 7 --mask-flip-h --mask-flip-v"},
+      {"mask-turn", "--mask 7 --mask-turn 1 --mask-fit"},
+      {"mask-background", "--mask 3 --background 204080"},
+      {"mask-none", "--mask 0"},
+  };
+  for (const auto& c : cases) {
+    ExpectRendersAsExpected(c.name, std::string("--size 200x150 --styles-kind masks ") + c.options);
+  }
+}
+
+TEST_F(CliRenderTest, CropTurnSharpenAndSize) {
+  const struct {
+    const char* name;
+    const char* options;
+  } cases[] = {
+      {"smart-crop-turned", "--size 160x160 --smart-crop --turn 1"},
+      {"manual-crop-sharpened", "--size 200x150 --crop 0.5,0.25,1,1 --sharpen"},
+      {"full-size-turned-twice", "--no-resize --turn 2 --effect original --style 0"},
+      {"width-bound", "--size 100x40 --bind width --sharpen=1"},
+  };
+  for (const auto& c : cases) ExpectRendersAsExpected(c.name, c.options);
+}
+
+TEST_F(CliRenderTest, FailuresExitNonZero) {
+  const std::filesystem::path folder = StagedInstall::Folder();
+  const std::string input = Quoted(kFixtures / "landscape.png");
+
+  const CliRun missing =
+      RunRender(Quoted(folder / "missing.png") + " -o " + Quoted(folder / "out.png"));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.output.find("Velmora FREE: Can't generate image!"), std::string::npos)
+      << missing.output;
+
+  const CliRun unwritable = RunRender(input + " -o " + Quoted(folder / "out.nowriter"));
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.output.find("cannot write"), std::string::npos) << unwritable.output;
+
+  EXPECT_EQ(RunRender(input + " -o " + Quoted(folder / "x.png") + " --style 99").status, 1);
+  EXPECT_EQ(RunRender(input + " -o " + Quoted(folder / "x.png") + " --size 1x1").status, 2);
+  EXPECT_EQ(RunRender(input).status, 2);
+}
+
+TEST_F(CliRenderTest, OutputFormatFollowsTheExtension) {
+  for (const char* extension : {"jpg", "bmp", "tga", "gif"}) {
+    const std::filesystem::path output =
+        StagedInstall::Folder() / (std::string("out.") + extension);
+    const CliRun run = RunRender(Quoted(kFixtures / "landscape.png") + " -o " + Quoted(output) +
+                                 " --effect original --quality 50 --gif-colors 16 --bmp-bits 24");
+    ASSERT_EQ(run.status, 0) << extension << ": " << run.output;
+    ImageInfo info{};
+    ASSERT_EQ(host::GetImageInfo(output.string(), &info), 0) << extension;
+    EXPECT_EQ(info.width, 320) << extension;
+    EXPECT_EQ(info.height, 240) << extension;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new velmora::testing::StagedInstall);
+  return RUN_ALL_TESTS();
+}
