@@ -12,9 +12,10 @@
 namespace velmora::imaging {
 namespace {
 
+// Never destroyed, like the style list: see there.
 DibImagePtr& PreparedSlot() {
-  static DibImagePtr prepared;
-  return prepared;
+  static auto* prepared = new DibImagePtr;
+  return *prepared;
 }
 
 void InvertColours(DibImage* image) {
