@@ -4,11 +4,16 @@
 # test can depend on a complete staged installation folder.
 add_custom_target(velmora_stage)
 
-# Adds every immediate subfolder of the current source folder that has a CMakeLists.txt.
+# Adds every immediate subfolder of the current source folder that has a CMakeLists.txt,
+# except those named after EXCLUDE.
 function(velmora_add_subfolders)
+  cmake_parse_arguments(S "" "" "EXCLUDE" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
        ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
+  if(S_EXCLUDE)
+    list(REMOVE_ITEM children ${S_EXCLUDE})
+  endif()
   foreach(child IN LISTS children)
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
        AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
