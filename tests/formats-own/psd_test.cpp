@@ -16,7 +16,7 @@ void PutBig(Bytes& out, uint64_t value, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-struct PsdSpec {
+struct PsdRecipe {
   uint16_t version = 1;
   uint16_t channels = 2;
   uint32_t width = 2;
@@ -28,7 +28,7 @@ struct PsdSpec {
   Bytes imageData{};  // after the compression word
 };
 
-Bytes PsdFile(const PsdSpec& s) {
+Bytes PsdFile(const PsdRecipe& s) {
   Bytes out = {'8', 'B', 'P', 'S'};
   PutBig(out, s.version, 2);
   out.insert(out.end(), 6, 0);
@@ -51,7 +51,7 @@ uint32_t GreyAlpha(uint32_t level, uint32_t alpha) { return MakePixel(level, lev
 
 struct ReadCase {
   const char* name;
-  PsdSpec spec;
+  PsdRecipe recipe;
   std::vector<uint32_t> topDown;  // 2 x 2
   bool hasAlpha;
 };
@@ -61,7 +61,7 @@ class PsdReadTest : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(PsdReadTest, Decodes) {
   const ReadCase& c = GetParam();
   codec::Picture picture;
-  ASSERT_TRUE(psd::DecodePsd(PsdFile(c.spec), picture));
+  ASSERT_TRUE(psd::DecodePsd(PsdFile(c.recipe), picture));
   EXPECT_EQ(picture.hasAlpha, c.hasAlpha);
   EXPECT_EQ(testing::TopDownRgba(picture),
             testing::TopDownRgba(testing::MakePicture(2, c.topDown)));
@@ -111,16 +111,16 @@ TEST(PsdReader, IndexedColoursComeFromTheColourModeTable) {
 
 struct HostileCase {
   const char* name;
-  std::function<void(PsdSpec&)> spoil;
+  std::function<void(PsdRecipe&)> spoil;
   std::function<void(Bytes&)> cut = nullptr;
 };
 
 class PsdHostileTest : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(PsdHostileTest, FailsCleanly) {
-  PsdSpec spec{.imageData = {10, 20, 30, 40, 255, 0, 128, 64}};
-  GetParam().spoil(spec);
-  Bytes file = PsdFile(spec);
+  PsdRecipe recipe{.imageData = {10, 20, 30, 40, 255, 0, 128, 64}};
+  GetParam().spoil(recipe);
+  Bytes file = PsdFile(recipe);
   if (GetParam().cut) GetParam().cut(file);
   codec::Picture picture;
   EXPECT_FALSE(psd::DecodePsd(file, picture));
@@ -129,42 +129,42 @@ TEST_P(PsdHostileTest, FailsCleanly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PsdHostileTest,
     ::testing::Values(
-        HostileCase{"version_3", [](PsdSpec& s) { s.version = 3; }},
-        HostileCase{"bitmap_mode", [](PsdSpec& s) { s.mode = 0; }},
-        HostileCase{"cmyk_mode", [](PsdSpec& s) { s.mode = 4; }},
-        HostileCase{"depth_32", [](PsdSpec& s) { s.depth = 32; }},
-        HostileCase{"indexed_16_bits", [](PsdSpec& s) { s.mode = 2, s.depth = 16; }},
-        HostileCase{"indexed_without_table", [](PsdSpec& s) { s.mode = 2, s.channels = 1; }},
-        HostileCase{"rgb_with_two_channels", [](PsdSpec& s) { s.mode = 3; }},
-        HostileCase{"no_channels", [](PsdSpec& s) { s.channels = 0; }},
-        HostileCase{"too_many_channels", [](PsdSpec& s) { s.channels = 57; }},
-        HostileCase{"zero_width", [](PsdSpec& s) { s.width = 0; }},
-        HostileCase{"too_many_pixels", [](PsdSpec& s) { s.width = s.height = 30000; }},
+        HostileCase{"version_3", [](PsdRecipe& s) { s.version = 3; }},
+        HostileCase{"bitmap_mode", [](PsdRecipe& s) { s.mode = 0; }},
+        HostileCase{"cmyk_mode", [](PsdRecipe& s) { s.mode = 4; }},
+        HostileCase{"depth_32", [](PsdRecipe& s) { s.depth = 32; }},
+        HostileCase{"indexed_16_bits", [](PsdRecipe& s) { s.mode = 2, s.depth = 16; }},
+        HostileCase{"indexed_without_table", [](PsdRecipe& s) { s.mode = 2, s.channels = 1; }},
+        HostileCase{"rgb_with_two_channels", [](PsdRecipe& s) { s.mode = 3; }},
+        HostileCase{"no_channels", [](PsdRecipe& s) { s.channels = 0; }},
+        HostileCase{"too_many_channels", [](PsdRecipe& s) { s.channels = 57; }},
+        HostileCase{"zero_width", [](PsdRecipe& s) { s.width = 0; }},
+        HostileCase{"too_many_pixels", [](PsdRecipe& s) { s.width = s.height = 30000; }},
         HostileCase{"sides_whose_product_overflows",
-                    [](PsdSpec& s) { s.width = s.height = 0xffffffffu; }},
-        HostileCase{"largest_size_small_file", [](PsdSpec& s) { s.width = s.height = 16384; }},
-        HostileCase{"zip_compression", [](PsdSpec& s) { s.compression = 2; }},
-        HostileCase{"raw_rows_cut", [](PsdSpec&) {}, [](Bytes& f) { f.pop_back(); }},
-        HostileCase{"signature", [](PsdSpec&) {}, [](Bytes& f) { f[0] = '9'; }},
-        HostileCase{"mode_data_past_end", [](PsdSpec& s) { s.modeData.clear(); },
+                    [](PsdRecipe& s) { s.width = s.height = 0xffffffffu; }},
+        HostileCase{"largest_size_small_file", [](PsdRecipe& s) { s.width = s.height = 16384; }},
+        HostileCase{"zip_compression", [](PsdRecipe& s) { s.compression = 2; }},
+        HostileCase{"raw_rows_cut", [](PsdRecipe&) {}, [](Bytes& f) { f.pop_back(); }},
+        HostileCase{"signature", [](PsdRecipe&) {}, [](Bytes& f) { f[0] = '9'; }},
+        HostileCase{"mode_data_past_end", [](PsdRecipe& s) { s.modeData.clear(); },
                     [](Bytes& f) { f[29] = 0xff; }},
         HostileCase{"row_counts_cut",
-                    [](PsdSpec& s) {
+                    [](PsdRecipe& s) {
                       s.compression = 1, s.imageData = {0, 2, 0, 2, 0};
                     }},
         HostileCase{"row_counts_past_end",
-                    [](PsdSpec& s) {
+                    [](PsdRecipe& s) {
                       s.compression = 1;
                       s.imageData = {0, 2, 0, 2, 0, 2, 0, 90, 1, 1, 2, 1, 3, 4, 1, 5, 6};
                     }},
         HostileCase{"row_count_too_small_for_width",
-                    [](PsdSpec& s) {
+                    [](PsdRecipe& s) {
                       s.width = 200;
                       s.compression = 1;
                       s.imageData = {0, 2, 0, 2, 0, 2, 0, 2, 0xa0, 1, 0xa0, 2, 0xa0, 3, 0xa0, 4};
                     }},
         HostileCase{"packbits_literal_past_row_data",
-                    [](PsdSpec& s) {
+                    [](PsdRecipe& s) {
                       s.compression = 1;
                       s.imageData = {0, 2, 0, 2, 0, 2, 0, 2, 5, 1, 0xff, 2, 0xff, 3, 0xff, 4};
                     }}),

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -102,8 +103,10 @@ TEST(StagedFormatLibraries, ReadThroughTheRasterServices) {
 
 TEST(StagedFormatLibraries, WritersKeepAlphaThroughTheHostsPictures) {
   RasterOnlyHost host;
-  const auto folder = std::filesystem::temp_directory_path() / "velmora-staged-formats";
-  std::filesystem::create_directories(folder);
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "velmora-staged-formats-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
   const uint32_t pixels[] = {MakePixel(10, 20, 30, 0), MakePixel(40, 50, 60, 128),
                              MakePixel(70, 80, 90, 255), MakePixel(1, 2, 3, 64)};
   const DibPtr source(rasterkit::Services()->CreateImage32(2, 2, pixels));
