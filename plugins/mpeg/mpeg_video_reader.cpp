@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "plugins/mpeg/simd_dispatch.h"
+
 namespace velmora::mpeg {
 
 namespace {
@@ -131,6 +133,25 @@ const uint8_t* MpegVideoReader::FramePlanes(int32_t index) {
   return store_.Buffer(slot);
 }
 
+namespace {
+
+// Planes to bottom-up rows of 32-bit pixels; `near` and `far` are the planes whose
+// bytes go to bits 0-7 and 16-23.
+VELMORA_MPEG_HOT void PackRows32(const uint8_t* __restrict near, const uint8_t* __restrict green,
+                                 const uint8_t* __restrict far, int32_t width, int32_t height,
+                                 uint32_t* __restrict pixels) {
+  for (int32_t y = 0; y < height; ++y) {
+    uint32_t* __restrict row = pixels + static_cast<size_t>(height - 1 - y) * width;
+    const size_t at = static_cast<size_t>(y) * width;
+    for (int32_t x = 0; x < width; ++x) {
+      row[x] = 0xFF000000u | (uint32_t{far[at + x]} << 16) | (uint32_t{green[at + x]} << 8) |
+               near[at + x];
+    }
+  }
+}
+
+}  // namespace
+
 DibImage* MpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t* err,
                                       int32_t rgbOrder) {
   if (err != nullptr) *err = 1;
@@ -147,21 +168,10 @@ DibImage* MpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t* 
   const uint8_t* red = planes;
   const uint8_t* green = planes + plane;
   const uint8_t* blue = planes + 2 * plane;
-  const uint32_t alpha = 0xFF000000u;
-  for (int32_t y = 0; y < height_; ++y) {
-    uint32_t* row = Pixels(picture) + static_cast<size_t>(height_ - 1 - y) * width_;
-    const size_t at = static_cast<size_t>(y) * width_;
-    if (rgbOrder == 0) {
-      for (int32_t x = 0; x < width_; ++x) {
-        row[x] =
-            alpha | (uint32_t{red[at + x]} << 16) | (uint32_t{green[at + x]} << 8) | blue[at + x];
-      }
-    } else {
-      for (int32_t x = 0; x < width_; ++x) {
-        row[x] =
-            alpha | (uint32_t{blue[at + x]} << 16) | (uint32_t{green[at + x]} << 8) | red[at + x];
-      }
-    }
+  if (rgbOrder == 0) {
+    PackRows32(blue, green, red, width_, height_, Pixels(picture));
+  } else {
+    PackRows32(red, green, blue, width_, height_, Pixels(picture));
   }
   if (err != nullptr) *err = 0;
   return picture;
