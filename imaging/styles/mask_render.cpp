@@ -4,6 +4,8 @@
 
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
+#include "imaging/fit.h"
+#include "imaging/quarter_turns.h"
 #include "imaging/styles/piece_drawing.h"
 #include "imaging/styles/style_library.h"
 #include "imaging/styles/style_settings.h"
@@ -12,9 +14,10 @@
 namespace velmora::imaging {
 namespace {
 
+// Never destroyed, like the style list: see there.
 DibImagePtr& PreparedSlot() {
-  static DibImagePtr prepared;
-  return prepared;
+  static auto* prepared = new DibImagePtr;
+  return *prepared;
 }
 
 void InvertColours(DibImage* image) {
@@ -23,45 +26,19 @@ void InvertColours(DibImage* image) {
   for (int64_t i = 0; i < count; ++i) pixels[i] ^= 0x00FFFFFF;  // 255 - v for B, G, R
 }
 
-// The largest size of the picture's proportions inside the box, computed as the resize
-// computes it (extended precision, truncating).
-void FitInside(int32_t sourceWidth, int32_t sourceHeight, int32_t boxWidth, int32_t boxHeight,
-               int32_t& width, int32_t& height) {
-  const long double sw = sourceWidth, sh = sourceHeight;
-  if (boxWidth >= boxHeight) {
-    const auto h = static_cast<int32_t>(sh / sw * boxWidth);
-    if (h <= boxHeight) {
-      width = boxWidth;
-      height = h;
-    } else {
-      width = static_cast<int32_t>(sw / sh * boxHeight);
-      height = boxHeight;
-    }
-  } else {
-    const auto w = static_cast<int32_t>(sw / sh * boxHeight);
-    if (w <= boxWidth) {
-      width = w;
-      height = boxHeight;
-    } else {
-      width = boxWidth;
-      height = static_cast<int32_t>(sh / sw * boxWidth);
-    }
-  }
-}
-
 // The prepared mask brought to the picture's size (stretched) or fitted inside it.
-DibImage* ResampleMask(RasterServices* raster, const DibImage* mask, int32_t w, int32_t h,
+DibImage* ResampleMask(RasterServices& raster, const DibImage* mask, int32_t w, int32_t h,
                        bool stretch) {
-  int32_t mw = w, mh = h;
-  if (!stretch) {
-    int32_t boxWidth = 0, boxHeight = 0;
-    FitInside(w, h, w, h, boxWidth, boxHeight);
-    FitInside(Width(mask), Height(mask), boxWidth, boxHeight, mw, mh);
+  if (stretch) {
+    DibImage* resampled = raster.CreateImage32(w, h, nullptr);
+    if (resampled) raster.ScaleInto(mask, resampled);
+    return resampled;
   }
-  if (mw < 1 || mh < 1) return nullptr;
-  DibImage* resampled = raster->CreateImage32(mw, mh, nullptr);
-  if (resampled) raster->ScaleInto(mask, resampled);
-  return resampled;
+  // The box is the picture's own proportions fitted into its size, which can come out a
+  // pixel short where the product truncates.
+  FittedSize box;
+  if (!FitSize(w, h, w, h, &box)) return nullptr;
+  return FitAndResample(raster, mask, box.width, box.height, true);
 }
 
 }  // namespace
@@ -113,7 +90,7 @@ void RenderMask(DibImage* image, uint32_t background) {
   if (!image || !raster || !mask || *GetMaskIndex() == 0) return;
   const int32_t w = Width(image), h = Height(image);
   const bool stretch = GetMaskSettings()->fill != 0;
-  DibImagePtr resampled(ResampleMask(raster, mask, w, h, stretch));
+  DibImagePtr resampled(ResampleMask(*raster, mask, w, h, stretch));
   if (!resampled) return;
   // Outside a fitted mask the picture stays fully transparent, so only the background
   // shows there.

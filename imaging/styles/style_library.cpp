@@ -14,14 +14,16 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
+// The lists live until the process ends and are never destroyed: their pieces are freed
+// through a raster-service library that may already be finalised at exit.
 std::vector<std::unique_ptr<ThumbnailStyle>>& GetStyleList() {
-  static std::vector<std::unique_ptr<ThumbnailStyle>> styles;
-  return styles;
+  static auto* styles = new std::vector<std::unique_ptr<ThumbnailStyle>>;
+  return *styles;
 }
 
 std::vector<MaskEntry>& GetMaskList() {
-  static std::vector<MaskEntry> masks;
-  return masks;
+  static auto* masks = new std::vector<MaskEntry>;
+  return *masks;
 }
 
 void LoadStyles(const std::string& installFolder) {

@@ -9,6 +9,7 @@
 
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
+#include "imaging/crop.h"
 #include "imaging/styles/scratch_folder.h"
 
 namespace velmora::imaging {
@@ -80,9 +81,7 @@ DibImage* CutPiece(const DibImage* picture, const PieceRect& rect) {
   if (!raster || rect.Width() <= 0 || rect.Height() <= 0) return nullptr;
   const int32_t width = Width(picture), height = Height(picture);
   if (rect.left < 0 || rect.top < 0 || rect.right > width || rect.bottom > height) return nullptr;
-  // Rows are stored bottom-up: a top-down rectangle becomes (left, H - bottom)-(right, H - top).
-  return raster->CropCopy(picture, rect.left, height - rect.bottom, rect.right, height - rect.top,
-                          nullptr);
+  return CropTopDown(*raster, picture, rect.left, rect.top, rect.right, rect.bottom);
 }
 
 int64_t CornerNeed(const std::array<PieceRect, kPiecesPerPart>& rects, bool across) {
