@@ -1,6 +1,9 @@
 #include "plugins/mpeg/colour_conversion.h"
 
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cstddef>
 #include <cstring>
 
@@ -120,50 +123,62 @@ ColourMatrix ColourMatrixOfCode(int code) {
 
 namespace {
 
-using Lanes = int32_t __attribute__((vector_size(32)));
-using Bytes8 = uint8_t __attribute__((vector_size(8)));
-
-[[gnu::always_inline]] inline void LoadBytes(Lanes& lanes, const uint8_t* p) {
-  Bytes8 bytes;
-  std::memcpy(&bytes, p, sizeof(bytes));
-  lanes = __builtin_convertvector(bytes, Lanes);
+// One row of planes from one row of luma and full-resolution chroma.
+void ConvertRowPlain(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, ColourMatrix m,
+                     int width, uint8_t* red, uint8_t* green, uint8_t* blue) {
+  for (int i = 0; i < width; ++i) ConvertPixel(y[i], cb[i], cr[i], m, red[i], green[i], blue[i]);
 }
 
-[[gnu::always_inline]] inline void StoreBytes(uint8_t* p, const Lanes& lanes) {
-  const Bytes8 bytes = __builtin_convertvector(lanes, Bytes8);
-  std::memcpy(p, &bytes, sizeof(bytes));
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline __m256i LoadEight(const uint8_t* p) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
 }
 
-[[gnu::always_inline]] inline void Limit(Lanes& v) {
-  v = v < 0 ? 0 : v;
-  v = v > 255 ? 255 : v;
+// Limits eight values to 0..255 and stores them as bytes.
+__attribute__((target("avx2"))) inline void StoreEight(uint8_t* p, __m256i v) {
+  v = _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), _mm256_set1_epi32(255));
+  v = _mm256_packus_epi32(v, v);
+  v = _mm256_packus_epi16(v, v);
+  v = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
 }
 
-// One row of planes from one row of luma and full-resolution chroma, eight pixels at a
-// time on processors with wide vectors.
-VELMORA_MPEG_HOT void ConvertRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
-                                 ColourMatrix m, int width, uint8_t* red, uint8_t* green,
-                                 uint8_t* blue) {
+// The same, eight pixels at a time; every step is the plain one's integer arithmetic.
+__attribute__((target("avx2"))) void ConvertRowAvx2(const uint8_t* y, const uint8_t* cb,
+                                                    const uint8_t* cr, ColourMatrix m, int width,
+                                                    uint8_t* red, uint8_t* green, uint8_t* blue) {
+  const __m256i scale = _mm256_set1_epi32(76309);
+  const __m256i crv = _mm256_set1_epi32(m.crv);
+  const __m256i cbu = _mm256_set1_epi32(m.cbu);
+  const __m256i cgu = _mm256_set1_epi32(m.cgu);
+  const __m256i cgv = _mm256_set1_epi32(m.cgv);
+  const __m256i sixteen = _mm256_set1_epi32(16);
+  const __m256i half = _mm256_set1_epi32(32768);
+  const __m256i mid = _mm256_set1_epi32(128);
   int i = 0;
   for (; i + 8 <= width; i += 8) {
-    Lanes luma, u, v;
-    LoadBytes(luma, y + i);
-    LoadBytes(u, cb + i);
-    LoadBytes(v, cr + i);
-    luma = 76309 * (luma - 16) + 32768;
-    u -= 128;
-    v -= 128;
-    Lanes r = (luma + m.crv * v) >> 16;
-    Lanes g = (luma - m.cgu * u - m.cgv * v) >> 16;
-    Lanes b = (luma + m.cbu * u) >> 16;
-    Limit(r);
-    Limit(g);
-    Limit(b);
-    StoreBytes(red + i, r);
-    StoreBytes(green + i, g);
-    StoreBytes(blue + i, b);
+    const __m256i luma = _mm256_add_epi32(
+        _mm256_mullo_epi32(_mm256_sub_epi32(LoadEight(y + i), sixteen), scale), half);
+    const __m256i u = _mm256_sub_epi32(LoadEight(cb + i), mid);
+    const __m256i v = _mm256_sub_epi32(LoadEight(cr + i), mid);
+    StoreEight(red + i, _mm256_srai_epi32(_mm256_add_epi32(luma, _mm256_mullo_epi32(crv, v)), 16));
+    StoreEight(green + i, _mm256_srai_epi32(
+                              _mm256_sub_epi32(_mm256_sub_epi32(luma, _mm256_mullo_epi32(cgu, u)),
+                                               _mm256_mullo_epi32(cgv, v)),
+                              16));
+    StoreEight(blue + i, _mm256_srai_epi32(_mm256_add_epi32(luma, _mm256_mullo_epi32(cbu, u)), 16));
   }
-  for (; i < width; ++i) ConvertPixel(y[i], cb[i], cr[i], m, red[i], green[i], blue[i]);
+  ConvertRowPlain(y + i, cb + i, cr + i, m, width - i, red + i, green + i, blue + i);
+}
+#endif
+
+void ConvertRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, ColourMatrix m, int width,
+                uint8_t* red, uint8_t* green, uint8_t* blue) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return ConvertRowAvx2(y, cb, cr, m, width, red, green, blue);
+#endif
+  ConvertRowPlain(y, cb, cr, m, width, red, green, blue);
 }
 
 }  // namespace

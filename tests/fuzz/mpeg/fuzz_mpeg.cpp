@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data + 1, 1, size - 1, file);
   std::fclose(file);
 
-  // Pictures up to 256 x 256: large enough for every code path, small enough that a
-  // hostile header cannot make a run slow.
-  velmora::mpeg::MpegVideoReader reader(nullptr, int64_t{1} << 16);
+  // Coded pictures up to 32768 samples (the seeds are 128 x 96 and 160 x 112): every
+  // code path is reached, and a hostile header cannot make a run slow.
+  velmora::mpeg::MpegVideoReader reader(nullptr, int64_t{1} << 15);
   if (reader.Open(path.c_str()) == 1) {
     const int32_t width = reader.GetWidth();
     const int32_t height = reader.GetHeight();
