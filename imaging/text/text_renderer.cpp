@@ -135,7 +135,7 @@ std::unique_ptr<TextRenderer> TextRenderer::Open(const FontSpec& spec) {
   // Negative heights give the em size; positive ones the whole cell.
   const long double pixelsPerEm =
       height < 0
-          ? static_cast<long double>(-height)
+          ? -static_cast<long double>(height)
           : height * static_cast<long double>(face->units_per_EM) / (ascentUnits + descentUnits);
   if (pixelsPerEm < 1 || pixelsPerEm > 4096) return nullptr;
   const auto charSize = static_cast<FT_F26Dot6>(std::lround(pixelsPerEm * 64));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -358,6 +359,25 @@ TEST_F(WatermarkRender, TextLargerThanThePictureIsClipped) {
   DibImage* image = Keep(Picture(12, 6, kWhite));
   DrawTextWatermark(settings, services_, image, "");
   EXPECT_GT(Changed(image, kWhite).width, 0);
+}
+
+TEST_F(WatermarkRender, ExtremeOffsetsStampNothingOutside) {
+  const uint32_t grey = MakePixel(90, 90, 90);
+  for (const int32_t offset : {INT32_MAX, INT32_MIN, INT32_MIN + 1, 1 << 30}) {
+    for (int32_t anchor = 0; anchor < kAnchorCount; ++anchor) {
+      WatermarkSettings settings;
+      settings.watermarkText = "Ann";
+      settings.logoPath = "fake:logo";
+      settings.logoAnchor = settings.textAnchor = anchor;
+      settings.logoOffsetX = settings.logoOffsetY = offset;
+      settings.textOffsetX = settings.textOffsetY = offset;
+      DibImage* image = Keep(Picture(50, 40, grey));
+      StampWatermarks(settings, services_, image, "");
+      settings.logoEmboss = 1;
+      StampWatermarks(settings, services_, image, "");
+      EXPECT_EQ(Changed(image, grey).width, 0) << "anchor " << anchor << " offset " << offset;
+    }
+  }
 }
 
 TEST_F(WatermarkRender, ExampleTextIsNeverStamped) {
