@@ -18,9 +18,7 @@ constexpr int kW7 = 565;
 
 // (181 * v + 128) >> 8, wrapping like the 32-bit hardware it was made for: only
 // coefficients no encoder writes come near the limit.
-inline int Scale181(int v) {
-  return static_cast<int>(181u * static_cast<uint32_t>(v) + 128u) >> 8;
-}
+inline int Scale181(int v) { return static_cast<int>(181u * static_cast<uint32_t>(v) + 128u) >> 8; }
 
 inline int16_t Limit(int value) {
   return static_cast<int16_t>(value < -256 ? -256 : (value > 255 ? 255 : value));

@@ -1,8 +1,8 @@
-// Field pictures and dual prime, which the peer encoder does not make: a small interlaced stream is
-// written here bit by bit (an intra frame of two fields, then predicted fields that
-// refer to the first field of their own frame and to the fields of the frame before,
-// with half-sample vertical vectors, and by dual prime), and our decoding is checked
-// against the peer's.
+// Field pictures and dual prime, which the peer encoder does not make: a small
+// interlaced stream is written here bit by bit (an intra frame of two fields, then
+// predicted fields that refer to the first field of their own frame and to the fields of
+// the frame before, with half-sample vertical vectors, and dual prime in field and frame
+// pictures), and our decoding is checked against the peer's.
 #include <gtest/gtest.h>
 
 #include <cstdio>
