@@ -16,6 +16,10 @@ constexpr int kW5 = 1609;
 constexpr int kW6 = 1108;
 constexpr int kW7 = 565;
 
+// (181 * v + 128) >> 8, wrapping like the 32-bit hardware it was made for: only
+// coefficients no encoder writes come near the limit.
+inline int Scale181(int v) { return static_cast<int>(181u * static_cast<uint32_t>(v) + 128u) >> 8; }
+
 inline int16_t Limit(int value) {
   return static_cast<int16_t>(value < -256 ? -256 : (value > 255 ? 255 : value));
 }
@@ -56,8 +60,8 @@ void Row(int16_t* b) {
   x8 -= x3;
   x3 = x0 + x2;
   x0 -= x2;
-  x2 = (181 * (x4 + x5) + 128) >> 8;
-  x4 = (181 * (x4 - x5) + 128) >> 8;
+  x2 = Scale181(x4 + x5);
+  x4 = Scale181(x4 - x5);
 
   b[0] = static_cast<int16_t>((x7 + x1) >> 8);
   b[1] = static_cast<int16_t>((x3 + x2) >> 8);
@@ -105,8 +109,8 @@ void Column(int16_t* b) {
   x8 -= x3;
   x3 = x0 + x2;
   x0 -= x2;
-  x2 = (181 * (x4 + x5) + 128) >> 8;
-  x4 = (181 * (x4 - x5) + 128) >> 8;
+  x2 = Scale181(x4 + x5);
+  x4 = Scale181(x4 - x5);
 
   b[8 * 0] = Limit((x7 + x1) >> 14);
   b[8 * 1] = Limit((x3 + x2) >> 14);
@@ -119,6 +123,7 @@ void Column(int16_t* b) {
 }
 
 using Lanes = int32_t __attribute__((vector_size(32)));
+using UnsignedLanes = uint32_t __attribute__((vector_size(32)));
 
 // The butterflies of one pass on eight lanes; x[k] holds coefficient k of each lane.
 // Rows: first scale 2048 with 128 added, products exact, outputs shifted by 8.
@@ -156,8 +161,9 @@ template <bool kColumns>
   x8 -= x3;
   x3 = x0 + x2;
   x0 -= x2;
-  x2 = (181 * (x4 + x5) + 128) >> 8;
-  x4 = (181 * (x4 - x5) + 128) >> 8;
+  // (181 * v + 128) >> 8, wrapping as the scalar form does.
+  x2 = reinterpret_cast<Lanes>(reinterpret_cast<UnsignedLanes>(x4 + x5) * 181u + 128u) >> 8;
+  x4 = reinterpret_cast<Lanes>(reinterpret_cast<UnsignedLanes>(x4 - x5) * 181u + 128u) >> 8;
   const int outShift = kColumns ? 14 : 8;
   out[0] = (x7 + x1) >> outShift;
   out[1] = (x3 + x2) >> outShift;

@@ -1,7 +1,8 @@
-// Field pictures, which the peer encoder does not make: a small interlaced stream is
-// written here bit by bit (an intra frame of two fields, then predicted fields that
-// refer to the first field of their own frame and to the fields of the frame before,
-// with half-sample vertical vectors), and our decoding is checked against the peer's.
+// Field pictures and dual prime, which the peer encoder does not make: a small
+// interlaced stream is written here bit by bit (an intra frame of two fields, then
+// predicted fields that refer to the first field of their own frame and to the fields of
+// the frame before, with half-sample vertical vectors, and dual prime in field and frame
+// pictures), and our decoding is checked against the peer's.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -52,7 +53,7 @@ void PictureHeader(BitWriter& w, int temporalReference, int type) {
   w.Put(0, 1);
 }
 
-void CodingExtension(BitWriter& w, int structure, int fCode) {
+void CodingExtension(BitWriter& w, int structure, int fCode, bool topFirst = false) {
   w.StartCode(0xB5);
   w.Put(8, 4);
   w.Put(fCode, 4);
@@ -61,11 +62,12 @@ void CodingExtension(BitWriter& w, int structure, int fCode) {
   w.Put(15, 4);
   w.Put(0, 2);          // DC precision 8 bits
   w.Put(structure, 2);  // 1 top, 2 bottom
-  w.Put(0, 6);          // top first, frame prediction, concealment, q scale, intra vlc, scan
-  w.Put(0, 1);          // repeat first field
-  w.Put(0, 1);          // chroma 4:2:0 type
-  w.Put(0, 1);          // progressive frame
-  w.Put(0, 1);          // composite display
+  w.Put(topFirst, 1);
+  w.Put(0, 5);  // field and frame prediction, no concealment, linear scale, table zero, zigzag
+  w.Put(0, 1);  // repeat first field
+  w.Put(0, 1);  // chroma 4:2:0 type
+  w.Put(0, 1);  // progressive frame
+  w.Put(0, 1);  // composite display
 }
 
 // A DC difference with its size code (luma table).
@@ -140,6 +142,53 @@ void PredictedField(BitWriter& w, int temporalReference, int structure, int sele
   }
 }
 
+// A predicted field by dual prime: each macroblock averages the field of its own parity
+// (vector v) and the field of the other parity (v scaled, a differential of 0, and the
+// half-line step between the fields). The vertical vectors keep both inside the picture.
+void DualPrimeField(BitWriter& w, int temporalReference, int structure) {
+  PictureHeader(w, temporalReference, 2);
+  CodingExtension(w, structure, 2);
+  for (int row = 0; row < kFieldMbRows; ++row) {
+    w.StartCode(static_cast<uint8_t>(row + 1));
+    w.Put(8, 5);
+    w.Put(0, 1);
+    const int vy = structure == 1 ? (row == 0 ? 2 : 0) : (row == 0 ? 0 : -2);
+    for (int x = 0; x < kMbWidth; ++x) {
+      w.Bits("1");    // address increment 1
+      w.Bits("001");  // forward, no coefficients
+      w.Bits("11");   // dual prime
+      VectorDelta(w, 0);
+      w.Bits("0");  // differential 0
+      VectorDelta(w, x == 0 ? vy : 0);
+      w.Bits("0");
+    }
+  }
+}
+
+// An interlaced frame picture by dual prime, top field first: each field of each
+// macroblock averages its own parity's field of the reference (vector v in field lines)
+// and the other parity's (v scaled by 1 or 3 with the half-line step).
+void DualPrimeFrame(BitWriter& w, int temporalReference) {
+  PictureHeader(w, temporalReference, 2);
+  CodingExtension(w, 3, 2, true);
+  const int rows = kHeight / 16;
+  for (int row = 0; row < rows; ++row) {
+    w.StartCode(static_cast<uint8_t>(row + 1));
+    w.Put(8, 5);
+    w.Put(0, 1);
+    const int vy = row == 0 ? 2 : (row == rows - 1 ? -2 : 0);
+    for (int x = 0; x < kMbWidth; ++x) {
+      w.Bits("1");    // address increment 1
+      w.Bits("001");  // forward, no coefficients
+      w.Bits("11");   // dual prime
+      VectorDelta(w, 0);
+      w.Bits("0");
+      VectorDelta(w, x == 0 ? vy : 0);
+      w.Bits("0");
+    }
+  }
+}
+
 std::vector<uint8_t> FieldStream() {
   BitWriter w;
   w.StartCode(0xB3);
@@ -177,23 +226,30 @@ std::vector<uint8_t> FieldStream() {
   // Frame 2: the top from frame 1's top field, the bottom from its own top field.
   PredictedField(w, 2, 1, 0);
   PredictedField(w, 2, 2, 0);
+  // Frame 3: dual prime; the bottom field's other parity is its own frame's top field.
+  DualPrimeField(w, 3, 1);
+  DualPrimeField(w, 3, 2);
+  // Frame 4: a frame picture by dual prime.
+  DualPrimeFrame(w, 4);
   w.StartCode(0xB7);
   return w.bytes();
 }
 
-TEST(FieldPictures, MatchThePeerDecoder) {
+TEST(InterlacedPrediction, FieldPicturesAndDualPrimeMatchThePeerDecoder) {
   const std::string path = TempPath("fields.m2v");
   WriteFile(path, FieldStream());
   const auto reference = ReferenceLuma(path, kWidth, kHeight);
-  ASSERT_EQ(reference.size(), 3u);
+  ASSERT_EQ(reference.size(), 5u);
   const DecodedFrames ours = DecodeAll(path);
-  ASSERT_EQ(ours.luma.size(), 3u);
-  for (size_t k = 0; k < 3; ++k) {
+  ASSERT_EQ(ours.luma.size(), 5u);
+  for (size_t k = 0; k < 5; ++k) {
     EXPECT_EQ(ours.numbers[k], static_cast<int64_t>(k));
     EXPECT_GE(PsnrDb(ours.luma[k], reference[k]), 48.0) << "frame " << k;
   }
   // The fields are interleaved: the top field's flat levels sit on the even rows.
   EXPECT_NE(ours.luma[0][0], ours.luma[0][kWidth]);
+  // Every predicted frame moved something.
+  for (size_t k = 1; k < 5; ++k) EXPECT_NE(ours.luma[k], ours.luma[k - 1]) << "frame " << k;
   std::remove(path.c_str());
 }
 
