@@ -96,17 +96,17 @@ std::optional<text::FontSpec> ParseFont(const std::string& text) {
   std::vector<std::string> words;
   std::istringstream in(text);
   for (std::string word; in >> word;) words.push_back(word);
-  text::FontSpec spec;
+  text::FontSpec fontSpec;
   while (!words.empty()) {
     const std::string style = Lower(words.back());
     if (style == "bold") {
-      spec.weight = text::kWeightBold;
+      fontSpec.weight = text::kWeightBold;
     } else if (style == "italic") {
-      spec.italic = true;
+      fontSpec.italic = true;
     } else if (style == "underline") {
-      spec.underline = true;
+      fontSpec.underline = true;
     } else if (style == "strikeout") {
-      spec.strikeOut = true;
+      fontSpec.strikeOut = true;
     } else {
       break;
     }
@@ -115,11 +115,11 @@ std::optional<text::FontSpec> ParseFont(const std::string& text) {
   if (words.size() < 2) return std::nullopt;
   const auto points = ParseNumber(words.back(), 1, 1000);
   if (!points) return std::nullopt;
-  spec.height = text::HeightForPoints(*points);
+  fontSpec.height = text::HeightForPoints(*points);
   words.pop_back();
-  spec.faceName = words.front();
-  for (size_t i = 1; i < words.size(); ++i) spec.faceName += " " + words[i];
-  return spec;
+  fontSpec.faceName = words.front();
+  for (size_t i = 1; i < words.size(); ++i) fontSpec.faceName += " " + words[i];
+  return fontSpec;
 }
 
 }  // namespace

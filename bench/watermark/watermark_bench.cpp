@@ -21,9 +21,9 @@ void BM_OpenFont(benchmark::State& state) {
 BENCHMARK(BM_OpenFont);
 
 void BM_RenderLine(benchmark::State& state) {
-  text::FontSpec spec = text::DefaultFontSpec();
-  spec.height = -static_cast<int32_t>(state.range(0));
-  const auto font = text::TextRenderer::Open(spec);
+  text::FontSpec fontSpec = text::DefaultFontSpec();
+  fontSpec.height = -static_cast<int32_t>(state.range(0));
+  const auto font = text::TextRenderer::Open(fontSpec);
   for (auto _ : state) benchmark::DoNotOptimize(font->Render("Photo by Ann Example, 5 March 2004"));
 }
 BENCHMARK(BM_RenderLine)->Arg(13)->Arg(48);

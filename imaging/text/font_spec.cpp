@@ -9,10 +9,10 @@ int32_t HeightForPoints(long double points) {
 }
 
 FontSpec DefaultFontSpec() {
-  FontSpec spec;
-  spec.faceName = "Verdana";
-  spec.height = HeightForPoints(10);
-  return spec;
+  FontSpec fontSpec;
+  fontSpec.faceName = "Verdana";
+  fontSpec.height = HeightForPoints(10);
+  return fontSpec;
 }
 
 }  // namespace velmora::text

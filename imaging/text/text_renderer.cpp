@@ -64,18 +64,18 @@ class Fontconfig {
   bool tried_ = false;
 };
 
-bool MatchFont(const FontSpec& spec, MatchedFont& matched) {
+bool MatchFont(const FontSpec& fontSpec, MatchedFont& matched) {
   Fontconfig& fontconfig = Fontconfig::Instance();
   std::lock_guard lock(fontconfig.mutex);
   FcConfig* config = fontconfig.Config();
   if (config == nullptr) return false;
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return false;
-  const std::string family = spec.faceName.empty() ? "sans-serif" : spec.faceName;
+  const std::string family = fontSpec.faceName.empty() ? "sans-serif" : fontSpec.faceName;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  const int weight = spec.weight > 0 ? std::clamp(spec.weight, 1, 1000) : kWeightNormal;
+  const int weight = fontSpec.weight > 0 ? std::clamp(fontSpec.weight, 1, 1000) : kWeightNormal;
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcPatternAddInteger(pattern, FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern, FC_SLANT, fontSpec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -105,9 +105,9 @@ int32_t RoundPixels(long double value) { return static_cast<int32_t>(std::lround
 
 TextRenderer::~TextRenderer() = default;
 
-std::unique_ptr<TextRenderer> TextRenderer::Open(const FontSpec& spec) {
+std::unique_ptr<TextRenderer> TextRenderer::Open(const FontSpec& fontSpec) {
   MatchedFont matched;
-  if (!MatchFont(spec, matched)) return nullptr;
+  if (!MatchFont(fontSpec, matched)) return nullptr;
 
   std::unique_ptr<TextRenderer> renderer(new TextRenderer());
   renderer->faces_ = std::make_unique<Faces>();
@@ -131,7 +131,7 @@ std::unique_ptr<TextRenderer> TextRenderer::Open(const FontSpec& spec) {
   }
   if (ascentUnits + descentUnits <= 0) return nullptr;
 
-  const int32_t height = spec.height != 0 ? spec.height : DefaultFontSpec().height;
+  const int32_t height = fontSpec.height != 0 ? fontSpec.height : DefaultFontSpec().height;
   // Negative heights give the em size; positive ones the whole cell.
   const long double pixelsPerEm =
       height < 0
@@ -145,10 +145,10 @@ std::unique_ptr<TextRenderer> TextRenderer::Open(const FontSpec& spec) {
   renderer->ascent_ = RoundPixels(ascentUnits * renderer->unitsToPixels_);
   renderer->descent_ = RoundPixels(descentUnits * renderer->unitsToPixels_);
   renderer->fontFile_ = matched.file;
-  renderer->underline_ = spec.underline;
-  renderer->strikeOut_ = spec.strikeOut;
-  renderer->syntheticBold_ = spec.weight >= kSemiBold && !matched.bold;
-  renderer->syntheticItalic_ = spec.italic && !matched.italic;
+  renderer->underline_ = fontSpec.underline;
+  renderer->strikeOut_ = fontSpec.strikeOut;
+  renderer->syntheticBold_ = fontSpec.weight >= kSemiBold && !matched.bold;
+  renderer->syntheticItalic_ = fontSpec.italic && !matched.italic;
   return renderer;
 }
 

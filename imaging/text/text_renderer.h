@@ -33,9 +33,9 @@ struct Coverage {
 
 class TextRenderer {
  public:
-  // The font for `spec`, after fontconfig substitution; null when no outline font is
+  // The font for `fontSpec`, after fontconfig substitution; null when no outline font is
   // installed or the matched file cannot be opened.
-  static std::unique_ptr<TextRenderer> Open(const FontSpec& spec);
+  static std::unique_ptr<TextRenderer> Open(const FontSpec& fontSpec);
   ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;

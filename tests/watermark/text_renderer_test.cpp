@@ -10,9 +10,9 @@
 namespace velmora::text {
 namespace {
 
-std::unique_ptr<TextRenderer> OpenOrFail(const FontSpec& spec) {
-  auto font = TextRenderer::Open(spec);
-  EXPECT_TRUE(font) << "no font for '" << spec.faceName << "' (fonts-dejavu-core missing?)";
+std::unique_ptr<TextRenderer> OpenOrFail(const FontSpec& fontSpec) {
+  auto font = TextRenderer::Open(fontSpec);
+  EXPECT_TRUE(font) << "no font for '" << fontSpec.faceName << "' (fonts-dejavu-core missing?)";
   return font;
 }
 
@@ -25,12 +25,12 @@ bool SolidRow(const Coverage& coverage, int32_t y) {
 }
 
 TEST(FontSpec, DefaultIsTenPointVerdanaForTheScreen) {
-  const FontSpec spec = DefaultFontSpec();
-  EXPECT_EQ(spec.faceName, "Verdana");
-  EXPECT_EQ(spec.height, -13);  // -floor(10 * 96 / 72)
-  EXPECT_EQ(spec.weight, 0);
-  EXPECT_FALSE(spec.italic || spec.underline || spec.strikeOut);
-  EXPECT_EQ(spec.charset, kDefaultCharset);
+  const FontSpec fontSpec = DefaultFontSpec();
+  EXPECT_EQ(fontSpec.faceName, "Verdana");
+  EXPECT_EQ(fontSpec.height, -13);  // -floor(10 * 96 / 72)
+  EXPECT_EQ(fontSpec.weight, 0);
+  EXPECT_FALSE(fontSpec.italic || fontSpec.underline || fontSpec.strikeOut);
+  EXPECT_EQ(fontSpec.charset, kDefaultCharset);
   EXPECT_EQ(HeightForPoints(12), -16);
   EXPECT_EQ(HeightForPoints(7.5L), -10);
   EXPECT_EQ(HeightForPoints(11), -14);  // 14.67 floors to 14
@@ -38,9 +38,9 @@ TEST(FontSpec, DefaultIsTenPointVerdanaForTheScreen) {
 
 TEST(TextRenderer, MissingFacesAreSubstituted) {
   for (const char* face : {"Verdana", "MS Sans Serif", "No Such Family At All", ""}) {
-    FontSpec spec = DefaultFontSpec();
-    spec.faceName = face;
-    auto font = OpenOrFail(spec);
+    FontSpec fontSpec = DefaultFontSpec();
+    fontSpec.faceName = face;
+    auto font = OpenOrFail(fontSpec);
     ASSERT_TRUE(font);
     EXPECT_FALSE(font->FontFile().empty()) << face;
     EXPECT_GT(font->Measure("Example").width, 0) << face;
@@ -64,9 +64,9 @@ TEST(TextRenderer, ExtentIsFontHeightByWholeAdvance) {
 
 TEST(TextRenderer, PositiveHeightIsTheCellHeight) {
   for (int32_t height : {12, 20, 33}) {
-    FontSpec spec = DefaultFontSpec();
-    spec.height = height;
-    auto font = OpenOrFail(spec);
+    FontSpec fontSpec = DefaultFontSpec();
+    fontSpec.height = height;
+    auto font = OpenOrFail(fontSpec);
     ASSERT_TRUE(font);
     EXPECT_NEAR(font->Measure("x").height, height, 1) << height;
   }
@@ -74,9 +74,9 @@ TEST(TextRenderer, PositiveHeightIsTheCellHeight) {
 
 TEST(TextRenderer, KerningTightensPairs) {
   // Large enough that the font's kerning of "AV" rounds to whole pixels.
-  FontSpec spec = DefaultFontSpec();
-  spec.height = -64;
-  auto font = OpenOrFail(spec);
+  FontSpec fontSpec = DefaultFontSpec();
+  fontSpec.height = -64;
+  auto font = OpenOrFail(fontSpec);
   ASSERT_TRUE(font);
   EXPECT_LT(font->Measure("AV").width, font->Measure("A").width + font->Measure("V").width);
 }
@@ -155,9 +155,9 @@ TEST(TextRenderer, BoldAndItalicChangeTheDrawing) {
 }
 
 TEST(TextRenderer, RefusesMapsLargerThanAnyPicture) {
-  FontSpec spec = DefaultFontSpec();
-  spec.height = -1000;
-  auto font = OpenOrFail(spec);
+  FontSpec fontSpec = DefaultFontSpec();
+  fontSpec.height = -1000;
+  auto font = OpenOrFail(fontSpec);
   ASSERT_TRUE(font);
   const std::string line(400, 'W');  // about 400 000 x 1 200 pixels
   const TextExtent extent = font->Measure(line);

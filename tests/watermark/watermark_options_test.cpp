@@ -72,7 +72,7 @@ TEST(WatermarkOptions, Fonts) {
     const char* value;
     text::FontSpec expected;
   };
-  auto spec = [](const char* face, int32_t height, int32_t weight, bool italic, bool underline,
+  auto fontSpec = [](const char* face, int32_t height, int32_t weight, bool italic, bool underline,
                  bool strikeOut) {
     text::FontSpec s;
     s.faceName = face, s.height = height, s.weight = weight;
@@ -81,10 +81,10 @@ TEST(WatermarkOptions, Fonts) {
   };
   const Case cases[] = {
       {"Verdana 10", text::DefaultFontSpec()},
-      {"DejaVu Sans 12 bold", spec("DejaVu Sans", -16, 700, false, false, false)},
+      {"DejaVu Sans 12 bold", fontSpec("DejaVu Sans", -16, 700, false, false, false)},
       {"  Times   New Roman 7.5 italic underline strikeout ",
-       spec("Times New Roman", -10, 0, true, true, true)},
-      {"Serif 24 Bold Italic", spec("Serif", -32, 700, true, false, false)},
+       fontSpec("Times New Roman", -10, 0, true, true, true)},
+      {"Serif 24 Bold Italic", fontSpec("Serif", -32, 700, true, false, false)},
   };
   for (const auto& c : cases) {
     const Parsed parsed = Parse({"--font", c.value});
