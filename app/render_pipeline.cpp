@@ -1,5 +1,6 @@
 #include "app/render_pipeline.h"
 
+#include "app/install_folder.h"
 #include "app/job_settings.h"
 #include "app/message_box.h"
 #include "app/source_resize.h"
@@ -9,6 +10,7 @@
 #include "imaging/styles/mask_render.h"
 #include "imaging/styles/style_render.h"
 #include "imaging/styles/style_settings.h"
+#include "imaging/watermark/stamp_watermarks.h"
 
 namespace velmora::app {
 
@@ -57,6 +59,10 @@ DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status) {
 
   // The logo and then the text watermark are stamped here, on the framed result, so
   // that they may cover the frame.
+  if (const watermark::WatermarkSettings* marks = watermark::GetWatermarkSettings()) {
+    watermark::StampWatermarks(*marks, watermark::HostWatermarkServices(GetInstallFolder()), result,
+                               sourcePath);
+  }
 
   *status = RenderStatus::kDone;
   return result;

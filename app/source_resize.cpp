@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/job_settings.h"
 #include "app/source_crop.h"
+#include "host/abi/module_table.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/crop.h"
@@ -51,14 +53,64 @@ imaging::PixelRect UnturnedPixelRect(ImageSource& source) {
   return rect;
 }
 
-// Loads the whole picture and cuts the selected rectangle out of it.
-DibImage* LoadCropped(RasterServices& raster, ImageSource& source) {
-  const imaging::PixelRect rect = UnturnedPixelRect(source);
+// Loads the whole picture and cuts the rectangle (unturned pixels) out of it.
+DibImage* LoadCropped(RasterServices& raster, const ImageSource& source,
+                      const imaging::PixelRect& rect) {
   DibImage* whole = LoadWholePicture(source);
   if (whole == nullptr) return nullptr;
   DibImage* crop = imaging::CropTopDown(raster, whole, rect.x0, rect.y0, rect.x1, rect.y1);
   raster.FreeImage32(whole);
   return crop;
+}
+
+// With a strong reduction the area resampler averages blocks of many pixels anyway. A
+// still picture whose format library reads reduced pictures directly (JPEG decodes at
+// 1/2, 1/4 or 1/8 scale) is then read at the smallest of those scales that keeps at
+// least twice the result's pixels each way inside the crop, instead of at full size.
+// The crop is the same region, and the result has exactly the size the full-size crop
+// fits to. Null when the shortcut does not apply; the caller then reads the whole
+// picture.
+DibImage* ResizeCropFromReducedRead(RasterServices& raster, const ImageSource& source,
+                                    const imaging::PixelRect& rect, int32_t boxWidth,
+                                    int32_t boxHeight) {
+  const int64_t width = source.info.width;
+  const int64_t height = source.info.height;
+  const int32_t x0 = std::min(rect.x0, rect.x1), x1 = std::max(rect.x0, rect.x1);
+  const int32_t y0 = std::min(rect.y0, rect.y1), y1 = std::max(rect.y0, rect.y1);
+  if (source.sourceKind != kSourceStill || x0 < 0 || y0 < 0 || x1 > width || y1 > height ||
+      x1 <= x0 || y1 <= y0) {
+    return nullptr;
+  }
+  imaging::FittedSize fitted;
+  if (!imaging::FitSize(x1 - x0, y1 - y0, boxWidth, boxHeight, &fitted)) return nullptr;
+  int32_t scale = 8;
+  while (scale > 1 &&
+         ((x1 - x0) / scale < 2 * fitted.width || (y1 - y0) / scale < 2 * fitted.height)) {
+    scale /= 2;
+  }
+  ModuleTable* module = host::FindModuleForFile(source.path);
+  if (scale == 1 || module == nullptr || module->CanMakeThumbnail() != 1) return nullptr;
+
+  const int32_t readWidth = static_cast<int32_t>((width + scale - 1) / scale);
+  const int32_t readHeight = static_cast<int32_t>((height + scale - 1) / scale);
+  ImageInfo info{};
+  int32_t err = 0;
+  DibImage* reduced = host::ReadAtSize(source.path, &info, readWidth, readHeight, 2, &err);
+  if (reduced == nullptr) return nullptr;
+  DibImage* result = nullptr;
+  if (Width(reduced) == readWidth && Height(reduced) == readHeight) {
+    const auto scaleX = [&](int64_t x) { return static_cast<int32_t>(x * readWidth / width); };
+    const auto scaleY = [&](int64_t y) { return static_cast<int32_t>(y * readHeight / height); };
+    DibImage* crop =
+        imaging::CropTopDown(raster, reduced, scaleX(x0), scaleY(y0), scaleX(x1), scaleY(y1));
+    if (crop != nullptr) {
+      result = raster.CreateImage32(fitted.width, fitted.height, nullptr);
+      if (result != nullptr) raster.ScaleInto(crop, result);
+      raster.FreeImage32(crop);
+    }
+  }
+  raster.FreeImage32(reduced);
+  return result;
 }
 
 }  // namespace
@@ -97,9 +149,15 @@ DibImage* ResizeSourceToBox(ImageSource& source, int32_t boxWidth, int32_t boxHe
       result = imaging::FitAndResample(*raster, frame, boxWidth, boxHeight, true);
       raster->FreeImage32(frame);
     }
-  } else if (DibImage* crop = LoadCropped(*raster, source)) {
-    result = imaging::FitAndResample(*raster, crop, boxWidth, boxHeight, true);
-    raster->FreeImage32(crop);
+  } else {
+    const imaging::PixelRect rect = UnturnedPixelRect(source);
+    result = ResizeCropFromReducedRead(*raster, source, rect, boxWidth, boxHeight);
+    if (result == nullptr) {
+      if (DibImage* crop = LoadCropped(*raster, source, rect)) {
+        result = imaging::FitAndResample(*raster, crop, boxWidth, boxHeight, true);
+        raster->FreeImage32(crop);
+      }
+    }
   }
   if (result == nullptr) return nullptr;
   imaging::ApplyQuarterTurns(*raster, result, source.quarterTurns);
@@ -114,7 +172,7 @@ DibImage* LoadSourceFullSize(ImageSource& source) {
   if (!IsCropEffective(source)) {
     result = LoadWholePicture(source);
   } else {
-    result = LoadCropped(*raster, source);
+    result = LoadCropped(*raster, source, UnturnedPixelRect(source));
   }
   if (result == nullptr) return nullptr;
   imaging::ApplyQuarterTurns(*raster, result, source.quarterTurns);

@@ -32,6 +32,7 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     work=$(mktemp -d)
     echo "-- $name" >&2
     # New inputs go to a scratch folder; the committed corpus is only read.
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$binary" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 "$work" "$corpus" 2>"$work.log" || {
         tail -n 60 "$work.log" >&2

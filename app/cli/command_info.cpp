@@ -65,7 +65,9 @@ int Run(const std::vector<std::string>& args) {
 
   int status = 0;
   bool first = true;
-  if (json) std::cout << "[";
+  // The JSON array is printed whole at the end, so errors on standard error never
+  // split it.
+  std::ostringstream array;
   for (const auto& file : files) {
     ImageInfo info{};
     if (host::FindModuleForFile(file) == nullptr) {
@@ -79,12 +81,12 @@ int Run(const std::vector<std::string>& args) {
       continue;
     }
     if (json) {
-      std::cout << (first ? "\n  " : ",\n  ") << "{\"path\": " << JsonString(file)
-                << ", \"width\": " << info.width << ", \"height\": " << info.height
-                << ", \"bitsPerPixel\": " << info.bitsPerPixel
-                << ", \"isVideo\": " << (info.isVideo != 0 ? "true" : "false")
-                << ", \"frameCount\": " << info.frameCount
-                << ", \"framesPerSecond\": " << JsonNumber(info.framesPerSecond) << "}";
+      array << (first ? "\n  " : ",\n  ") << "{\"path\": " << JsonString(file)
+            << ", \"width\": " << info.width << ", \"height\": " << info.height
+            << ", \"bitsPerPixel\": " << info.bitsPerPixel
+            << ", \"isVideo\": " << (info.isVideo != 0 ? "true" : "false")
+            << ", \"frameCount\": " << info.frameCount
+            << ", \"framesPerSecond\": " << JsonNumber(info.framesPerSecond) << "}";
     } else {
       std::cout << file << ": " << info.width << " x " << info.height;
       if (info.isVideo != 0) {
@@ -97,7 +99,7 @@ int Run(const std::vector<std::string>& args) {
     }
     first = false;
   }
-  if (json) std::cout << (first ? "]\n" : "\n]\n");
+  if (json) std::cout << "[" << array.str() << (first ? "]\n" : "\n]\n");
   return status;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/cli/command.h"
 #include "app/cli/render_options.h"
+#include "app/cli/watermark_options.h"
 #include "app/job_settings.h"
 #include "app/render_pipeline.h"
 #include "app/source_crop.h"
@@ -88,10 +89,24 @@ bool ApplyOptions(const RenderOptions& options) {
   output->pngInterlaced = options.format.pngInterlaced;
   output->bmpBits = options.format.bmpBits;
   HandOverFormatOptions(options.format);
+
+  *watermark::GetWatermarkSettings() = options.watermark;
   return true;
 }
 
+constexpr const char* kUsage =
+    "render INPUT -o OUTPUT [--size WxH] [--bind both|width|height] [--no-resize] "
+    "[--crop L,T,R,B] [--smart-crop] [--turn N] [--sharpen[=OPACITY]] [--style N] "
+    "[--effect original|soft-border|bevel|shadow|bevel-shadow] [--styles-kind styles|masks] "
+    "[--mask N] [--mask-fit] [--mask-invert] [--mask-flip-h] [--mask-flip-v] [--mask-turn N] "
+    "[--background RRGGBB] [--quality N] [--gif-colors N] [--png-colors 8|24|32] "
+    "[--png-interlace] [--bmp-bits 8|24|32] [watermark options: render --help]";
+
 int Run(const std::vector<std::string>& args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << "Usage: velmora-cli " << kUsage << "\n\n" << kWatermarkOptionsHelp;
+    return 0;
+  }
   RenderOptions options;
   std::string error;
   if (!ParseRenderOptions(args, options, error)) return UsageError(error);
@@ -115,13 +130,7 @@ int Run(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration registration(
-    {"render",
-     "render INPUT -o OUTPUT [--size WxH] [--bind both|width|height] [--no-resize] "
-     "[--crop L,T,R,B] [--smart-crop] [--turn N] [--sharpen[=OPACITY]] [--style N] "
-     "[--effect original|soft-border|bevel|shadow|bevel-shadow] [--styles-kind styles|masks] "
-     "[--mask N] [--mask-fit] [--mask-invert] [--mask-flip-h] [--mask-flip-v] [--mask-turn N] "
-     "[--background RRGGBB] [--quality N] [--gif-colors N] [--png-colors 8|24|32] "
-     "[--png-interlace] [--bmp-bits 8|24|32]",
+    {"render", kUsage,
      "make the thumbnail of the main window's job and write it in OUTPUT's format", &Run});
 
 }  // namespace

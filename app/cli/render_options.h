@@ -9,6 +9,7 @@
 
 #include "app/cli/format_options.h"
 #include "imaging/crop.h"
+#include "imaging/watermark/watermark_settings.h"
 
 namespace velmora::cli {
 
@@ -31,6 +32,7 @@ struct RenderOptions {
   std::optional<int32_t> maskTurn;
   std::optional<uint32_t> background;  // a colour value (red in the low byte)
   FormatOptions format;
+  watermark::WatermarkSettings watermark;  // --logo..., --text... (watermark_options.h)
 };
 
 // Parses the arguments after "render". False with `error` set on a usage error.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # velmora-cli render against vipsthumbnail on the same 6000 x 4000 JPEG, as whole
-# processes, alternating runs; prints the median wall time of each and their ratio.
+# processes; prints the median wall time of each and their ratio.
 #   bench/pipeline/compare_with_peers.sh [BUILD_DIR] [RUNS]
 # The build folder must hold a staged installation (cmake --build BUILD_DIR).
 set -euo pipefail
@@ -16,11 +16,13 @@ export VELMORA_REGISTRY="$work/key.reg"
 convert "$work/landscape.png" -quality 90 "$work/landscape.jpg"
 rm "$work/landscape.png"
 
-wall() {  # median wall seconds of "$@" over $runs runs
-  local times=()
+wall() {  # median wall seconds of the shell command "$1" over $runs runs
+  local times=() start end
   for _ in $(seq "$runs"); do
-    /usr/bin/time -f %e -o "$work/time" "$@" >/dev/null 2>&1
-    times+=("$(cat "$work/time")")
+    start=$(date +%s%N)
+    bash -c "$1" >/dev/null 2>&1
+    end=$(date +%s%N)
+    times+=("$(((end - start) / 1000000))")
   done
   printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
@@ -28,10 +30,10 @@ wall() {  # median wall seconds of "$@" over $runs runs
 compare() {  # label, our command, peer command
   local ours peer
   cat "$work/landscape.jpg" >/dev/null  # warm the page cache
-  ours=$(wall bash -c "$2")
-  peer=$(wall bash -c "$3")
-  printf '%-28s velmora %6.3f s   peer %6.3f s   ratio %.2f\n' "$1" "$ours" "$peer" \
-    "$(echo "$ours / $peer" | bc -l)"
+  ours=$(wall "$2")
+  peer=$(wall "$3")
+  awk -v label="$1" -v a="$ours" -v b="$peer" 'BEGIN {
+    printf "%-28s velmora %6.3f s   peer %6.3f s   ratio %.2f\n", label, a / 1000, b / 1000, a / b }'
 }
 
 cli="$build/stage/velmora-cli"

@@ -48,7 +48,9 @@ static_assert(sizeof(DibImage) == 40 && sizeof(Image24) == 40 && sizeof(MaskImag
 inline constexpr int64_t kMaxImagePixels = int64_t{1} << 28;
 
 inline bool IsAllowedImageSize(int64_t width, int64_t height) {
-  return width >= 0 && height >= 0 && width * height <= kMaxImagePixels;
+  // Each side first, so that the product cannot overflow for any two 32-bit fields.
+  return width >= 0 && height >= 0 && width <= kMaxImagePixels && height <= kMaxImagePixels &&
+         width * height <= kMaxImagePixels;
 }
 
 // Row sizes of the padded layouts.

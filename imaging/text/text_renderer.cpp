@@ -7,10 +7,12 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 
+#include "host/abi/dib_image.h"
 #include "imaging/text/utf8.h"
 
 namespace velmora::text {
@@ -35,15 +37,38 @@ struct MatchedFont {
   bool italic = false;
 };
 
-// fontconfig's configuration is process-wide; matching is serialised.
-std::mutex& FontconfigMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
+// The renderer's own fontconfig configuration, loaded on first use and released at exit
+// (the library's shared one is never freed). Matching is serialised.
+class Fontconfig {
+ public:
+  static Fontconfig& Instance() {
+    static Fontconfig instance;
+    return instance;
+  }
+  ~Fontconfig() {
+    if (config_ != nullptr) FcConfigDestroy(config_);
+  }
+  std::mutex mutex;
+  // Null when fontconfig cannot load its configuration.
+  FcConfig* Config() {
+    if (config_ == nullptr && !tried_) {
+      tried_ = true;
+      config_ = FcInitLoadConfigAndFonts();
+    }
+    return config_;
+  }
+
+ private:
+  Fontconfig() = default;
+  FcConfig* config_ = nullptr;
+  bool tried_ = false;
+};
 
 bool MatchFont(const FontSpec& spec, MatchedFont& matched) {
-  std::lock_guard lock(FontconfigMutex());
-  if (!FcInit()) return false;
+  Fontconfig& fontconfig = Fontconfig::Instance();
+  std::lock_guard lock(fontconfig.mutex);
+  FcConfig* config = fontconfig.Config();
+  if (config == nullptr) return false;
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return false;
   const std::string family = spec.faceName.empty() ? "sans-serif" : spec.faceName;
@@ -52,10 +77,10 @@ bool MatchFont(const FontSpec& spec, MatchedFont& matched) {
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
   FcPatternAddInteger(pattern, FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* font = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (font == nullptr) return false;
   FcChar8* file = nullptr;
@@ -110,7 +135,7 @@ std::unique_ptr<TextRenderer> TextRenderer::Open(const FontSpec& spec) {
   // Negative heights give the em size; positive ones the whole cell.
   const long double pixelsPerEm =
       height < 0
-          ? static_cast<long double>(-height)
+          ? -static_cast<long double>(height)
           : height * static_cast<long double>(face->units_per_EM) / (ascentUnits + descentUnits);
   if (pixelsPerEm < 1 || pixelsPerEm > 4096) return nullptr;
   const auto charSize = static_cast<FT_F26Dot6>(std::lround(pixelsPerEm * 64));
@@ -159,19 +184,29 @@ std::vector<TextRenderer::GlyphPlacement> TextRenderer::Layout(std::string_view 
   return placements;
 }
 
+namespace {
+int32_t WholePixels(int64_t advance26_6) {
+  return static_cast<int32_t>(std::min<int64_t>((advance26_6 + 32) >> 6, INT32_MAX));
+}
+}  // namespace
+
 TextExtent TextRenderer::Measure(std::string_view text) const {
   int64_t advance = 0;
   Layout(text, advance);
-  return {static_cast<int32_t>((advance + 32) >> 6), ascent_ + descent_};
+  return {WholePixels(advance), ascent_ + descent_};
 }
 
 Coverage TextRenderer::Render(std::string_view text) const {
   int64_t advance = 0;
   const std::vector<GlyphPlacement> placements = Layout(text, advance);
   Coverage coverage;
-  coverage.width = static_cast<int32_t>((advance + 32) >> 6);
+  coverage.width = WholePixels(advance);
   coverage.height = ascent_ + descent_;
-  if (coverage.width < 1 || coverage.height < 1) return Coverage{};
+  // Nothing larger than any picture may be: a long line in a huge font is refused.
+  if (coverage.width < 1 || coverage.height < 1 ||
+      !IsAllowedImageSize(coverage.width, coverage.height)) {
+    return Coverage{};
+  }
   coverage.values.assign(static_cast<size_t>(coverage.width) * coverage.height, 0);
 
   FT_Face face = faces_->face;

@@ -43,7 +43,8 @@ class TextRenderer {
   // Height of the font and advance of the whole UTF-8 line (no wrapping).
   TextExtent Measure(std::string_view text) const;
 
-  // The line drawn at (0, 0) into a map of Measure(text); empty when either side is 0.
+  // The line drawn at (0, 0) into a map of Measure(text); empty when either side is 0
+  // or the map would be larger than the largest picture (kMaxImagePixels).
   Coverage Render(std::string_view text) const;
 
   // The font file fontconfig chose, and the pixel metrics of the line.

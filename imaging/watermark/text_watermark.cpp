@@ -1,6 +1,7 @@
 #include "imaging/watermark/text_watermark.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "imaging/watermark/logo_watermark.h"
@@ -89,9 +90,12 @@ BoxPlacement PlaceTextBox(const WatermarkSettings& settings, int32_t imageWidth,
                             ? imageWidth
                             : std::llabs(int64_t{settings.marginLeft} + settings.marginRight + cx);
   const int64_t height = std::llabs(int64_t{settings.marginTop} + settings.marginBottom + cy);
+  auto clamp32 = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
   BoxPlacement box;
-  box.x = settings.fitToWidth != 0 ? 0 : textAt.x - settings.marginLeft;
-  box.y = textAt.y - settings.marginTop + 1;
+  box.x = settings.fitToWidth != 0 ? 0 : clamp32(int64_t{textAt.x} - settings.marginLeft);
+  box.y = clamp32(int64_t{textAt.y} - settings.marginTop + 1);
   if (width > 0 && height > 0 && IsAllowedImageSize(width, height)) {
     box.width = static_cast<int32_t>(width);
     box.height = static_cast<int32_t>(height);

@@ -6,81 +6,79 @@
 namespace velmora::gif {
 namespace {
 
-constexpr size_t kRememberFrom = size_t{1} << 16;  // pixels
+constexpr int kCells = 1 << 15;
+constexpr int kCellSide = 8;
+
+int CellOf(uint8_t red, uint8_t green, uint8_t blue) {
+  return ((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3);
+}
 
 }  // namespace
 
-NearestColour::NearestColour(std::span<const uint8_t> palette) {
+NearestColour::NearestColour(std::span<const uint8_t> palette)
+    : cellStart_(kCells, kNotListed), cellCount_(kCells, 0) {
   for (size_t i = 0; i + 2 < palette.size(); i += 3) {
-    byGreen_.push_back(Entry{palette[i], palette[i + 1], palette[i + 2], static_cast<int>(i / 3)});
+    palette_.push_back({palette[i], palette[i + 1], palette[i + 2]});
   }
-  std::stable_sort(byGreen_.begin(), byGreen_.end(),
-                   [](const Entry& a, const Entry& b) { return a.green < b.green; });
 }
 
-uint8_t NearestColour::Find(uint8_t red, uint8_t green, uint8_t blue) const {
+void NearestColour::ListCandidates(int cell) {
+  const int low[3] = {(cell >> 10) * kCellSide, ((cell >> 5) & 31) * kCellSide,
+                      (cell & 31) * kCellSide};
+  std::vector<int> closest(palette_.size());
+  int bound = std::numeric_limits<int>::max();
+  for (size_t i = 0; i < palette_.size(); ++i) {
+    int near = 0, far = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int value = palette_[i][c];
+      const int lo = low[c], hi = low[c] + kCellSide - 1;
+      const int inside = value < lo ? lo - value : value > hi ? value - hi : 0;
+      const int outside = std::max(std::abs(value - lo), std::abs(value - hi));
+      near += inside * inside;
+      far += outside * outside;
+    }
+    closest[i] = near;
+    bound = std::min(bound, far);
+  }
+  cellStart_[cell] = static_cast<uint32_t>(candidates_.size());
+  for (size_t i = 0; i < palette_.size(); ++i) {
+    if (closest[i] <= bound) candidates_.push_back(static_cast<uint8_t>(i));
+  }
+  cellCount_[cell] = static_cast<uint16_t>(candidates_.size() - cellStart_[cell]);
+}
+
+uint8_t NearestColour::Find(uint8_t red, uint8_t green, uint8_t blue) {
+  const int cell = CellOf(red, green, blue);
+  if (cellStart_[cell] == kNotListed) ListCandidates(cell);
+  const uint8_t* candidate = candidates_.data() + cellStart_[cell];
+  const uint8_t* const end = candidate + cellCount_[cell];
+  uint8_t bestIndex = *candidate;
   int best = std::numeric_limits<int>::max();
-  int bestIndex = 0;
-  const auto consider = [&](const Entry& e) {
-    const int dr = e.red - red, dg = e.green - green, db = e.blue - blue;
+  for (; candidate != end; ++candidate) {
+    const std::array<int, 3>& entry = palette_[*candidate];
+    const int dr = entry[0] - red, dg = entry[1] - green, db = entry[2] - blue;
     const int distance = dr * dr + dg * dg + db * db;
-    if (distance < best || (distance == best && e.index < bestIndex)) {
+    // Candidates come in index order: the first of equal distances stays.
+    if (distance < best) {
       best = distance;
-      bestIndex = e.index;
-    }
-  };
-  // Walk outwards from the colour's green in both directions; a side is done once its
-  // green difference alone exceeds the best distance (ties are still visited).
-  const int count = static_cast<int>(byGreen_.size());
-  int up =
-      static_cast<int>(std::lower_bound(byGreen_.begin(), byGreen_.end(), static_cast<int>(green),
-                                        [](const Entry& e, int value) { return e.green < value; }) -
-                       byGreen_.begin());
-  int down = up - 1;
-  while (up < count || down >= 0) {
-    if (up < count) {
-      const int dg = byGreen_[up].green - green;
-      if (dg * dg > best) {
-        up = count;
-      } else {
-        consider(byGreen_[up++]);
-      }
-    }
-    if (down >= 0) {
-      const int dg = green - byGreen_[down].green;
-      if (dg * dg > best) {
-        down = -1;
-      } else {
-        consider(byGreen_[down--]);
-      }
+      bestIndex = *candidate;
     }
   }
-  return static_cast<uint8_t>(bestIndex);
+  return bestIndex;
 }
 
 std::vector<uint8_t> MapToNearest(std::span<const uint8_t> rgb, std::span<const uint8_t> palette) {
-  const NearestColour nearest(palette);
+  NearestColour nearest(palette);
   std::vector<uint8_t> indexes(rgb.size() / 3);
-  // The memory of answers pays off only when colours repeat over many pixels.
-  if (indexes.size() < kRememberFrom) {
-    for (size_t i = 0, p = 0; p < indexes.size(); ++p, i += 3) {
-      indexes[p] = nearest.Find(rgb[i], rgb[i + 1], rgb[i + 2]);
-    }
-    return indexes;
-  }
-  constexpr size_t kColours = size_t{1} << 24;
-  // Answers by 24-bit colour, and a bit per colour saying whether it is known yet.
-  std::unique_ptr<uint8_t[]> answers(new uint8_t[kColours]);
-  std::vector<uint64_t> known(kColours / 64, 0);
+  uint32_t lastColour = 0xFFFFFFFFu;
+  uint8_t lastIndex = 0;
   for (size_t i = 0, p = 0; p < indexes.size(); ++p, i += 3) {
     const uint32_t colour = (uint32_t{rgb[i]} << 16) | (uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
-    uint64_t& word = known[colour >> 6];
-    const uint64_t bit = uint64_t{1} << (colour & 63);
-    if (!(word & bit)) {
-      answers[colour] = nearest.Find(rgb[i], rgb[i + 1], rgb[i + 2]);
-      word |= bit;
+    if (colour != lastColour) {
+      lastIndex = nearest.Find(rgb[i], rgb[i + 1], rgb[i + 2]);
+      lastColour = colour;
     }
-    indexes[p] = answers[colour];
+    indexes[p] = lastIndex;
   }
   return indexes;
 }

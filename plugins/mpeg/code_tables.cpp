@@ -1,5 +1,7 @@
 #include "plugins/mpeg/code_tables.h"
 
+#include <vector>
+
 namespace velmora::mpeg {
 
 namespace {
@@ -311,6 +313,43 @@ const VlcTable& DctTableOne() {
 }
 
 #undef VELMORA_MPEG_SHARED_LONG_CODES
+
+namespace {
+
+std::vector<FastCoefficient> MakeFastTable(const VlcTable& table) {
+  std::vector<FastCoefficient> fast(size_t{1} << kFastCoefficientBits);
+  for (uint32_t pattern = 0; pattern < fast.size(); ++pattern) {
+    const uint8_t bytes[2] = {static_cast<uint8_t>(pattern >> 3),
+                              static_cast<uint8_t>(pattern << 5)};
+    BitReader bits(bytes, sizeof(bytes));
+    const int32_t value = table.Decode(bits);
+    const int length = static_cast<int>(bits.BitPosition());
+    if (value == kVlcInvalid || value == kDctEscape) continue;
+    if (value == kDctEndOfBlock) {
+      fast[pattern].run = kFastEndOfBlock;
+      fast[pattern].length = static_cast<uint8_t>(length);
+      continue;
+    }
+    if (length + 1 > kFastCoefficientBits) continue;
+    const int level = value & 0xFF;
+    fast[pattern].run = static_cast<uint8_t>(value >> 8);
+    fast[pattern].level = static_cast<int16_t>(bits.GetBit() ? -level : level);
+    fast[pattern].length = static_cast<uint8_t>(length + 1);
+  }
+  return fast;
+}
+
+}  // namespace
+
+const FastCoefficient* FastDctTableZero() {
+  static const std::vector<FastCoefficient> table = MakeFastTable(DctTableZero());
+  return table.data();
+}
+
+const FastCoefficient* FastDctTableOne() {
+  static const std::vector<FastCoefficient> table = MakeFastTable(DctTableOne());
+  return table.data();
+}
 
 const uint8_t kZigzagScan[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
                                  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,

@@ -33,6 +33,19 @@ const VlcTable& DcSizeChromaTable();
 const VlcTable& DctTableZero();  // every block of MPEG-1; non-intra blocks of MPEG-2
 const VlcTable& DctTableOne();   // intra blocks of MPEG-2 pictures that choose it
 
+// The short coefficient codes with their sign bit, looked up by the next 11 bits in one
+// step: a run and signed level, the end of the block, or (length 0) a code to decode
+// the long way (escapes and codes of more than 10 bits).
+struct FastCoefficient {
+  int16_t level = 0;
+  uint8_t run = 0;
+  uint8_t length = 0;
+};
+inline constexpr int kFastCoefficientBits = 11;
+inline constexpr uint8_t kFastEndOfBlock = 255;
+const FastCoefficient* FastDctTableZero();
+const FastCoefficient* FastDctTableOne();
+
 // Scan position -> raster index within the 8x8 block.
 extern const uint8_t kZigzagScan[64];
 extern const uint8_t kAlternateScan[64];

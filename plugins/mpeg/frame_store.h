@@ -33,6 +33,7 @@ class FrameStore {
   void Touch(int slot) { slots_[slot].stamp = -1; }
 
   uint8_t* Buffer(int slot) { return slots_[slot].buffer.get(); }
+  const uint8_t* Buffer(int slot) const { return slots_[slot].buffer.get(); }
   int32_t Stamp(int slot) const { return slots_[slot].stamp; }
   int32_t Index(int slot) const { return slots_[slot].index; }
   int32_t counter() const { return counter_; }

@@ -8,5 +8,8 @@ namespace velmora::mpeg {
 
 // In place, raster order.
 void InverseTransform(int16_t block[64]);
+// The same, one row and one column at a time, skipping those without AC terms (kept
+// as the plain statement of the transform, to check the fast one against).
+void InverseTransformRowsThenColumns(int16_t block[64]);
 
 }  // namespace velmora::mpeg

@@ -1,6 +1,9 @@
 #include "plugins/mpeg/mpeg_video_reader.h"
 
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -131,6 +134,58 @@ const uint8_t* MpegVideoReader::FramePlanes(int32_t index) {
   return store_.Buffer(slot);
 }
 
+namespace {
+
+// Planes to bottom-up rows of 32-bit pixels; `near` and `far` are the planes whose
+// bytes go to bits 0-7 and 16-23.
+void PackRowPlain(const uint8_t* near, const uint8_t* green, const uint8_t* far, int32_t width,
+                  uint32_t* row) {
+  for (int32_t x = 0; x < width; ++x) {
+    row[x] = 0xFF000000u | (uint32_t{far[x]} << 16) | (uint32_t{green[x]} << 8) | near[x];
+  }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline __m256i LoadEight(const uint8_t* p) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("avx2"))) void PackRowAvx2(const uint8_t* near, const uint8_t* green,
+                                                 const uint8_t* far, int32_t width, uint32_t* row) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int32_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i pixel = _mm256_or_si256(
+        _mm256_or_si256(alpha, _mm256_slli_epi32(LoadEight(far + x), 16)),
+        _mm256_or_si256(_mm256_slli_epi32(LoadEight(green + x), 8), LoadEight(near + x)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), pixel);
+  }
+  PackRowPlain(near + x, green + x, far + x, width - x, row + x);
+}
+#endif
+
+void PackRows32(const uint8_t* near, const uint8_t* green, const uint8_t* far, int32_t width,
+                int32_t height, uint32_t* pixels) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+  constexpr bool avx2 = false;
+#endif
+  for (int32_t y = 0; y < height; ++y) {
+    uint32_t* row = pixels + static_cast<size_t>(height - 1 - y) * width;
+    const size_t at = static_cast<size_t>(y) * width;
+#if defined(__x86_64__)
+    if (avx2) {
+      PackRowAvx2(near + at, green + at, far + at, width, row);
+      continue;
+    }
+#endif
+    PackRowPlain(near + at, green + at, far + at, width, row);
+  }
+}
+
+}  // namespace
+
 DibImage* MpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t* err,
                                       int32_t rgbOrder) {
   if (err != nullptr) *err = 1;
@@ -147,21 +202,10 @@ DibImage* MpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t* 
   const uint8_t* red = planes;
   const uint8_t* green = planes + plane;
   const uint8_t* blue = planes + 2 * plane;
-  const uint32_t alpha = 0xFF000000u;
-  for (int32_t y = 0; y < height_; ++y) {
-    uint32_t* row = Pixels(picture) + static_cast<size_t>(height_ - 1 - y) * width_;
-    const size_t at = static_cast<size_t>(y) * width_;
-    if (rgbOrder == 0) {
-      for (int32_t x = 0; x < width_; ++x) {
-        row[x] =
-            alpha | (uint32_t{red[at + x]} << 16) | (uint32_t{green[at + x]} << 8) | blue[at + x];
-      }
-    } else {
-      for (int32_t x = 0; x < width_; ++x) {
-        row[x] =
-            alpha | (uint32_t{blue[at + x]} << 16) | (uint32_t{green[at + x]} << 8) | red[at + x];
-      }
-    }
+  if (rgbOrder == 0) {
+    PackRows32(blue, green, red, width_, height_, Pixels(picture));
+  } else {
+    PackRows32(red, green, blue, width_, height_, Pixels(picture));
   }
   if (err != nullptr) *err = 0;
   return picture;

@@ -69,7 +69,6 @@ void PictureDecoder::BeginPicture(const SequenceState& sequence, const PictureHe
     weights_[0][1][i] = sequence.chromaIntraMatrix[scan_[i]];
     weights_[1][1][i] = sequence.chromaNonIntraMatrix[scan_[i]];
   }
-  intraTable_ = picture.intraVlcFormat ? &DctTableOne() : &DctTableZero();
 }
 
 void PictureDecoder::ResetDcPredictors() {
@@ -268,10 +267,11 @@ bool PictureDecoder::DecodeMacroblock(int address, bool& ok) {
     if (!((pattern >> (blockCount_ - 1 - b)) & 1)) continue;
     const int component = b < 4 ? 0 : 1 + ((b - 4) & 1);
     std::memset(block, 0, sizeof(block));
-    const bool decoded =
-        intra ? DecodeIntraBlock(component, block) : DecodeNonIntraBlock(component, block);
+    int last = 0;
+    const bool decoded = intra ? DecodeIntraBlock(component, block, last)
+                               : DecodeNonIntraBlock(component, block, last);
     if (!decoded) return ok = false;
-    PutBlock(b, mbX, mbY, fieldDct, intra, block);
+    PutBlock(b, mbX, mbY, fieldDct, intra, block, last == 0 && block[63] == 0);
   }
   if (picture_.type == kPictureD) bits_.Skip(1);  // end of macroblock
   return ok;
@@ -465,7 +465,7 @@ void PictureDecoder::PredictDualPrime(int c, int mbX, int mbY, const Motion& mot
                width, height, d, target.stride, true);
 }
 
-bool PictureDecoder::DecodeIntraBlock(int component, int16_t* block) {
+bool PictureDecoder::DecodeIntraBlock(int component, int16_t* block, int& last) {
   const VlcTable& sizes = component == 0 ? DcSizeLumaTable() : DcSizeChromaTable();
   const int size = sizes.Decode(bits_);
   if (size == kVlcInvalid) return false;
@@ -483,58 +483,21 @@ bool PictureDecoder::DecodeIntraBlock(int component, int16_t* block) {
     block[0] = static_cast<int16_t>(Saturate(dcPredictor_[component] * 8));
   }
   sum = block[0];
+  last = 0;
   if (picture_.type == kPictureD) return !bits_.overrun();
 
   const uint8_t* weights = weights_[0][component == 0 ? 0 : 1];
-  const VlcTable& table = sequence_.mpeg2 ? *intraTable_ : DctTableZero();
+  const bool tableOne = sequence_.mpeg2 && picture_.intraVlcFormat;
+  const VlcTable& table = tableOne ? DctTableOne() : DctTableZero();
+  const FastCoefficient* fast = tableOne ? FastDctTableOne() : FastDctTableZero();
   for (int i = 1;; ++i) {
-    const int code = table.Decode(bits_);
     int run, level;
-    if (code == kDctEndOfBlock) break;
-    if (code == kVlcInvalid || bits_.overrun()) return false;
-    if (code == kDctEscape) {
-      run = static_cast<int>(bits_.Get(6));
-      if (sequence_.mpeg2) {
-        level = static_cast<int>(bits_.Get(12));
-        if (level >= 2048) level -= 4096;
-      } else {
-        level = static_cast<int>(bits_.Get(8));
-        if (level == 0) {
-          level = static_cast<int>(bits_.Get(8));
-        } else if (level == 128) {
-          level = static_cast<int>(bits_.Get(8)) - 256;
-        } else if (level > 128) {
-          level -= 256;
-        }
-      }
-    } else {
-      run = code >> 8;
-      level = code & 0xFF;
-      if (bits_.GetBit()) level = -level;
-    }
-    i += run;
-    if (i > 63) return false;
-    int value = level * weights[i] * quantiserScale_ / 16;
-    if (!sequence_.mpeg2) value = Oddify(value);
-    value = Saturate(value);
-    block[scan_[i]] = static_cast<int16_t>(value);
-    sum += value;
-  }
-  if (sequence_.mpeg2 && (sum & 1) == 0) block[63] ^= 1;
-  return true;
-}
-
-bool PictureDecoder::DecodeNonIntraBlock(int component, int16_t* block) {
-  const uint8_t* weights = weights_[1][component == 0 ? 0 : 1];
-  const VlcTable& table = DctTableZero();
-  int sum = 0;
-  for (int i = 0;; ++i) {
-    int run, level;
-    if (i == 0 && bits_.Peek(1)) {
-      // The first coefficient's "1" is run 0, level 1 rather than end of block.
-      bits_.Skip(1);
-      run = 0;
-      level = bits_.GetBit() ? -1 : 1;
+    const FastCoefficient& shortCode = fast[bits_.Peek(kFastCoefficientBits)];
+    if (shortCode.length != 0) {
+      bits_.Skip(shortCode.length);
+      if (shortCode.run == kFastEndOfBlock) break;
+      run = shortCode.run;
+      level = shortCode.level;
     } else {
       const int code = table.Decode(bits_);
       if (code == kDctEndOfBlock) break;
@@ -560,6 +523,65 @@ bool PictureDecoder::DecodeNonIntraBlock(int component, int16_t* block) {
         if (bits_.GetBit()) level = -level;
       }
     }
+    if (bits_.overrun()) return false;
+    i += run;
+    if (i > 63) return false;
+    int value = level * weights[i] * quantiserScale_ / 16;
+    if (!sequence_.mpeg2) value = Oddify(value);
+    value = Saturate(value);
+    block[scan_[i]] = static_cast<int16_t>(value);
+    last = i;
+    sum += value;
+  }
+  if (sequence_.mpeg2 && (sum & 1) == 0) block[63] ^= 1;
+  return true;
+}
+
+bool PictureDecoder::DecodeNonIntraBlock(int component, int16_t* block, int& last) {
+  const uint8_t* weights = weights_[1][component == 0 ? 0 : 1];
+  const VlcTable& table = DctTableZero();
+  const FastCoefficient* fast = FastDctTableZero();
+  int sum = 0;
+  last = 0;
+  for (int i = 0;; ++i) {
+    int run, level;
+    if (i == 0 && bits_.Peek(1)) {
+      // The first coefficient's "1" is run 0, level 1 rather than end of block.
+      bits_.Skip(1);
+      run = 0;
+      level = bits_.GetBit() ? -1 : 1;
+    } else if (const FastCoefficient& shortCode = fast[bits_.Peek(kFastCoefficientBits)];
+               shortCode.length != 0) {
+      bits_.Skip(shortCode.length);
+      if (shortCode.run == kFastEndOfBlock) break;
+      run = shortCode.run;
+      level = shortCode.level;
+    } else {
+      const int code = table.Decode(bits_);
+      if (code == kDctEndOfBlock) break;
+      if (code == kVlcInvalid || bits_.overrun()) return false;
+      if (code == kDctEscape) {
+        run = static_cast<int>(bits_.Get(6));
+        if (sequence_.mpeg2) {
+          level = static_cast<int>(bits_.Get(12));
+          if (level >= 2048) level -= 4096;
+        } else {
+          level = static_cast<int>(bits_.Get(8));
+          if (level == 0) {
+            level = static_cast<int>(bits_.Get(8));
+          } else if (level == 128) {
+            level = static_cast<int>(bits_.Get(8)) - 256;
+          } else if (level > 128) {
+            level -= 256;
+          }
+        }
+      } else {
+        run = code >> 8;
+        level = code & 0xFF;
+        if (bits_.GetBit()) level = -level;
+      }
+    }
+    if (bits_.overrun()) return false;
     i += run;
     if (i > 63) return false;
     const int sign = level > 0 ? 1 : (level < 0 ? -1 : 0);
@@ -567,6 +589,7 @@ bool PictureDecoder::DecodeNonIntraBlock(int component, int16_t* block) {
     if (!sequence_.mpeg2) value = Oddify(value);
     value = Saturate(value);
     block[scan_[i]] = static_cast<int16_t>(value);
+    last = i;
     sum += value;
   }
   if (sequence_.mpeg2 && (sum & 1) == 0) block[63] ^= 1;
@@ -574,7 +597,7 @@ bool PictureDecoder::DecodeNonIntraBlock(int component, int16_t* block) {
 }
 
 void PictureDecoder::PutBlock(int b, int mbX, int mbY, bool fieldDct, bool intra,
-                              int16_t* coefficients) {
+                              int16_t* coefficients, bool dcOnly) {
   int component, x, y, lineStep, rowStep;
   if (b < 4) {
     component = 0;
@@ -598,6 +621,15 @@ void PictureDecoder::PutBlock(int b, int mbX, int mbY, bool fieldDct, bool intra
   const PlaneView& plane = target_[component];
   uint8_t* d = plane.data + static_cast<std::ptrdiff_t>(y) * plane.stride + x;
   const int stride = plane.stride * lineStep;
+  if (dcOnly) {
+    // Rows give DC * 8 in row 0; every column then gives (DC * 8 + 32) >> 6.
+    const int dc = static_cast<int16_t>(coefficients[0] * 8);
+    const int value = std::clamp((dc + 32) >> 6, -256, 255);
+    for (int j = 0; j < 8; ++j, d += stride) {
+      for (int i = 0; i < 8; ++i) d[i] = ClampSample(intra ? value : d[i] + value);
+    }
+    return;
+  }
   InverseTransform(coefficients);
   if (intra) {
     for (int j = 0; j < 8; ++j, d += stride) {

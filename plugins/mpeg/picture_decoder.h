@@ -43,9 +43,11 @@ class PictureDecoder {
   void PredictComponent(int component, int mbX, int mbY, const Motion& motion);
   void PredictDualPrime(int component, int mbX, int mbY, const Motion& motion);
   FrameBuffer* ReferenceFor(int direction, int fieldSelect);
-  bool DecodeIntraBlock(int component, int16_t* block);
-  bool DecodeNonIntraBlock(int component, int16_t* block);
-  void PutBlock(int block, int mbX, int mbY, bool fieldDct, bool intra, int16_t* coefficients);
+  // `last` receives the scan position of the last coefficient.
+  bool DecodeIntraBlock(int component, int16_t* block, int& last);
+  bool DecodeNonIntraBlock(int component, int16_t* block, int& last);
+  void PutBlock(int block, int mbX, int mbY, bool fieldDct, bool intra, int16_t* coefficients,
+                bool dcOnly);
   void ResetDcPredictors();
   void ResetVectorPredictors();
 
@@ -65,7 +67,6 @@ class PictureDecoder {
   const uint8_t* scan_ = nullptr;
   // Quantiser weights in scan order: [intra, non-intra][luma, chroma].
   uint8_t weights_[2][2][64] = {};
-  const VlcTable* intraTable_ = nullptr;
 
   BitReader bits_;
   int quantiserScale_ = 0;

@@ -111,24 +111,31 @@ void VideoDecoder::Reposition(int64_t position) {
 }
 
 bool VideoDecoder::ReadSequenceHeader(const Unit& unit) {
-  SequenceState next = sequence_;
   BitReader bits(unit.data.data(), unit.data.size());
   context_ = Context::kSequence;
-  if (!ParseSequenceHeader(bits, next)) return false;
-  // A stream that changes its picture size midway: pictures of another layout are
-  // passed over, as the buffers are made for the first.
-  compatible_ = next.width == opened_.width && next.height == opened_.height;
-  if (compatible_) sequence_ = next;
-  return compatible_;
+  candidate_ = sequence_;
+  if (!ParseSequenceHeader(bits, candidate_)) {
+    compatible_ = false;
+    return false;
+  }
+  return AdoptCandidate();
 }
 
 bool VideoDecoder::HandleExtension(const Unit& unit) {
-  if (context_ != Context::kSequence || !compatible_) return false;
-  SequenceState next = sequence_;
+  if (context_ != Context::kSequence) return false;
   BitReader bits(unit.data.data(), unit.data.size());
-  if (!ParseSequenceLevelExtension(bits, next)) return false;
-  compatible_ = SameLayout(next, opened_);
-  if (compatible_) sequence_ = next;
+  if (!ParseSequenceLevelExtension(bits, candidate_)) {
+    compatible_ = false;
+    return false;
+  }
+  return AdoptCandidate();
+}
+
+bool VideoDecoder::AdoptCandidate() {
+  // A stream that changes its picture layout midway: pictures of another layout are
+  // passed over, as the buffers are made for the first.
+  compatible_ = SameLayout(candidate_, opened_);
+  if (compatible_) sequence_ = candidate_;
   return compatible_;
 }
 

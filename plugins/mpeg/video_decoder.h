@@ -58,6 +58,7 @@ class VideoDecoder {
  private:
   bool ReadSequenceHeader(const Unit& unit);
   bool HandleExtension(const Unit& unit);
+  bool AdoptCandidate();
   // Decodes one picture whose header is in unit; true when it completed a frame.
   bool DecodePicture(const Unit& unit, int64_t wanted, bool skipOtherB);
 
@@ -66,7 +67,8 @@ class VideoDecoder {
   Demuxer demuxer_;
   UnitReader reader_;
   SequenceState sequence_;
-  SequenceState opened_;  // the layout the frame buffers were made for
+  SequenceState opened_;     // the layout the frame buffers were made for
+  SequenceState candidate_;  // the sequence header being read, with its extensions
   PictureNumbering numbering_;
   PictureDecoder pictures_;
   FrameBuffer frames_[3];

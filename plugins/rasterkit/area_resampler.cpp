@@ -172,10 +172,10 @@ void AverageBlocks(uint8_t* destination, int64_t destinationStride, int32_t dest
   for (int32_t j = 0; j < destinationHeight; ++j) longestRun = std::max(longestRun, rows[j].count);
   int32_t widestRun = 0;
   for (int32_t i = 0; i < destinationWidth; ++i) widestRun = std::max(widestRun, columns[i].count);
+  const int64_t largestBlock = int64_t{longestRun} * widestRun;
   const bool smallFixedPointBlocks =
-      kChannels == 4 && !divide.exact && longestRun * widestRun <= kMaxFixedPointBlock;
-  const bool totalsFit32Bits =
-      uint64_t(longestRun) * uint64_t(widestRun) * 255 <= std::numeric_limits<uint32_t>::max();
+      kChannels == 4 && !divide.exact && largestBlock <= kMaxFixedPointBlock;
+  const bool totalsFit32Bits = largestBlock * 255 <= std::numeric_limits<uint32_t>::max();
   std::vector<uint16_t> sums16;
   std::vector<uint64_t> sums64;
   if (longestRun <= kMaxRowsIn16Bits) {

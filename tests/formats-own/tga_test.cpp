@@ -146,7 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"zero_width", {.width = 0}, kTwelve},
         HostileCase{"zero_height", {.height = 0}, kTwelve},
         HostileCase{"raw_pixels_short", {}, Bytes(11, 7)},
-        HostileCase{"huge_size_small_file", {.width = 65535, .height = 65535}, kTwelve},
+        HostileCase{"too_many_pixels", {.width = 65535, .height = 65535}, kTwelve},
+        HostileCase{"largest_size_small_file", {.width = 16384, .height = 16384}, kTwelve},
+        HostileCase{"largest_size_few_packets",
+                    {.type = 10, .width = 16384, .height = 16384},
+                    {0xff, 1, 2, 3}},
         HostileCase{"raw_packet_cut", {.type = 10}, {0x03, 1, 2, 3, 4, 5, 6}},
         HostileCase{"run_packet_cut", {.type = 10}, {0x80, 1, 2, 3, 0x82, 1}}),
     [](const auto& info) { return std::string(info.param.name); });

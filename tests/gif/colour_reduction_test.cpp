@@ -90,7 +90,7 @@ TEST(ColourReduction, HistogramKeepsEveryCellThroughCollisionsAndCompaction) {
 TEST(ColourReduction, NearestColourMatchesAFullSearchAndPrefersTheLowerIndex) {
   // Equal distances: (10,10,10) twice and black; (5,5,5) lies as far from both.
   const std::vector<uint8_t> ties{10, 10, 10, 0, 0, 0, 10, 10, 10};
-  const NearestColour tied(ties);
+  NearestColour tied(ties);
   EXPECT_EQ(tied.Find(10, 10, 10), 0);
   EXPECT_EQ(tied.Find(5, 5, 5), 0);
   EXPECT_EQ(tied.Find(4, 5, 5), 1);
@@ -100,7 +100,7 @@ TEST(ColourReduction, NearestColourMatchesAFullSearchAndPrefersTheLowerIndex) {
     std::vector<uint8_t> palette(3 * size);
     // Coarse values make ties common.
     for (auto& v : palette) v = static_cast<uint8_t>((random() % 9) * 31);
-    const NearestColour nearest(palette);
+    NearestColour nearest(palette);
     for (int trial = 0; trial < 3000; ++trial) {
       const uint8_t r = random() & 255, g = random() & 255, b = random() & 255;
       int best = 1 << 30, bestIndex = -1;
@@ -116,8 +116,7 @@ TEST(ColourReduction, NearestColourMatchesAFullSearchAndPrefersTheLowerIndex) {
 
 TEST(ColourReduction, PhotographGetsExactlyNEntriesAndNearestIndexes) {
   const test::RgbPicture rose = test::LoadPpm(test::FixturePath("rose.ppm"));
-  // The rose, and the rose tiled over 320 x 240 with a little grain: enough pixels for
-  // the mapping to remember its answers by colour.
+  // The rose, and the rose tiled over 320 x 240 with a little grain.
   std::vector<uint8_t> tiled;
   for (int y = 0; y < 240; ++y) {
     for (int x = 0; x < 320; ++x) {
@@ -134,10 +133,16 @@ TEST(ColourReduction, PhotographGetsExactlyNEntriesAndNearestIndexes) {
       const ReducedColours reduced = ReduceColours(*rgb, n);
       ASSERT_EQ(reduced.size(), n);
       ASSERT_EQ(reduced.indexes.size(), rgb->size() / 3);
-      const NearestColour nearest(reduced.palette);
+      // Each pixel takes the nearest entry, the first of equally near ones.
       for (size_t p = 0; p < reduced.indexes.size(); ++p) {
-        ASSERT_EQ(reduced.indexes[p],
-                  nearest.Find((*rgb)[3 * p], (*rgb)[3 * p + 1], (*rgb)[3 * p + 2]));
+        int best = 1 << 30, bestIndex = -1;
+        for (int i = 0; i < n; ++i) {
+          const int dr = reduced.palette[3 * i] - (*rgb)[3 * p];
+          const int dg = reduced.palette[3 * i + 1] - (*rgb)[3 * p + 1];
+          const int db = reduced.palette[3 * i + 2] - (*rgb)[3 * p + 2];
+          if (dr * dr + dg * dg + db * db < best) best = dr * dr + dg * dg + db * db, bestIndex = i;
+        }
+        ASSERT_EQ(reduced.indexes[p], bestIndex) << "pixel " << p;
       }
     }
   }

@@ -119,7 +119,7 @@ inline std::vector<uint8_t> LiteralLzw(const std::vector<uint8_t>& values, int c
 class GifBuilder {
  public:
   GifBuilder& Header(const char* signature = "GIF89a") {
-    bytes_.insert(bytes_.end(), signature, signature + 6);
+    for (int i = 0; i < 6; ++i) bytes_.push_back(static_cast<uint8_t>(signature[i]));
     return *this;
   }
   // Logical screen; `table` (red, green, blue triples, 2^n entries) when not empty.
@@ -129,14 +129,14 @@ class GifBuilder {
     bytes_.push_back(table.empty() ? 0 : static_cast<uint8_t>(0x80 | TableBits(table)));
     bytes_.push_back(0);
     bytes_.push_back(0);
-    bytes_.insert(bytes_.end(), table.begin(), table.end());
+    Append(table);
     return *this;
   }
   GifBuilder& Extension(uint8_t label, const std::vector<uint8_t>& data) {
     bytes_.push_back(0x21);
     bytes_.push_back(label);
     bytes_.push_back(static_cast<uint8_t>(data.size()));
-    bytes_.insert(bytes_.end(), data.begin(), data.end());
+    Append(data);
     bytes_.push_back(0);
     return *this;
   }
@@ -150,31 +150,33 @@ class GifBuilder {
     uint8_t flags = interlaced ? 0x40 : 0;
     if (!localTable.empty()) flags |= static_cast<uint8_t>(0x80 | TableBits(localTable));
     bytes_.push_back(flags);
-    bytes_.insert(bytes_.end(), localTable.begin(), localTable.end());
+    Append(localTable);
     return *this;
   }
   // The minimum code size and the values coded without compression.
   GifBuilder& Pixels(int codeSize, const std::vector<uint8_t>& values) {
     bytes_.push_back(static_cast<uint8_t>(codeSize));
-    const std::vector<uint8_t> data = LiteralLzw(values, codeSize);
-    bytes_.insert(bytes_.end(), data.begin(), data.end());
+    Append(LiteralLzw(values, codeSize));
     return *this;
   }
   GifBuilder& Raw(const std::vector<uint8_t>& bytes) {
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    Append(bytes);
     return *this;
   }
   GifBuilder& Trailer() {
     bytes_.push_back(';');
     return *this;
   }
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  std::vector<uint8_t> bytes() const { return bytes_; }
 
  private:
   static uint8_t TableBits(const std::vector<uint8_t>& table) {
     uint8_t n = 0;
     while ((size_t{6} << n) < table.size()) ++n;  // 3 * 2^(n+1) bytes
     return n;
+  }
+  void Append(const std::vector<uint8_t>& more) {
+    for (const uint8_t byte : more) bytes_.push_back(byte);
   }
   void Put16(int32_t value) {
     bytes_.push_back(static_cast<uint8_t>(value));

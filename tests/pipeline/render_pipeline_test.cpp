@@ -11,6 +11,7 @@
 #include "app/source_resize.h"
 #include "imaging/crop.h"
 #include "imaging/crop_preview.h"
+#include "imaging/fit.h"
 #include "imaging/quarter_turns.h"
 #include "imaging/styles/style_library.h"
 #include "imaging/styles/style_render.h"
@@ -136,6 +137,42 @@ TEST_F(PipelineTest, FittedSizes) {
     EXPECT_EQ(Width(result.get()), c.resultWidth) << c.name;
     EXPECT_EQ(Height(result.get()), c.resultHeight) << c.name;
     EXPECT_EQ(source->manualRect, c.crop) << c.name << ": the crop is left as it was";
+  }
+}
+
+TEST_F(PipelineTest, StrongCropReductionReadsAReducedPicture) {
+  // A JPEG cropped and reduced four times or more is read at a reduced scale: same
+  // size as the full-size crop gives, and the same picture within JPEG noise.
+  const std::string jpeg = (StagedInstall::Folder() / "quarters.jpg").string();
+  {
+    int32_t err = 0;
+    const Picture png(host::ReadImage(Fixture(1600, 1200), nullptr, &err));
+    ASSERT_TRUE(png);
+    ASSERT_EQ(host::WriteImage(jpeg, png.get()), 0);
+  }
+  const struct {
+    imaging::CropRect crop;
+    int32_t turns;
+  } cases[] = {{{0.1f, 0.1f, 0.9f, 0.9f}, 0}, {{0.0f, 0.3f, 0.5f, 1.0f}, 1}};
+  for (const auto& c : cases) {
+    ImageSource* source = OpenLikeTheMainWindow(jpeg);
+    SetQuarterTurns(*source, c.turns);
+    source->manualRect = c.crop;
+    const Picture reduced(ResizeSource(*source, 100, 100));
+    const Picture full(LoadSourceFullSize(*source));
+    ASSERT_TRUE(reduced && full);
+    const Picture expected(imaging::FitAndResample(*host::Raster(), full.get(), 100, 100, true));
+    ASSERT_EQ(Width(reduced.get()), Width(expected.get()));
+    ASSERT_EQ(Height(reduced.get()), Height(expected.get()));
+    int64_t difference = 0;
+    const int64_t count = int64_t{Width(expected.get())} * Height(expected.get());
+    for (int64_t i = 0; i < count; ++i) {
+      for (int shift = 0; shift < 24; shift += 8) {
+        difference += std::abs(int((Pixels(reduced.get())[i] >> shift) & 0xFF) -
+                               int((Pixels(expected.get())[i] >> shift) & 0xFF));
+      }
+    }
+    EXPECT_LT(difference / (3 * count), 3) << "mean difference per channel";
   }
 }
 

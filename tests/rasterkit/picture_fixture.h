@@ -33,7 +33,7 @@ inline Picture MakePicture(int32_t width, int32_t height, const std::vector<uint
   return Picture(Services()->CreateImage32(width, height, pixels.data()));
 }
 
-// Every pixel different: p(x, y) = MakePixel(x, y, 7, 255) plus a seed in green.
+// Every pixel tells its place: red x, green y, blue 7, opaque (for pictures up to 256 wide).
 inline Picture MakeNumberedPicture(int32_t width, int32_t height) {
   std::vector<uint32_t> pixels;
   for (int32_t y = 0; y < height; ++y) {

@@ -154,6 +154,19 @@ TEST(TextRenderer, BoldAndItalicChangeTheDrawing) {
   EXPECT_NE(i->Render("lll").values, r->Render("lll").values);
 }
 
+TEST(TextRenderer, RefusesMapsLargerThanAnyPicture) {
+  FontSpec spec = DefaultFontSpec();
+  spec.height = -1000;
+  auto font = OpenOrFail(spec);
+  ASSERT_TRUE(font);
+  const std::string line(400, 'W');  // about 400 000 x 1 200 pixels
+  const TextExtent extent = font->Measure(line);
+  ASSERT_GT(int64_t{extent.width} * extent.height, int64_t{1} << 28);
+  const Coverage coverage = font->Render(line);
+  EXPECT_EQ(coverage.width, 0);
+  EXPECT_TRUE(coverage.values.empty());
+}
+
 TEST(Utf8, MalformedSequencesBecomeReplacementCharacters) {
   struct Case {
     const char* bytes;

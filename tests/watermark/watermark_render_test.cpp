@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -115,7 +117,7 @@ TEST_F(WatermarkRender, LoadLogoReadsPicturesAndIcons) {
   settings.logoPath = icon;
   settings.logoOpacity = 100;
   reads_.clear();
-  for (const auto [index, width] : {std::pair{1, 32}, std::pair{0, 16}, std::pair{9, 16}}) {
+  for (const auto& [index, width] : {std::pair{1, 32}, std::pair{0, 16}, std::pair{9, 16}}) {
     settings.logoIconIndex = index;
     logo = Keep(LoadLogo(settings, services_));
     ASSERT_NE(logo, nullptr) << index;
@@ -171,7 +173,8 @@ TEST_F(WatermarkRender, EmbossPressesTheEdgesOnly) {
     ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, bgra.data(), 32, nullptr));
   };
   write(flatPath, [](int, int) { return MakePixel(30, 200, 90); });
-  write(edgedPath, [](int x, int y) { return x < y ? kWhite : MakePixel(0, 0, 0); });
+  // A bright diagonal line on dark: one flank of it lightens, the other darkens.
+  write(edgedPath, [](int x, int y) { return std::abs(x - y) <= 1 ? kWhite : MakePixel(0, 0, 0); });
 
   const uint32_t grey = MakePixel(100, 100, 100);
   WatermarkSettings settings;
@@ -249,7 +252,7 @@ TEST_F(WatermarkRender, TextWithBoxAtTheDefaults) {
 
 TEST_F(WatermarkRender, UnobtainableDateStampsNothing) {
   WatermarkSettings settings;
-  settings.watermarkText = "#dd.#MM.#yyyy";
+  settings.watermarkText = "#dd#MM#yyyy";
   const uint32_t grey = MakePixel(90, 90, 90);
   DibImage* image = Keep(Picture(200, 100, grey));
   DrawTextWatermark(settings, services_, image, (folder_ / "missing.jpg").string());
@@ -285,7 +288,7 @@ TEST_F(WatermarkRender, BoxAlphaAndRoundedEnds) {
   ASSERT_EQ(Height(box), 16);
   EXPECT_EQ(At(box, 20, 0) >> 24, 127u) << "opacity 0.5";
   EXPECT_EQ(At(box, 20, 8), MakePixel(255, 255, 255, 127));
-  for (const auto [x, y] :
+  for (const auto& [x, y] :
        {std::pair{0, 0}, std::pair{39, 0}, std::pair{0, 15}, std::pair{39, 15}}) {
     EXPECT_EQ(At(box, x, y) >> 24, 0u) << "corner " << x << "," << y;
   }
@@ -303,7 +306,7 @@ TEST_F(WatermarkRender, BoxAlphaAndRoundedEnds) {
   ASSERT_NE(box, nullptr);
   for (int x = 0; x < 10; ++x) EXPECT_EQ(At(box, x, 0) >> 24, 127u);
 
-  for (const auto [opacity, alpha] : {std::pair{1.0f, 255u}, std::pair{0.0f, 0u}}) {
+  for (const auto& [opacity, alpha] : {std::pair{1.0f, 255u}, std::pair{0.0f, 0u}}) {
     settings.backgroundOpacity = opacity;
     box = Keep(MakeTextBox(settings, services_, image, 40, 16));
     EXPECT_EQ(At(box, 20, 8) >> 24, alpha);
@@ -351,9 +354,30 @@ TEST_F(WatermarkRender, TextImageCarriesColourAndCoverage) {
 TEST_F(WatermarkRender, TextLargerThanThePictureIsClipped) {
   WatermarkSettings settings;
   settings.watermarkText = "A line far wider than the picture";
+  settings.textAnchor = kAnchorLeftTop;
+  settings.textOffsetX = settings.textOffsetY = 0;
   DibImage* image = Keep(Picture(12, 6, kWhite));
   DrawTextWatermark(settings, services_, image, "");
   EXPECT_GT(Changed(image, kWhite).width, 0);
+}
+
+TEST_F(WatermarkRender, ExtremeOffsetsStampNothingOutside) {
+  const uint32_t grey = MakePixel(90, 90, 90);
+  for (const int32_t offset : {INT32_MAX, INT32_MIN, INT32_MIN + 1, 1 << 30}) {
+    for (int32_t anchor = 0; anchor < kAnchorCount; ++anchor) {
+      WatermarkSettings settings;
+      settings.watermarkText = "Ann";
+      settings.logoPath = "fake:logo";
+      settings.logoAnchor = settings.textAnchor = anchor;
+      settings.logoOffsetX = settings.logoOffsetY = offset;
+      settings.textOffsetX = settings.textOffsetY = offset;
+      DibImage* image = Keep(Picture(50, 40, grey));
+      StampWatermarks(settings, services_, image, "");
+      settings.logoEmboss = 1;
+      StampWatermarks(settings, services_, image, "");
+      EXPECT_EQ(Changed(image, grey).width, 0) << "anchor " << anchor << " offset " << offset;
+    }
+  }
 }
 
 TEST_F(WatermarkRender, ExampleTextIsNeverStamped) {

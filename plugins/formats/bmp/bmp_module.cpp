@@ -2,6 +2,7 @@
 
 #include "plugins/formats/bmp/bmp_decoder.h"
 #include "plugins/formats/bmp/bmp_encoder.h"
+#include "plugins/formats/common/palette_quantiser.h"
 
 namespace velmora::bmp {
 
@@ -22,6 +23,13 @@ bool BmpModule::Decode(std::span<const uint8_t> file, codec::Picture& picture) c
 
 std::vector<uint8_t> BmpModule::Encode(const codec::Picture& picture) const {
   switch (bits_.load()) {
+    case 8: {
+      // An 8-bit file has no alpha: the palette is made from the colours alone.
+      const auto paletted =
+          formats::QuantisePicture(picture.pixels.data(), picture.width, picture.height);
+      if (!paletted) return {};
+      return EncodeBmp8(picture.width, picture.height, paletted->palette, paletted->indices);
+    }
     case 32:
       return EncodeBmp32(picture);
     default:

@@ -30,9 +30,11 @@ struct Picture {
   }
 };
 
-// True when a file's claimed size may be decoded at all.
+// True when a file's claimed size may be decoded at all. Each side is bounded first,
+// so that sides read from 32-bit file fields cannot overflow the product.
 inline bool IsDecodableSize(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && IsAllowedImageSize(width, height);
+  return width > 0 && height > 0 && width <= kMaxImagePixels && height <= kMaxImagePixels &&
+         IsAllowedImageSize(width, height);
 }
 
 // Hands the picture over as a DibImage: into `target` when given (its header is

@@ -49,7 +49,7 @@ std::vector<uint8_t> EncodeTga(const codec::Picture& picture) {
   out.U8(0);  // no identification field
   out.U8(0);  // no colour map
   out.U8(kTypeTrueColour | kRunLengthFlag);
-  out.Zeros(5);  // colour map specification
+  out.Zeros(5);  // colour map: first index, length, entry size
   out.U16LE(0);  // x origin
   out.U16LE(0);  // y origin
   out.U16LE(picture.width);

@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t picked = velmora::watermark::PickIconEntry(*bytes);
   for (int32_t index : {0, 1, picked}) {
     const auto picture = velmora::watermark::DecodeIconEntry(*bytes, index);
-    if (picture && picture->pixels.size() != static_cast<size_t>(picture->width) *
-                                                 static_cast<size_t>(picture->height)) {
+    if (picture && picture->pixels.size() !=
+                       static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height)) {
       __builtin_trap();
     }
   }

@@ -1,0 +1,213 @@
+// The decoder's own arithmetic: inverse transform, time codes, chroma filters, colour
+// conversion, and the bounded bit reader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "plugins/mpeg/bit_reader.h"
+#include "plugins/mpeg/colour_conversion.h"
+#include "plugins/mpeg/idct.h"
+#include "plugins/mpeg/stream_headers.h"
+
+namespace velmora::mpeg {
+namespace {
+
+TEST(InverseTransform, DcOnlyBlockIsFlat) {
+  // Rows give 100 * 8 = 800; columns (800 + 32) >> 6 = 13.
+  int16_t block[64] = {100};
+  InverseTransform(block);
+  for (int16_t value : block) EXPECT_EQ(value, 13);
+}
+
+TEST(InverseTransform, StaysWithinOneOfTheExactTransform) {
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> coefficient(-300, 300);
+  std::uniform_int_distribution<int> position(0, 63);
+  for (int round = 0; round < 500; ++round) {
+    int16_t block[64] = {};
+    for (int k = 0; k < 1 + round % 12; ++k) {
+      block[position(random)] = static_cast<int16_t>(coefficient(random));
+    }
+    double exact[64];
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        double sum = 0.0;
+        for (int v = 0; v < 8; ++v) {
+          for (int u = 0; u < 8; ++u) {
+            const double cu = u == 0 ? std::sqrt(0.5) : 1.0;
+            const double cv = v == 0 ? std::sqrt(0.5) : 1.0;
+            sum += cu * cv * block[v * 8 + u] * std::cos((2 * x + 1) * u * M_PI / 16) *
+                   std::cos((2 * y + 1) * v * M_PI / 16);
+          }
+        }
+        exact[y * 8 + x] = std::clamp(sum / 4.0, -256.0, 255.0);
+      }
+    }
+    InverseTransform(block);
+    for (int i = 0; i < 64; ++i) {
+      ASSERT_NEAR(block[i], exact[i], 1.0) << "round " << round << " sample " << i;
+    }
+  }
+}
+
+TEST(InverseTransform, FastFormAgreesWithRowsThenColumns) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> coefficient(-2048, 2047);
+  std::uniform_int_distribution<int> position(0, 63);
+  for (int round = 0; round < 2000; ++round) {
+    int16_t fast[64] = {};
+    for (int k = 0; k < 1 + round % 40; ++k) {
+      fast[position(random)] = static_cast<int16_t>(coefficient(random) >> (round % 6));
+    }
+    int16_t plain[64];
+    std::memcpy(plain, fast, sizeof(plain));
+    InverseTransform(fast);
+    InverseTransformRowsThenColumns(plain);
+    ASSERT_EQ(std::memcmp(fast, plain, sizeof(plain)), 0) << "round " << round;
+  }
+}
+
+TEST(InverseTransform, LimitsHugeCoefficients) {
+  int16_t block[64] = {2047, 2047, -2048, 2047};
+  InverseTransform(block);
+  for (int16_t value : block) {
+    EXPECT_GE(value, -256);
+    EXPECT_LE(value, 255);
+  }
+}
+
+TEST(TimeCode, FrameNumbers) {
+  SequenceState pal;
+  pal.frameRateCode = 3;  // 25
+  SequenceState ntsc;
+  ntsc.frameRateCode = 4;  // 30000/1001
+  struct Case {
+    const SequenceState* sequence;
+    bool drop;
+    int h, m, s, p;
+    int64_t number;
+  };
+  const Case cases[] = {
+      {&pal, false, 0, 0, 0, 0, 0},
+      {&pal, false, 1, 0, 0, 0, 90000},
+      {&pal, false, 0, 1, 2, 3, 1553},
+      {&ntsc, false, 0, 1, 0, 0, 1800},
+      // Drop-frame labels: the first labels of minute 1 are 00:01:00;02.
+      {&ntsc, true, 0, 0, 59, 29, 1799},
+      {&ntsc, true, 0, 1, 0, 2, 1800},
+      {&ntsc, true, 0, 0, 30, 0, 900},
+      {&ntsc, true, 0, 10, 0, 0, 17982},
+      {&ntsc, true, 1, 0, 0, 0, 107892},
+  };
+  for (const Case& c : cases) {
+    GroupOfPictures group;
+    group.dropFrame = c.drop;
+    group.hours = c.h;
+    group.minutes = c.m;
+    group.seconds = c.s;
+    group.pictures = c.p;
+    EXPECT_EQ(TimeCodeFrameNumber(group, *c.sequence), c.number)
+        << c.h << ":" << c.m << ":" << c.s << (c.drop ? ";" : ":") << c.p;
+  }
+}
+
+TEST(FrameRate, CodesAndExtension) {
+  SequenceState sequence;
+  const double rates[9] = {0.0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50, 60000.0 / 1001, 60};
+  for (int code = 0; code <= 8; ++code) {
+    sequence.frameRateCode = code;
+    EXPECT_DOUBLE_EQ(sequence.FrameRate(), rates[code]) << code;
+  }
+  sequence.frameRateCode = 3;
+  sequence.frameRateExtensionN = 1;  // (n + 1) / (d + 1) = 2
+  EXPECT_DOUBLE_EQ(sequence.FrameRate(), 50.0);
+}
+
+TEST(ChromaFilters, FlatChromaStaysFlat) {
+  // The taps of every filter add up to 256, so a plane of 128 stays 128.
+  const int width = 9;
+  const int height = 7;
+  std::vector<uint8_t> flat(width * height, 128);
+  for (bool interlaced : {false, true}) {
+    std::vector<uint8_t> rows(width * height * 2, 0);
+    UpsampleChromaRows(flat.data(), width, width, height, interlaced, rows.data());
+    for (uint8_t value : rows) ASSERT_EQ(value, 128) << "interlaced " << interlaced;
+  }
+  for (bool mpeg2 : {false, true}) {
+    std::vector<uint8_t> columns(width * height * 2, 0);
+    UpsampleChromaColumns(flat.data(), width, height, mpeg2, columns.data());
+    for (uint8_t value : columns) ASSERT_EQ(value, 128) << "mpeg2 " << mpeg2;
+  }
+}
+
+TEST(ChromaFilters, SitingOfTheSamples) {
+  // A row 0, 0, 0, 0, 255, 255, 255, 255.
+  const uint8_t step[8] = {0, 0, 0, 0, 255, 255, 255, 255};
+  uint8_t out[16];
+  // MPEG-2 chroma is co-sited: even outputs are the samples themselves.
+  UpsampleChromaColumns(step, 8, 1, true, out);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(out[2 * i], step[i]);
+  EXPECT_EQ(out[7], 128);  // halfway between samples 3 and 4
+  // MPEG-1 chroma lies between luma samples: outputs 7 and 8 straddle the step
+  // symmetrically.
+  UpsampleChromaColumns(step, 8, 1, false, out);
+  EXPECT_EQ(out[7] + out[8], 255);
+  EXPECT_LT(out[7], 64);
+  // Progressive rows: the same filter down the plane.
+  uint8_t rowsOut[16];
+  UpsampleChromaRows(step, 1, 1, 8, false, rowsOut);
+  EXPECT_EQ(rowsOut[7] + rowsOut[8], 255);
+}
+
+TEST(ChromaFilters, InterlacedRowsStayWithinTheirField) {
+  // Top field rows 200, bottom field rows 50: each field filters only itself.
+  const int width = 2;
+  const int height = 8;
+  std::vector<uint8_t> plane(width * height);
+  for (int j = 0; j < height; ++j) std::memset(&plane[j * width], j % 2 ? 50 : 200, width);
+  std::vector<uint8_t> out(width * height * 2);
+  UpsampleChromaRows(plane.data(), width, width, height, true, out.data());
+  for (int j = 0; j < 2 * height; ++j) EXPECT_EQ(out[j * width], j % 2 ? 50 : 200) << j;
+}
+
+TEST(ColourConversion, WhiteBlackAndMatrices) {
+  const ColourMatrix bt601 = ColourMatrixOfCode(5);
+  uint8_t r, g, b;
+  ConvertPixel(235, 128, 128, bt601, r, g, b);
+  EXPECT_EQ(r, 255);
+  EXPECT_EQ(g, 255);
+  EXPECT_EQ(b, 255);
+  ConvertPixel(16, 128, 128, bt601, r, g, b);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(g, 0);
+  EXPECT_EQ(b, 0);
+  // A saturated red: (y + crv * v + 32768) >> 16 with y = 76309 * 65, v = 112.
+  ConvertPixel(81, 90, 240, bt601, r, g, b);
+  EXPECT_EQ(r, (76309 * 65 + 104597 * 112 + 32768) >> 16 > 255
+                   ? 255
+                   : (76309 * 65 + 104597 * 112 + 32768) >> 16);
+  const ColourMatrix bt709 = ColourMatrixOfCode(1);
+  uint8_t r709, g709, b709;
+  ConvertPixel(81, 90, 240, bt709, r709, g709, b709);
+  EXPECT_NE(g709, g);
+  // Codes past the table fall back to the MPEG-1 matrix.
+  EXPECT_EQ(ColourMatrixOfCode(200).crv, bt601.crv);
+}
+
+TEST(BitReader, ReadsPastTheEndAsZerosAndSaysSo) {
+  const uint8_t bytes[3] = {0xA5, 0xFF, 0x01};
+  BitReader bits(bytes, sizeof(bytes));
+  EXPECT_EQ(bits.Get(4), 0xAu);
+  EXPECT_EQ(bits.Get(12), 0x5FFu);
+  EXPECT_EQ(bits.Peek(8), 0x01u);
+  EXPECT_FALSE(bits.overrun());
+  EXPECT_EQ(bits.Get(32), 0x01000000u);
+  EXPECT_TRUE(bits.overrun());
+  EXPECT_EQ(bits.BitsLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace velmora::mpeg

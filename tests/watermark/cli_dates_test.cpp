@@ -1,0 +1,67 @@
+// velmora-cli dates: the twelve templates for a file's creation date or for today.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "imaging/dates/date_tokens.h"
+
+namespace {
+
+struct CliRun {
+  int status;
+  std::string output;  // standard output and standard error together
+};
+
+CliRun RunCli(const std::string& arguments) {
+  const std::string command =
+      "LC_ALL=C '" VELMORA_STAGE_DIR "/velmora-cli' dates " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  std::array<char, 4096> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(CliDates, TwelveTemplatesForAFileAndForToday) {
+  const std::string fixture = "'" VELMORA_SOURCE_DIR "/tests/watermark/fixtures/icon8.ico'";
+  for (const std::string& arguments : {fixture, std::string()}) {
+    const CliRun run = RunCli(arguments);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto lines = Lines(run.output);
+    ASSERT_EQ(lines.size(), 12u) << run.output;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::string suffix = " - " + std::string(velmora::dates::kDateTemplates[i]);
+      ASSERT_GT(lines[i].size(), suffix.size() + 2) << lines[i];
+      EXPECT_EQ(lines[i].substr(lines[i].size() - suffix.size()), suffix);
+    }
+  }
+  // Today's line 4 ("#MM.#dd.#yyyy") is the UTC date.
+  const CliRun today = RunCli("");
+  const std::string expected =
+      velmora::dates::ExpandDateTokens("#MM.#dd.#yyyy", "", velmora::dates::kDateSourceNow);
+  EXPECT_EQ(Lines(today.output)[4], expected + " - #MM.#dd.#yyyy");
+}
+
+TEST(CliDates, UnreadableFileAndUsageErrors) {
+  const CliRun missing = RunCli("/no/such/picture.jpg");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.output.find("cannot read /no/such/picture.jpg"), std::string::npos);
+  EXPECT_EQ(RunCli("a.jpg b.jpg").status, 2);
+  EXPECT_EQ(RunCli("--now").status, 2);
+}
+
+}  // namespace
