@@ -43,7 +43,9 @@ function(velmora_add_plugin target)
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
   target_link_libraries(${target} PRIVATE ${P_LIBS})
-  if(NOT VELMORA_SANITIZE)
+  # Sanitizer runtimes live in the executable, so instrumented libraries keep undefined
+  # references to them.
+  if(NOT VELMORA_SANITIZE AND NOT VELMORA_FUZZ)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
   install(TARGETS ${target} LIBRARY DESTINATION ${installdir})
