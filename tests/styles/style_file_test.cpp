@@ -37,10 +37,10 @@ void AppendInt(std::vector<uint8_t>& out, int32_t value) {
 }
 
 PartSpec GoodPart(int part) {
-  PartSpec spec;
-  spec.picture = styles_test::PngBytes(kPictureSide, kPictureSide,
+  PartSpec partSpec;
+  partSpec.picture = styles_test::PngBytes(kPictureSide, kPictureSide,
                                        [part](int x, int y) { return PartPixel(part, x, y); });
-  return spec;
+  return partSpec;
 }
 
 std::vector<uint8_t> StyleBytes(int32_t kind, const std::vector<PartSpec>& parts) {
