@@ -6,12 +6,13 @@
 // the box takes the red channel of that composite as its coverage. So a cap is black
 // whose alpha is the share of each pixel lying outside the disc: fully transparent
 // inside, opaque outside, anti-aliased along the arc by supersampling.
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "tools/styles/png_encoder.h"
 
 namespace {
 
@@ -43,24 +44,9 @@ std::vector<unsigned char> MakeCap(double centreX) {
 }
 
 bool WritePng(const std::string& path, const std::vector<unsigned char>& rgba) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
-  bool ok = false;
-  if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < kHeight; ++y) {
-      png_write_row(png, rgba.data() + static_cast<size_t>(y) * kWidth * 4);
-    }
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0 && ok;
+  std::vector<uint8_t> png;
+  return velmora::tools::EncodePng(rgba, kWidth, kHeight, 4, png) &&
+         velmora::tools::WriteFileBytes(path, png);
 }
 
 }  // namespace
