@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/cli/arguments.h"
-#include "imaging/text/font_spec.h"
+#include "imaging/text/font_settings.h"
 
 namespace velmora::cli {
 

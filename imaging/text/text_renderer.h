@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/text/font_spec.h"
+#include "imaging/text/font_settings.h"
 
 namespace velmora::text {
 

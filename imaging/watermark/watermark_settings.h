@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "imaging/text/font_spec.h"
+#include "imaging/text/font_settings.h"
 
 namespace velmora::watermark {
 

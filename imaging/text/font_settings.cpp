@@ -1,4 +1,4 @@
-#include "imaging/text/font_spec.h"
+#include "imaging/text/font_settings.h"
 
 #include <cmath>
 
