@@ -465,6 +465,36 @@ void PictureDecoder::PredictDualPrime(int c, int mbX, int mbY, const Motion& mot
                width, height, d, target.stride, true);
 }
 
+// A coefficient the short-code table does not hold: a longer code, or an escape with
+// its run and level written out (MPEG-1 and MPEG-2 write the level differently).
+PictureDecoder::CoefficientRead PictureDecoder::ReadTableCoefficient(const VlcTable& table,
+                                                                     int& run, int& level) {
+  const int code = table.Decode(bits_);
+  if (code == kDctEndOfBlock) return CoefficientRead::kEndOfBlock;
+  if (code == kVlcInvalid || bits_.overrun()) return CoefficientRead::kInvalid;
+  if (code != kDctEscape) {
+    run = code >> 8;
+    level = code & 0xFF;
+    if (bits_.GetBit()) level = -level;
+    return CoefficientRead::kCoefficient;
+  }
+  run = static_cast<int>(bits_.Get(6));
+  if (sequence_.mpeg2) {
+    level = static_cast<int>(bits_.Get(12));
+    if (level >= 2048) level -= 4096;
+  } else {
+    level = static_cast<int>(bits_.Get(8));
+    if (level == 0) {
+      level = static_cast<int>(bits_.Get(8));
+    } else if (level == 128) {
+      level = static_cast<int>(bits_.Get(8)) - 256;
+    } else if (level > 128) {
+      level -= 256;
+    }
+  }
+  return CoefficientRead::kCoefficient;
+}
+
 bool PictureDecoder::DecodeIntraBlock(int component, int16_t* block, int& last) {
   const VlcTable& sizes = component == 0 ? DcSizeLumaTable() : DcSizeChromaTable();
   const int size = sizes.Decode(bits_);
@@ -499,29 +529,9 @@ bool PictureDecoder::DecodeIntraBlock(int component, int16_t* block, int& last) 
       run = shortCode.run;
       level = shortCode.level;
     } else {
-      const int code = table.Decode(bits_);
-      if (code == kDctEndOfBlock) break;
-      if (code == kVlcInvalid || bits_.overrun()) return false;
-      if (code == kDctEscape) {
-        run = static_cast<int>(bits_.Get(6));
-        if (sequence_.mpeg2) {
-          level = static_cast<int>(bits_.Get(12));
-          if (level >= 2048) level -= 4096;
-        } else {
-          level = static_cast<int>(bits_.Get(8));
-          if (level == 0) {
-            level = static_cast<int>(bits_.Get(8));
-          } else if (level == 128) {
-            level = static_cast<int>(bits_.Get(8)) - 256;
-          } else if (level > 128) {
-            level -= 256;
-          }
-        }
-      } else {
-        run = code >> 8;
-        level = code & 0xFF;
-        if (bits_.GetBit()) level = -level;
-      }
+      const CoefficientRead read = ReadTableCoefficient(table, run, level);
+      if (read == CoefficientRead::kEndOfBlock) break;
+      if (read == CoefficientRead::kInvalid) return false;
     }
     if (bits_.overrun()) return false;
     i += run;
@@ -557,29 +567,9 @@ bool PictureDecoder::DecodeNonIntraBlock(int component, int16_t* block, int& las
       run = shortCode.run;
       level = shortCode.level;
     } else {
-      const int code = table.Decode(bits_);
-      if (code == kDctEndOfBlock) break;
-      if (code == kVlcInvalid || bits_.overrun()) return false;
-      if (code == kDctEscape) {
-        run = static_cast<int>(bits_.Get(6));
-        if (sequence_.mpeg2) {
-          level = static_cast<int>(bits_.Get(12));
-          if (level >= 2048) level -= 4096;
-        } else {
-          level = static_cast<int>(bits_.Get(8));
-          if (level == 0) {
-            level = static_cast<int>(bits_.Get(8));
-          } else if (level == 128) {
-            level = static_cast<int>(bits_.Get(8)) - 256;
-          } else if (level > 128) {
-            level -= 256;
-          }
-        }
-      } else {
-        run = code >> 8;
-        level = code & 0xFF;
-        if (bits_.GetBit()) level = -level;
-      }
+      const CoefficientRead read = ReadTableCoefficient(table, run, level);
+      if (read == CoefficientRead::kEndOfBlock) break;
+      if (read == CoefficientRead::kInvalid) return false;
     }
     if (bits_.overrun()) return false;
     i += run;

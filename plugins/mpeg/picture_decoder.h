@@ -44,6 +44,8 @@ class PictureDecoder {
   void PredictDualPrime(int component, int mbX, int mbY, const Motion& motion);
   FrameBuffer* ReferenceFor(int direction, int fieldSelect);
   // `last` receives the scan position of the last coefficient.
+  enum class CoefficientRead { kCoefficient, kEndOfBlock, kInvalid };
+  CoefficientRead ReadTableCoefficient(const VlcTable& table, int& run, int& level);
   bool DecodeIntraBlock(int component, int16_t* block, int& last);
   bool DecodeNonIntraBlock(int component, int16_t* block, int& last);
   void PutBlock(int block, int mbX, int mbY, bool fieldDct, bool intra, int16_t* coefficients,
