@@ -23,12 +23,6 @@ inline uint8_t ClampSample(int value) {
 
 inline int Saturate(int value) { return value < -2048 ? -2048 : (value > 2047 ? 2047 : value); }
 
-// Older streams make every reconstructed coefficient odd (towards zero).
-inline int Oddify(int value) {
-  if ((value & 1) == 0 && value != 0) value += value > 0 ? -1 : 1;
-  return value;
-}
-
 }  // namespace
 
 void PictureDecoder::BeginPicture(const SequenceState& sequence, const PictureHeader& picture,
@@ -62,12 +56,13 @@ void PictureDecoder::BeginPicture(const SequenceState& sequence, const PictureHe
       chromaShiftX_ = chromaShiftY_ = 0;
       break;
   }
-  scan_ = picture.alternateScan ? kAlternateScan : kZigzagScan;
+  const uint8_t* scan = picture.alternateScan ? kAlternateScan : kZigzagScan;
   for (int i = 0; i < 64; ++i) {
-    weights_[0][0][i] = sequence.intraMatrix[scan_[i]];
-    weights_[1][0][i] = sequence.nonIntraMatrix[scan_[i]];
-    weights_[0][1][i] = sequence.chromaIntraMatrix[scan_[i]];
-    weights_[1][1][i] = sequence.chromaNonIntraMatrix[scan_[i]];
+    scan_[i] = static_cast<uint8_t>(TransposedIndex(scan[i]));
+    weights_[0][0][i] = sequence.intraMatrix[scan[i]];
+    weights_[1][0][i] = sequence.nonIntraMatrix[scan[i]];
+    weights_[0][1][i] = sequence.chromaIntraMatrix[scan[i]];
+    weights_[1][1][i] = sequence.chromaNonIntraMatrix[scan[i]];
   }
 }
 
@@ -467,27 +462,28 @@ void PictureDecoder::PredictDualPrime(int c, int mbX, int mbY, const Motion& mot
 
 // A coefficient the short-code table does not hold: a longer code, or an escape with
 // its run and level written out (MPEG-1 and MPEG-2 write the level differently).
-PictureDecoder::CoefficientRead PictureDecoder::ReadTableCoefficient(const VlcTable& table,
+PictureDecoder::CoefficientRead PictureDecoder::ReadTableCoefficient(BitReader& bits,
+                                                                     const VlcTable& table,
                                                                      int& run, int& level) {
-  const int code = table.Decode(bits_);
+  const int code = table.Decode(bits);
   if (code == kDctEndOfBlock) return CoefficientRead::kEndOfBlock;
-  if (code == kVlcInvalid || bits_.overrun()) return CoefficientRead::kInvalid;
+  if (code == kVlcInvalid || bits.overrun()) return CoefficientRead::kInvalid;
   if (code != kDctEscape) {
     run = code >> 8;
     level = code & 0xFF;
-    if (bits_.GetBit()) level = -level;
+    if (bits.GetBit()) level = -level;
     return CoefficientRead::kCoefficient;
   }
-  run = static_cast<int>(bits_.Get(6));
+  run = static_cast<int>(bits.Get(6));
   if (sequence_.mpeg2) {
-    level = static_cast<int>(bits_.Get(12));
+    level = static_cast<int>(bits.Get(12));
     if (level >= 2048) level -= 4096;
   } else {
-    level = static_cast<int>(bits_.Get(8));
+    level = static_cast<int>(bits.Get(8));
     if (level == 0) {
-      level = static_cast<int>(bits_.Get(8));
+      level = static_cast<int>(bits.Get(8));
     } else if (level == 128) {
-      level = static_cast<int>(bits_.Get(8)) - 256;
+      level = static_cast<int>(bits.Get(8)) - 256;
     } else if (level > 128) {
       level -= 256;
     }
@@ -495,93 +491,101 @@ PictureDecoder::CoefficientRead PictureDecoder::ReadTableCoefficient(const VlcTa
   return CoefficientRead::kCoefficient;
 }
 
-bool PictureDecoder::DecodeIntraBlock(int component, int16_t* block, int& last) {
-  const VlcTable& sizes = component == 0 ? DcSizeLumaTable() : DcSizeChromaTable();
-  const int size = sizes.Decode(bits_);
-  if (size == kVlcInvalid) return false;
-  int difference = 0;
-  if (size > 0) {
-    difference = static_cast<int>(bits_.Get(size));
-    if (difference < (1 << (size - 1))) difference -= (1 << size) - 1;
-  }
-  dcPredictor_[component] += difference;
-  int sum;
-  if (sequence_.mpeg2) {
-    block[0] =
-        static_cast<int16_t>(Saturate(dcPredictor_[component] * (8 >> picture_.intraDcPrecision)));
-  } else {
-    block[0] = static_cast<int16_t>(Saturate(dcPredictor_[component] * 8));
-  }
-  sum = block[0];
-  last = 0;
-  if (picture_.type == kPictureD) return !bits_.overrun();
+namespace {
 
-  const uint8_t* weights = weights_[0][component == 0 ? 0 : 1];
-  const bool tableOne = sequence_.mpeg2 && picture_.intraVlcFormat;
+// The reconstructed coefficient from the magnitude of its product (level times weight
+// times scale, divided with truncation towards zero): made odd for older streams and
+// saturated to -2048..2047.
+inline int FinishCoefficient(int magnitude, bool negative, bool mpeg2) {
+  if (!mpeg2) magnitude -= (~magnitude & 1) & (magnitude != 0);
+  return negative ? -std::min(magnitude, 2048) : std::min(magnitude, 2047);
+}
+
+}  // namespace
+
+// Both block readers run on a local copy of the bit reader and of the picture's
+// state, so the compiler keeps them in registers. Reading on past the data is safe
+// (the reader yields zero bits, which no coefficient code starts with for long), so
+// the overrun is checked once, at the end of the block.
+template <bool kIntra>
+bool PictureDecoder::DecodeCoefficients(BitReader& bits, int component, int first,
+                                        int16_t* block, int& sum, int& last) {
+  const uint8_t* weights = weights_[kIntra ? 0 : 1][component == 0 ? 0 : 1];
+  const bool tableOne = kIntra && sequence_.mpeg2 && picture_.intraVlcFormat;
   const VlcTable& table = tableOne ? DctTableOne() : DctTableZero();
   const FastCoefficient* fast = tableOne ? FastDctTableOne() : FastDctTableZero();
-  for (int i = 1;; ++i) {
-    int run, level;
-    const FastCoefficient& shortCode = fast[bits_.Peek(kFastCoefficientBits)];
+  const uint8_t* scan = scan_;
+  const int scale = quantiserScale_;
+  const bool mpeg2 = sequence_.mpeg2;
+  int i = first;
+  int run;
+  for (;; ++i) {
+    int level;
+    const FastCoefficient& shortCode = fast[bits.Peek(kFastCoefficientBits)];
     if (shortCode.length != 0) {
-      bits_.Skip(shortCode.length);
-      if (shortCode.run == kFastEndOfBlock) break;
-      run = shortCode.run;
+      bits.Skip(shortCode.length);
+      run = shortCode.run;  // kFastEndOfBlock ends the loop below
       level = shortCode.level;
     } else {
-      const CoefficientRead read = ReadTableCoefficient(table, run, level);
-      if (read == CoefficientRead::kEndOfBlock) break;
+      const CoefficientRead read = ReadTableCoefficient(bits, table, run, level);
       if (read == CoefficientRead::kInvalid) return false;
+      if (read == CoefficientRead::kEndOfBlock) run = kFastEndOfBlock;
     }
-    if (bits_.overrun()) return false;
     i += run;
-    if (i > 63) return false;
-    int value = level * weights[i] * quantiserScale_ / 16;
-    if (!sequence_.mpeg2) value = Oddify(value);
-    value = Saturate(value);
-    block[scan_[i]] = static_cast<int16_t>(value);
+    if (i > 63) break;
+    const bool negative = level < 0;
+    const int size = negative ? -level : level;
+    const int product = kIntra ? (size * weights[i] * scale) >> 4
+                               : ((2 * size + (size != 0)) * weights[i] * scale) >> 5;
+    const int value = FinishCoefficient(product, negative, mpeg2);
+    block[scan[i]] = static_cast<int16_t>(value);
     last = i;
     sum += value;
   }
+  return run == kFastEndOfBlock && !bits.overrun();
+}
+
+bool PictureDecoder::DecodeIntraBlock(int component, int16_t* block, int& last) {
+  BitReader bits = bits_;
+  const VlcTable& sizes = component == 0 ? DcSizeLumaTable() : DcSizeChromaTable();
+  const int size = sizes.Decode(bits);
+  if (size == kVlcInvalid) return false;
+  int difference = 0;
+  if (size > 0) {
+    difference = static_cast<int>(bits.Get(size));
+    if (difference < (1 << (size - 1))) difference -= (1 << size) - 1;
+  }
+  dcPredictor_[component] += difference;
+  const int dcScale = sequence_.mpeg2 ? 8 >> picture_.intraDcPrecision : 8;
+  block[0] = static_cast<int16_t>(Saturate(dcPredictor_[component] * dcScale));
+  int sum = block[0];
+  last = 0;
+  bool ok = true;
+  if (picture_.type != kPictureD) ok = DecodeCoefficients<true>(bits, component, 1, block, sum, last);
+  bits_ = bits;
+  if (!ok || bits.overrun()) return false;
   if (sequence_.mpeg2 && (sum & 1) == 0) block[63] ^= 1;
   return true;
 }
 
 bool PictureDecoder::DecodeNonIntraBlock(int component, int16_t* block, int& last) {
-  const uint8_t* weights = weights_[1][component == 0 ? 0 : 1];
-  const VlcTable& table = DctTableZero();
-  const FastCoefficient* fast = FastDctTableZero();
+  BitReader bits = bits_;
   int sum = 0;
   last = 0;
-  for (int i = 0;; ++i) {
-    int run, level;
-    if (i == 0 && bits_.Peek(1)) {
-      // The first coefficient's "1" is run 0, level 1 rather than end of block.
-      bits_.Skip(1);
-      run = 0;
-      level = bits_.GetBit() ? -1 : 1;
-    } else if (const FastCoefficient& shortCode = fast[bits_.Peek(kFastCoefficientBits)];
-               shortCode.length != 0) {
-      bits_.Skip(shortCode.length);
-      if (shortCode.run == kFastEndOfBlock) break;
-      run = shortCode.run;
-      level = shortCode.level;
-    } else {
-      const CoefficientRead read = ReadTableCoefficient(table, run, level);
-      if (read == CoefficientRead::kEndOfBlock) break;
-      if (read == CoefficientRead::kInvalid) return false;
-    }
-    if (bits_.overrun()) return false;
-    i += run;
-    if (i > 63) return false;
-    const int sign = level > 0 ? 1 : (level < 0 ? -1 : 0);
-    int value = (2 * level + sign) * weights[i] * quantiserScale_ / 32;
-    if (!sequence_.mpeg2) value = Oddify(value);
-    value = Saturate(value);
-    block[scan_[i]] = static_cast<int16_t>(value);
-    last = i;
-    sum += value;
+  int first = 0;
+  if (bits.Peek(1)) {
+    // The first coefficient's "1" is run 0, level 1 rather than end of block.
+    const bool negative = (bits.Peek(2) & 1) != 0;
+    bits.Skip(2);
+    const int product = (3 * weights_[1][component == 0 ? 0 : 1][0] * quantiserScale_) >> 5;
+    const int value = FinishCoefficient(product, negative, sequence_.mpeg2);
+    block[scan_[0]] = static_cast<int16_t>(value);
+    sum = value;
+    first = 1;
   }
+  const bool ok = DecodeCoefficients<false>(bits, component, first, block, sum, last);
+  bits_ = bits;
+  if (!ok) return false;
   if (sequence_.mpeg2 && (sum & 1) == 0) block[63] ^= 1;
   return true;
 }
@@ -620,15 +624,10 @@ void PictureDecoder::PutBlock(int b, int mbX, int mbY, bool fieldDct, bool intra
     }
     return;
   }
-  InverseTransform(coefficients);
   if (intra) {
-    for (int j = 0; j < 8; ++j, d += stride) {
-      for (int i = 0; i < 8; ++i) d[i] = ClampSample(coefficients[j * 8 + i]);
-    }
+    InverseTransformPut(coefficients, d, stride);
   } else {
-    for (int j = 0; j < 8; ++j, d += stride) {
-      for (int i = 0; i < 8; ++i) d[i] = ClampSample(d[i] + coefficients[j * 8 + i]);
-    }
+    InverseTransformAdd(coefficients, d, stride);
   }
 }
 

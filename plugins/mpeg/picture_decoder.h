@@ -45,7 +45,13 @@ class PictureDecoder {
   FrameBuffer* ReferenceFor(int direction, int fieldSelect);
   // `last` receives the scan position of the last coefficient.
   enum class CoefficientRead { kCoefficient, kEndOfBlock, kInvalid };
-  CoefficientRead ReadTableCoefficient(const VlcTable& table, int& run, int& level);
+  CoefficientRead ReadTableCoefficient(BitReader& bits, const VlcTable& table, int& run,
+                                       int& level);
+  // The run/level pairs of a block from scan position `first` to its end of block,
+  // dequantised into `block`; `sum` gathers the values for the mismatch control.
+  template <bool kIntra>
+  bool DecodeCoefficients(BitReader& bits, int component, int first, int16_t* block, int& sum,
+                          int& last);
   bool DecodeIntraBlock(int component, int16_t* block, int& last);
   bool DecodeNonIntraBlock(int component, int16_t* block, int& last);
   void PutBlock(int block, int mbX, int mbY, bool fieldDct, bool intra, int16_t* coefficients,
@@ -66,7 +72,9 @@ class PictureDecoder {
   int blockCount_ = 6;
   int chromaShiftX_ = 1;
   int chromaShiftY_ = 1;
-  const uint8_t* scan_ = nullptr;
+  // Scan position -> where the block holds the coefficient (transposed raster order,
+  // the inverse transform's input).
+  uint8_t scan_[64] = {};
   // Quantiser weights in scan order: [intra, non-intra][luma, chroma].
   uint8_t weights_[2][2][64] = {};
 

@@ -2,6 +2,7 @@
 // conversion, and the bounded bit reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -55,18 +56,55 @@ TEST(InverseTransform, StaysWithinOneOfTheExactTransform) {
 
 TEST(InverseTransform, FastFormAgreesWithRowsThenColumns) {
   std::mt19937 random(5);
-  std::uniform_int_distribution<int> coefficient(-2048, 2047);
+  std::uniform_int_distribution<int> coefficient(-32768, 32767);
   std::uniform_int_distribution<int> position(0, 63);
   for (int round = 0; round < 2000; ++round) {
     int16_t fast[64] = {};
     for (int k = 0; k < 1 + round % 40; ++k) {
-      fast[position(random)] = static_cast<int16_t>(coefficient(random) >> (round % 6));
+      fast[position(random)] = static_cast<int16_t>(coefficient(random) >> (round % 16));
     }
     int16_t plain[64];
     std::memcpy(plain, fast, sizeof(plain));
     InverseTransform(fast);
     InverseTransformRowsThenColumns(plain);
     ASSERT_EQ(std::memcmp(fast, plain, sizeof(plain)), 0) << "round " << round;
+  }
+}
+
+TEST(InverseTransform, PutAndAddAgreeWithThePlainFormOnAnyCoefficients) {
+  // Coefficients across the whole 16-bit range (no stream gives them, but the fast
+  // forms must not differ from the plain one where its 16-bit row outputs wrap).
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> any(-32768, 32767);
+  std::uniform_int_distribution<int> position(0, 63);
+  std::uniform_int_distribution<int> sample(0, 255);
+  for (int round = 0; round < 3000; ++round) {
+    int16_t plain[64] = {};
+    for (int k = 0; k < 1 + round % 64; ++k) {
+      plain[position(random)] = static_cast<int16_t>(any(random) >> (round % 16));
+    }
+    alignas(16) int16_t transposed[64];
+    for (int i = 0; i < 64; ++i) transposed[TransposedIndex(i)] = plain[i];
+    const int stride = 11;  // samples of the picture around the block stay untouched
+    uint8_t put[8 * 11], added[8 * 11];
+    for (int i = 0; i < 8 * stride; ++i) put[i] = added[i] = static_cast<uint8_t>(sample(random));
+    uint8_t before[8 * 11];
+    std::memcpy(before, added, sizeof(before));
+    InverseTransformPut(transposed, put, stride);
+    InverseTransformAdd(transposed, added, stride);
+    InverseTransformRowsThenColumns(plain);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < stride; ++x) {
+        const int i = y * stride + x;
+        if (x >= 8) {
+          ASSERT_EQ(added[i], before[i]);
+          continue;
+        }
+        const int value = plain[y * 8 + x];
+        ASSERT_EQ(put[i], std::clamp(value, 0, 255)) << "round " << round;
+        ASSERT_EQ(added[i], std::clamp(before[i] + value, 0, 255)) << "round " << round;
+      }
+    }
   }
 }
 
