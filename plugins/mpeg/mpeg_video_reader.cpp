@@ -87,20 +87,19 @@ bool MpegVideoReader::DecodeForward(int64_t number, int maxFrames) {
   return false;
 }
 
-void MpegVideoReader::BringDecoderTo(int32_t index) {
+FrameBuffer* MpegVideoReader::BringDecoderTo(int32_t index) {
   const int64_t number = decoder_.firstNumber() + index;
-  const FrameBuffer* current = decoder_.current();
-  if (current != nullptr && current->number == number) return;
+  if (FrameBuffer* held = decoder_.Held(number)) return held;
   if (index < frameCount_) {
     if (currentFrame_ >= 0 && std::abs(index - currentFrame_) < kNearFrames &&
         DecodeForward(number, kMaxForwardFrames)) {
-      return;
+      return decoder_.current();
     }
     int64_t position = decoder_.startPosition();
     const int64_t estimate = decoder_.startPosition() + int64_t{index} * bytesPerFrame_;
     if (!locator_.FindStart(number, estimate, position)) position = decoder_.startPosition();
     decoder_.Reposition(position);
-    if (DecodeForward(number, kMaxFramesAfterSeek)) return;
+    if (DecodeForward(number, kMaxFramesAfterSeek)) return decoder_.current();
   }
   // Out of reach: deliver what the decoder holds, or the first frame when it holds none.
   if (decoder_.current() == nullptr) {
@@ -110,17 +109,17 @@ void MpegVideoReader::BringDecoderTo(int32_t index) {
       if (decoder_.current() != nullptr) break;
     }
   }
+  return decoder_.current();
 }
 
 const uint8_t* MpegVideoReader::FramePlanes(int32_t index) {
   int slot = store_.Find(index);
   if (slot < 0) {
-    BringDecoderTo(index);
+    FrameBuffer* frame = BringDecoderTo(index);
     const size_t plane = static_cast<size_t>(width_) * static_cast<size_t>(height_);
     slot = store_.Claim(index, plane * 3);
     if (slot < 0) return nullptr;
     uint8_t* planes = store_.Buffer(slot);
-    FrameBuffer* frame = decoder_.current();
     if (frame != nullptr) {
       const SequenceState& sequence = decoder_.sequence();
       converter_.Convert(*frame, sequence.chromaFormat, sequence.mpeg2, sequence.matrixCoefficients,

@@ -42,7 +42,9 @@ class MpegVideoReader final : public VideoReader {
   // Fills a slot with frame index (decoding as needed) and returns its planes, or null
   // when memory runs out.
   const uint8_t* FramePlanes(int32_t index);
-  void BringDecoderTo(int32_t index);
+  // Decodes (or finds among the frames the decoder holds) the frame with this index;
+  // the frame to show, or null when the stream offers none.
+  FrameBuffer* BringDecoderTo(int32_t index);
   bool DecodeForward(int64_t number, int maxFrames);
 
   RasterServices* raster_;

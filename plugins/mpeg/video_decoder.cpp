@@ -110,6 +110,15 @@ void VideoDecoder::Reposition(int64_t position) {
   for (FrameBuffer& frame : frames_) frame.number = -1;
 }
 
+FrameBuffer* VideoDecoder::Held(int64_t number) {
+  if (number < 0) return nullptr;
+  if (current_ != nullptr && current_->number == number) return current_;
+  for (FrameBuffer* reference : references_) {
+    if (reference->number == number) return reference;
+  }
+  return nullptr;
+}
+
 bool VideoDecoder::ReadSequenceHeader(const Unit& unit) {
   BitReader bits(unit.data.data(), unit.data.size());
   context_ = Context::kSequence;

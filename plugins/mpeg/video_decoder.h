@@ -50,6 +50,11 @@ class VideoDecoder {
   bool lastDecoded() const { return lastDecoded_; }
   // The frame reconstructed last, or null before any.
   FrameBuffer* current() { return current_; }
+  // The reconstructed frame with this number among those the decoder still holds (the
+  // last one and the two reference frames), or null. In stream order a reference
+  // frame comes before the B frames shown ahead of it, so when those have been
+  // fetched it is no longer the last one but is still held.
+  FrameBuffer* Held(int64_t number);
 
   // Continues at a position the frame locator found (a group or the sequence
   // header before it); the reference frames are forgotten.

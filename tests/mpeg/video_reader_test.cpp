@@ -123,6 +123,23 @@ TEST(FrameAccess, NearFramesDecodeForwardFarFramesSeek) {
   EXPECT_EQ(reader.GetCurrentFrame(), 500);
 }
 
+TEST(FrameAccess, EveryFrameInOrderIsDecodedOnce) {
+  // In stream order each reference frame comes before the B frames shown ahead of it;
+  // once those are fetched, the reference frame must still be found, not decoded
+  // again from the start of its group.
+  MpegVideoReader reader(nullptr);
+  ASSERT_EQ(reader.Open(Fixture("mpeg2_program.mpg").c_str()), 1);
+  const int32_t count = reader.GetFrameCount();
+  ASSERT_GT(count, 20);
+  OwnedPicture picture(reader.GetWidth(), reader.GetHeight());
+  int32_t err = 1;
+  for (int32_t i = 0; i < count; ++i) {
+    ASSERT_NE(reader.GetFrame32(i, picture.get(), &err, 0), nullptr) << i;
+    ASSERT_EQ(reader.GetCurrentFrame(), i);
+  }
+  EXPECT_EQ(reader.framesDecoded(), count);
+}
+
 TEST(FrameAccess, BothDepthsAndByteOrders) {
   // 150 pixels a row: 24-bit rows of 450 bytes padded to 452.
   MpegVideoReader reader(nullptr);
