@@ -11,6 +11,7 @@
 #include "plugins/mpeg/bit_reader.h"
 #include "plugins/mpeg/colour_conversion.h"
 #include "plugins/mpeg/idct.h"
+#include "plugins/mpeg/motion_compensation.h"
 #include "plugins/mpeg/stream_headers.h"
 
 namespace velmora::mpeg {
@@ -114,6 +115,58 @@ TEST(InverseTransform, LimitsHugeCoefficients) {
   for (int16_t value : block) {
     EXPECT_GE(value, -256);
     EXPECT_LE(value, 255);
+  }
+}
+
+TEST(Prediction, EveryBlockShapeMatchesTheHalfSampleAverages) {
+  // Random reference and vectors, also pointing past every edge (edge samples repeat).
+  const int width = 48;
+  const int height = 40;
+  std::mt19937 random(11);
+  std::vector<uint8_t> samples(width * height);
+  for (uint8_t& sample : samples) sample = static_cast<uint8_t>(random());
+  const PlaneView reference{samples.data(), width, width, height};
+  auto at = [&](int x, int y) {
+    return int{samples[std::clamp(y, 0, height - 1) * width + std::clamp(x, 0, width - 1)]};
+  };
+  const int shapes[][2] = {{16, 16}, {16, 8}, {8, 8}, {8, 4}, {16, 4}, {4, 4}};
+  std::uniform_int_distribution<int> vector(-80, 80);
+  for (const auto& shape : shapes) {
+    const int w = shape[0];
+    const int h = shape[1];
+    for (int round = 0; round < 300; ++round) {
+      const int x = 8 * static_cast<int>(random() % 4);
+      const int y = 8 * static_cast<int>(random() % 4);
+      const int vx = vector(random);
+      const int vy = vector(random);
+      const bool average = round & 1;
+      const int stride = 20;
+      uint8_t destination[20 * 16];
+      for (uint8_t& sample : destination) sample = static_cast<uint8_t>(random());
+      uint8_t before[20 * 16];
+      std::memcpy(before, destination, sizeof(before));
+      PredictBlock(reference, x, y, vx, vy, w, h, destination, stride, average);
+      for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < stride; ++i) {
+          const int got = destination[j * stride + i];
+          if (i >= w) {
+            ASSERT_EQ(got, before[j * stride + i]);
+            continue;
+          }
+          const int left = x + i + (vx >> 1);
+          const int top = y + j + (vy >> 1);
+          const int hx = vx & 1;
+          const int hy = vy & 1;
+          const int sum = at(left, top) + at(left + hx, top) + at(left, top + hy) +
+                          at(left + hx, top + hy);
+          int expected = (sum + 2) >> 2;  // one, two or four different samples
+          if (hx != hy) expected = (at(left, top) + at(left + hx, top + hy) + 1) >> 1;
+          if (average) expected = (before[j * stride + i] + expected + 1) >> 1;
+          ASSERT_EQ(got, expected) << w << "x" << h << " vector " << vx << "," << vy << " at "
+                                   << i << "," << j;
+        }
+      }
+    }
   }
 }
 
