@@ -7,109 +7,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "plugins/mpeg/simd_dispatch.h"
+#include "plugins/mpeg/chroma_filters.h"
 
 namespace velmora::mpeg {
-
-namespace {
-
-// Six taps out of 256 at the given row offsets, edge rows repeated.
-struct Filter {
-  int offsets[6];
-  int taps[6];
-};
-
-// Progressive 4:2:0: even and odd output rows around source row j.
-constexpr Filter kProgressiveEven = {{-3, -2, -1, 0, 1, 2}, {3, -16, 67, 227, -32, 7}};
-constexpr Filter kProgressiveOdd = {{3, 2, 1, 0, -1, -2}, {3, -16, 67, 227, -32, 7}};
-// Interlaced 4:2:0, within a field: the top field's chroma lies a quarter of a field
-// line below its luma, the bottom field's three quarters.
-constexpr Filter kTopEven = {{-3, -2, -1, 0, 1, 2}, {1, -7, 30, 248, -21, 5}};
-constexpr Filter kTopOdd = {{-2, -1, 0, 1, 2, 3}, {7, -35, 194, 110, -24, 4}};
-constexpr Filter kBottomEven = {{-3, -2, -1, 0, 1, 2}, {4, -24, 110, 194, -35, 7}};
-constexpr Filter kBottomOdd = {{-2, -1, 0, 1, 2, 3}, {5, -21, 248, 30, -7, 1}};
-
-// Output row = filter over rows of `rows` (count of them, `step` apart from base).
-VELMORA_MPEG_HOT void FilterRow(const uint8_t* base, int stride, int count, int j, const Filter& f,
-                                int width, uint8_t* out) {
-  const uint8_t* r[6];
-  for (int k = 0; k < 6; ++k) {
-    const int row = std::clamp(j + f.offsets[k], 0, count - 1);
-    r[k] = base + static_cast<std::ptrdiff_t>(row) * stride;
-  }
-  for (int i = 0; i < width; ++i) {
-    const int sum = f.taps[0] * r[0][i] + f.taps[1] * r[1][i] + f.taps[2] * r[2][i] +
-                    f.taps[3] * r[3][i] + f.taps[4] * r[4][i] + f.taps[5] * r[5][i];
-    out[i] = ToByte((sum + 128) >> 8);
-  }
-}
-
-}  // namespace
-
-void UpsampleChromaRows(const uint8_t* source, int stride, int width, int height, bool interlaced,
-                        uint8_t* destination) {
-  if (!interlaced) {
-    for (int j = 0; j < height; ++j) {
-      FilterRow(source, stride, height, j, kProgressiveEven, width,
-                destination + static_cast<std::ptrdiff_t>(2 * j) * width);
-      FilterRow(source, stride, height, j, kProgressiveOdd, width,
-                destination + static_cast<std::ptrdiff_t>(2 * j + 1) * width);
-    }
-    return;
-  }
-  // Field rows: the top field is rows 0, 2, 4 ... of the plane, the bottom 1, 3, 5 ...
-  // Output frame row r belongs to field r % 2, of which it is row r / 2: the even and
-  // odd rows of each field come from its source row r / 4.
-  for (int r = 0; r < 2 * height; ++r) {
-    const int parity = r & 1;
-    const int count = std::max(1, (height - parity + 1) / 2);
-    const uint8_t* field = source + static_cast<std::ptrdiff_t>(parity && height > 1) * stride;
-    const int q = r >> 1;
-    const Filter& filter =
-        (q & 1) ? (parity ? kBottomOdd : kTopOdd) : (parity ? kBottomEven : kTopEven);
-    FilterRow(field, 2 * stride, count, q >> 1, filter, width,
-              destination + static_cast<std::ptrdiff_t>(r) * width);
-  }
-}
-
-namespace {
-
-// One row; p holds the row with three edge samples repeated on each side.
-VELMORA_MPEG_HOT void UpsampleRow(const uint8_t* p, int width, bool mpeg2, uint8_t* d) {
-  if (mpeg2) {
-    for (int i = 0; i < width; ++i) {
-      d[2 * i] = p[i + 3];
-      d[2 * i + 1] = ToByte((21 * (p[i + 1] + p[i + 6]) - 52 * (p[i + 2] + p[i + 5]) +
-                             159 * (p[i + 3] + p[i + 4]) + 128) >>
-                            8);
-    }
-  } else {
-    for (int i = 0; i < width; ++i) {
-      d[2 * i] = ToByte((5 * p[i] - 21 * p[i + 1] + 70 * p[i + 2] + 228 * p[i + 3] - 37 * p[i + 4] +
-                         11 * p[i + 5] + 128) >>
-                        8);
-      d[2 * i + 1] = ToByte((5 * p[i + 6] - 21 * p[i + 5] + 70 * p[i + 4] + 228 * p[i + 3] -
-                             37 * p[i + 2] + 11 * p[i + 1] + 128) >>
-                            8);
-    }
-  }
-}
-
-}  // namespace
-
-void UpsampleChromaColumns(const uint8_t* source, int width, int height, bool mpeg2,
-                           uint8_t* destination) {
-  if (width <= 0) return;
-  std::vector<uint8_t> padded(static_cast<size_t>(width) + 6);
-  for (int j = 0; j < height; ++j) {
-    const uint8_t* s = source + static_cast<std::ptrdiff_t>(j) * width;
-    std::memset(padded.data(), s[0], 3);
-    std::memcpy(padded.data() + 3, s, static_cast<size_t>(width));
-    std::memset(padded.data() + 3 + width, s[width - 1], 3);
-    UpsampleRow(padded.data(), width, mpeg2,
-                destination + static_cast<std::ptrdiff_t>(j) * 2 * width);
-  }
-}
 
 ColourMatrix ColourMatrixOfCode(int code) {
   static const ColourMatrix kRows[8] = {
@@ -194,32 +94,36 @@ void ColourConverter::Convert(FrameBuffer& frame, ChromaFormat format, bool mpeg
                                       : ChromaFormat::k420;
   width = std::min(width, luma.width);
   height = std::min(height, luma.height);
-  const uint8_t* chroma[2];
-  for (int c = 0; c < 2; ++c) {
-    const PlaneView plane = frame.Plane(1 + c);
-    const uint8_t* rows = plane.data;
-    const int fullHeight = luma.height;
-    if (format == ChromaFormat::k420) {
-      rows_[c].resize(static_cast<size_t>(plane.width) * fullHeight);
-      UpsampleChromaRows(plane.data, plane.stride, plane.width, plane.height, !frame.progressive,
-                         rows_[c].data());
-      rows = rows_[c].data();
-    }
-    if (format != ChromaFormat::k444) {
-      full_[c].resize(static_cast<size_t>(luma.width) * fullHeight);
-      UpsampleChromaColumns(rows, plane.width, fullHeight, mpeg2, full_[c].data());
-      chroma[c] = full_[c].data();
-    } else {
-      chroma[c] = rows;
-    }
-  }
+  if (width <= 0 || height <= 0) return;
+  const int chromaWidth = cb.width;
+  // Row by row, so that the filtered chroma is still in the cache when it is used.
+  for (std::vector<uint8_t>& row : padded_) row.resize(static_cast<size_t>(chromaWidth) + 6);
+  for (std::vector<uint8_t>& row : full_) row.resize(static_cast<size_t>(luma.width));
   const ColourMatrix m = ColourMatrixOfCode(matrixCoefficients);
   for (int j = 0; j < height; ++j) {
-    const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(j) * luma.width;
-    ConvertRow(luma.data + static_cast<std::ptrdiff_t>(j) * luma.stride, chroma[0] + row,
-               chroma[1] + row, m, width, red + static_cast<std::ptrdiff_t>(j) * width,
-               green + static_cast<std::ptrdiff_t>(j) * width,
-               blue + static_cast<std::ptrdiff_t>(j) * width);
+    const uint8_t* chroma[2];
+    for (int c = 0; c < 2; ++c) {
+      const PlaneView plane = frame.Plane(1 + c);
+      if (format == ChromaFormat::k444) {
+        chroma[c] = plane.data + static_cast<std::ptrdiff_t>(j) * plane.stride;
+        continue;
+      }
+      uint8_t* padded = padded_[c].data();
+      if (format == ChromaFormat::k420) {
+        FilterChromaRow(plane.data, plane.stride, chromaWidth, plane.height, !frame.progressive,
+                        j, padded + 3);
+      } else {
+        std::memcpy(padded + 3, plane.data + static_cast<std::ptrdiff_t>(j) * plane.stride,
+                    static_cast<size_t>(chromaWidth));
+      }
+      std::memset(padded, padded[3], 3);
+      std::memset(padded + 3 + chromaWidth, padded[2 + chromaWidth], 3);
+      DoubleChromaRow(padded, chromaWidth, mpeg2, full_[c].data());
+      chroma[c] = full_[c].data();
+    }
+    const std::ptrdiff_t out = static_cast<std::ptrdiff_t>(j) * width;
+    ConvertRow(luma.data + static_cast<std::ptrdiff_t>(j) * luma.stride, chroma[0], chroma[1], m,
+               width, red + out, green + out, blue + out);
   }
 }
 

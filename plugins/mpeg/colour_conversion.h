@@ -1,5 +1,6 @@
 // From decoded Y, Cb, Cr planes to red, green and blue planes: chroma filtered up to
-// full resolution, then the matrix of the stream's colour description.
+// full resolution (chroma_filters.h), then the matrix of the stream's colour
+// description.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +9,6 @@
 #include "plugins/mpeg/frame_buffer.h"
 
 namespace velmora::mpeg {
-
-// Doubles the rows of a 4:2:0 chroma plane (width x height samples, rows stride apart)
-// into destination (width x 2*height). Progressive frames filter the plane as one;
-// interlaced frames filter each field within itself.
-void UpsampleChromaRows(const uint8_t* source, int stride, int width, int height, bool interlaced,
-                        uint8_t* destination);
-
-// Doubles the columns of a chroma plane (width x height, tightly packed) into
-// destination (2*width x height). MPEG-1 chroma lies between luma samples, MPEG-2
-// chroma on the left luma sample of each pair.
-void UpsampleChromaColumns(const uint8_t* source, int width, int height, bool mpeg2,
-                           uint8_t* destination);
 
 // The coefficients (crv, cbu, cgu, cgv) of a matrix-coefficients code; codes past the
 // table use row 5.
@@ -49,8 +38,9 @@ class ColourConverter {
                int width, int height, uint8_t* red, uint8_t* green, uint8_t* blue);
 
  private:
-  // Chroma at 4:2:2 and at 4:4:4; grown when a larger picture needs them.
-  std::vector<uint8_t> rows_[2];
+  // One row of each chroma plane: at full height with its edge samples repeated
+  // three times on each side, and at full resolution.
+  std::vector<uint8_t> padded_[2];
   std::vector<uint8_t> full_[2];
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugins/mpeg/bit_reader.h"
+#include "plugins/mpeg/chroma_filters.h"
 #include "plugins/mpeg/colour_conversion.h"
 #include "plugins/mpeg/idct.h"
 #include "plugins/mpeg/motion_compensation.h"
@@ -262,6 +263,76 @@ TEST(ChromaFilters, InterlacedRowsStayWithinTheirField) {
   std::vector<uint8_t> out(width * height * 2);
   UpsampleChromaRows(plane.data(), width, width, height, true, out.data());
   for (int j = 0; j < 2 * height; ++j) EXPECT_EQ(out[j * width], j % 2 ? 50 : 200) << j;
+}
+
+TEST(ColourConversion, FrameConversionEqualsThePlaneByPlaneFilters) {
+  // The converter works row by row with wide vectors; it must give what the plain
+  // plane filters and the pixel formula give, for every chroma layout and both
+  // sitings, at a width whose chroma rows end in a part shorter than a vector.
+  struct Case {
+    ChromaFormat format;
+    bool progressive;
+    bool mpeg2;
+  };
+  const Case cases[] = {{ChromaFormat::k420, true, true},  {ChromaFormat::k420, false, true},
+                        {ChromaFormat::k420, true, false}, {ChromaFormat::k422, false, true},
+                        {ChromaFormat::k422, true, false}, {ChromaFormat::k444, true, true}};
+  const int codedWidth = 144;
+  const int codedHeight = 48;
+  const int width = 139;  // the picture is narrower and shorter than its macroblocks
+  const int height = 45;
+  std::mt19937 random(13);
+  for (const Case& c : cases) {
+    FrameBuffer frame;
+    frame.Allocate(codedWidth, codedHeight, c.format);
+    frame.progressive = c.progressive;
+    for (int p = 0; p < 3; ++p) {
+      const PlaneView plane = frame.Plane(p);
+      for (int y = 0; y < plane.height; ++y) {
+        for (int x = 0; x < plane.width; ++x) {
+          plane.data[y * plane.stride + x] = static_cast<uint8_t>(random());
+        }
+      }
+    }
+    std::vector<uint8_t> planes(static_cast<size_t>(width) * height * 3);
+    uint8_t* red = planes.data();
+    uint8_t* green = red + width * height;
+    uint8_t* blue = green + width * height;
+    ColourConverter converter;
+    converter.Convert(frame, c.format, c.mpeg2, 5, width, height, red, green, blue);
+
+    std::vector<uint8_t> full[2];
+    for (int k = 0; k < 2; ++k) {
+      const PlaneView plane = frame.Plane(1 + k);
+      std::vector<uint8_t> rows(static_cast<size_t>(plane.width) * codedHeight);
+      if (c.format == ChromaFormat::k420) {
+        UpsampleChromaRows(plane.data, plane.stride, plane.width, plane.height, !c.progressive,
+                           rows.data());
+      } else {
+        for (int y = 0; y < codedHeight; ++y) {
+          std::memcpy(&rows[y * plane.width], plane.data + y * plane.stride, plane.width);
+        }
+      }
+      full[k] = rows;
+      if (c.format != ChromaFormat::k444) {
+        full[k].resize(static_cast<size_t>(codedWidth) * codedHeight);
+        UpsampleChromaColumns(rows.data(), plane.width, codedHeight, c.mpeg2, full[k].data());
+      }
+    }
+    const PlaneView luma = frame.Plane(0);
+    const ColourMatrix matrix = ColourMatrixOfCode(5);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        uint8_t r, g, b;
+        const size_t at = static_cast<size_t>(y) * codedWidth + x;
+        ConvertPixel(luma.data[y * luma.stride + x], full[0][at], full[1][at], matrix, r, g, b);
+        const size_t out = static_cast<size_t>(y) * width + x;
+        ASSERT_EQ(red[out], r) << static_cast<int>(c.format) << " at " << x << "," << y;
+        ASSERT_EQ(green[out], g) << static_cast<int>(c.format) << " at " << x << "," << y;
+        ASSERT_EQ(blue[out], b) << static_cast<int>(c.format) << " at " << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST(ColourConversion, WhiteBlackAndMatrices) {
