@@ -34,16 +34,17 @@ __attribute__((target("avx2"))) inline __m256i LoadEight(const uint8_t* p) {
   return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
 }
 
-// Limits eight values to 0..255 and stores them as bytes.
-__attribute__((target("avx2"))) inline void StoreEight(uint8_t* p, __m256i v) {
-  v = _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), _mm256_set1_epi32(255));
-  v = _mm256_packus_epi32(v, v);
-  v = _mm256_packus_epi16(v, v);
-  v = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+// Sixteen values, as two vectors of eight, limited to 0..255 and stored as bytes: the
+// saturating packs limit exactly as ToByte does.
+__attribute__((target("avx2"))) inline void StoreSixteen(uint8_t* p, __m256i first,
+                                                         __m256i second) {
+  const __m256i words = _mm256_packs_epi32(first, second);  // 0-3 8-11 | 4-7 12-15
+  const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words),
+                                                    _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(bytes));
 }
 
-// The same, eight pixels at a time; every step is the plain one's integer arithmetic.
+// The same, sixteen pixels at a time; every step is the plain one's integer arithmetic.
 __attribute__((target("avx2"))) void ConvertRowAvx2(const uint8_t* y, const uint8_t* cb,
                                                     const uint8_t* cr, ColourMatrix m, int width,
                                                     uint8_t* red, uint8_t* green, uint8_t* blue) {
@@ -56,17 +57,23 @@ __attribute__((target("avx2"))) void ConvertRowAvx2(const uint8_t* y, const uint
   const __m256i half = _mm256_set1_epi32(32768);
   const __m256i mid = _mm256_set1_epi32(128);
   int i = 0;
-  for (; i + 8 <= width; i += 8) {
-    const __m256i luma = _mm256_add_epi32(
-        _mm256_mullo_epi32(_mm256_sub_epi32(LoadEight(y + i), sixteen), scale), half);
-    const __m256i u = _mm256_sub_epi32(LoadEight(cb + i), mid);
-    const __m256i v = _mm256_sub_epi32(LoadEight(cr + i), mid);
-    StoreEight(red + i, _mm256_srai_epi32(_mm256_add_epi32(luma, _mm256_mullo_epi32(crv, v)), 16));
-    StoreEight(green + i, _mm256_srai_epi32(
-                              _mm256_sub_epi32(_mm256_sub_epi32(luma, _mm256_mullo_epi32(cgu, u)),
-                                               _mm256_mullo_epi32(cgv, v)),
-                              16));
-    StoreEight(blue + i, _mm256_srai_epi32(_mm256_add_epi32(luma, _mm256_mullo_epi32(cbu, u)), 16));
+  for (; i + 16 <= width; i += 16) {
+    __m256i r[2], g[2], b[2];
+    for (int k = 0; k < 2; ++k) {
+      const int at = i + 8 * k;
+      const __m256i luma = _mm256_add_epi32(
+          _mm256_mullo_epi32(_mm256_sub_epi32(LoadEight(y + at), sixteen), scale), half);
+      const __m256i u = _mm256_sub_epi32(LoadEight(cb + at), mid);
+      const __m256i v = _mm256_sub_epi32(LoadEight(cr + at), mid);
+      r[k] = _mm256_srai_epi32(_mm256_add_epi32(luma, _mm256_mullo_epi32(crv, v)), 16);
+      g[k] = _mm256_srai_epi32(_mm256_sub_epi32(_mm256_sub_epi32(luma, _mm256_mullo_epi32(cgu, u)),
+                                                _mm256_mullo_epi32(cgv, v)),
+                               16);
+      b[k] = _mm256_srai_epi32(_mm256_add_epi32(luma, _mm256_mullo_epi32(cbu, u)), 16);
+    }
+    StoreSixteen(red + i, r[0], r[1]);
+    StoreSixteen(green + i, g[0], g[1]);
+    StoreSixteen(blue + i, b[0], b[1]);
   }
   ConvertRowPlain(y + i, cb + i, cr + i, m, width - i, red + i, green + i, blue + i);
 }

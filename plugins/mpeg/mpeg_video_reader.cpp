@@ -145,19 +145,30 @@ void PackRowPlain(const uint8_t* near, const uint8_t* green, const uint8_t* far,
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) inline __m256i LoadEight(const uint8_t* p) {
-  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
-}
-
+// 32 pixels at a time: bytes interleaved into (near, green) and (far, alpha) pairs,
+// then the pairs into pixels. The unpacks work within 128-bit halves; the final
+// exchange of halves puts the pixels in order.
 __attribute__((target("avx2"))) void PackRowAvx2(const uint8_t* near, const uint8_t* green,
                                                  const uint8_t* far, int32_t width, uint32_t* row) {
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i alpha = _mm256_set1_epi8(static_cast<char>(0xFF));
   int32_t x = 0;
-  for (; x + 8 <= width; x += 8) {
-    const __m256i pixel = _mm256_or_si256(
-        _mm256_or_si256(alpha, _mm256_slli_epi32(LoadEight(far + x), 16)),
-        _mm256_or_si256(_mm256_slli_epi32(LoadEight(green + x), 8), LoadEight(near + x)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), pixel);
+  for (; x + 32 <= width; x += 32) {
+    const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(near + x));
+    const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(green + x));
+    const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(far + x));
+    const __m256i ngLow = _mm256_unpacklo_epi8(n, g);   // pixels 0-7 | 16-23
+    const __m256i ngHigh = _mm256_unpackhi_epi8(n, g);  // pixels 8-15 | 24-31
+    const __m256i faLow = _mm256_unpacklo_epi8(f, alpha);
+    const __m256i faHigh = _mm256_unpackhi_epi8(f, alpha);
+    const __m256i p0 = _mm256_unpacklo_epi16(ngLow, faLow);    // 0-3 | 16-19
+    const __m256i p1 = _mm256_unpackhi_epi16(ngLow, faLow);    // 4-7 | 20-23
+    const __m256i p2 = _mm256_unpacklo_epi16(ngHigh, faHigh);  // 8-11 | 24-27
+    const __m256i p3 = _mm256_unpackhi_epi16(ngHigh, faHigh);  // 12-15 | 28-31
+    auto* out = reinterpret_cast<__m256i*>(row + x);
+    _mm256_storeu_si256(out, _mm256_permute2x128_si256(p0, p1, 0x20));
+    _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+    _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+    _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
   }
   PackRowPlain(near + x, green + x, far + x, width - x, row + x);
 }
