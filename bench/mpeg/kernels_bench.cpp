@@ -12,21 +12,31 @@
 namespace velmora::mpeg {
 namespace {
 
-void BM_InverseTransform(benchmark::State& state) {
+// Each implementation of the transform as the decoder calls it: coefficients added
+// to a block of a plane. Argument: the kernel's index in TransformKernels().
+void BM_InverseTransformAdd(benchmark::State& state) {
+  const TransformKernel& kernel = TransformKernels()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(kernel.name);
   std::mt19937 random(1);
-  std::vector<int16_t> blocks(64 * 1024);
-  for (size_t i = 0; i < blocks.size(); i += 5)
-    blocks[i] = static_cast<int16_t>(random() % 200 - 100);
-  std::vector<int16_t> work(64);
+  // As the decoder holds them: 32-byte aligned.
+  struct alignas(32) Block {
+    int16_t coefficients[64];
+  };
+  std::vector<Block> blocks(1024);
+  for (Block& block : blocks) {
+    for (int i = 0; i < 64; i += 5) block.coefficients[i] = static_cast<int16_t>(random() % 200 - 100);
+  }
+  std::vector<uint8_t> plane(720 * 8, 128);
   size_t at = 0;
+  int x = 0;
   for (auto _ : state) {
-    std::copy(blocks.begin() + at, blocks.begin() + at + 64, work.begin());
-    InverseTransform(work.data());
-    benchmark::DoNotOptimize(work.data());
-    at = (at + 64) % blocks.size();
+    kernel.add(blocks[at].coefficients, plane.data() + x, 720);
+    benchmark::DoNotOptimize(plane.data());
+    at = (at + 1) % blocks.size();
+    x = (x + 8) % 720;
   }
 }
-BENCHMARK(BM_InverseTransform);
+BENCHMARK(BM_InverseTransformAdd)->DenseRange(0, static_cast<int>(TransformKernels().size()) - 1);
 
 void BM_PredictHalfSample(benchmark::State& state) {
   FrameBuffer frame;

@@ -17,6 +17,10 @@ constexpr int kMotionField = 1;
 constexpr int kMotionFrame = 2;  // "16x8" in field pictures
 constexpr int kMotionDualPrime = 3;
 
+// Where the block holds the last coefficient (raster index 63), which the mismatch
+// control toggles.
+constexpr int kLastSlot = CoefficientSlot(63);
+
 inline uint8_t ClampSample(int value) {
   return static_cast<uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
 }
@@ -58,7 +62,7 @@ void PictureDecoder::BeginPicture(const SequenceState& sequence, const PictureHe
   }
   const uint8_t* scan = picture.alternateScan ? kAlternateScan : kZigzagScan;
   for (int i = 0; i < 64; ++i) {
-    scan_[i] = static_cast<uint8_t>(TransposedIndex(scan[i]));
+    scan_[i] = static_cast<uint8_t>(CoefficientSlot(scan[i]));
     weights_[0][0][i] = sequence.intraMatrix[scan[i]];
     weights_[1][0][i] = sequence.nonIntraMatrix[scan[i]];
     weights_[0][1][i] = sequence.chromaIntraMatrix[scan[i]];
@@ -257,7 +261,7 @@ bool PictureDecoder::DecodeMacroblock(int address, bool& ok) {
   previous_ = motion;
   previousIntra_ = intra;
 
-  alignas(16) int16_t block[64];
+  alignas(32) int16_t block[64];
   for (int b = 0; b < blockCount_; ++b) {
     if (!((pattern >> (blockCount_ - 1 - b)) & 1)) continue;
     const int component = b < 4 ? 0 : 1 + ((b - 4) & 1);
@@ -266,7 +270,7 @@ bool PictureDecoder::DecodeMacroblock(int address, bool& ok) {
     const bool decoded = intra ? DecodeIntraBlock(component, block, last)
                                : DecodeNonIntraBlock(component, block, last);
     if (!decoded) return ok = false;
-    PutBlock(b, mbX, mbY, fieldDct, intra, block, last == 0 && block[63] == 0);
+    PutBlock(b, mbX, mbY, fieldDct, intra, block, last == 0 && block[kLastSlot] == 0);
   }
   if (picture_.type == kPictureD) bits_.Skip(1);  // end of macroblock
   return ok;
@@ -564,7 +568,7 @@ bool PictureDecoder::DecodeIntraBlock(int component, int16_t* block, int& last) 
   if (picture_.type != kPictureD) ok = DecodeCoefficients<true>(bits, component, 1, block, sum, last);
   bits_ = bits;
   if (!ok || bits.overrun()) return false;
-  if (sequence_.mpeg2 && (sum & 1) == 0) block[63] ^= 1;
+  if (sequence_.mpeg2 && (sum & 1) == 0) block[kLastSlot] ^= 1;
   return true;
 }
 
@@ -586,7 +590,7 @@ bool PictureDecoder::DecodeNonIntraBlock(int component, int16_t* block, int& las
   const bool ok = DecodeCoefficients<false>(bits, component, first, block, sum, last);
   bits_ = bits;
   if (!ok) return false;
-  if (sequence_.mpeg2 && (sum & 1) == 0) block[63] ^= 1;
+  if (sequence_.mpeg2 && (sum & 1) == 0) block[kLastSlot] ^= 1;
   return true;
 }
 

@@ -72,8 +72,8 @@ class PictureDecoder {
   int blockCount_ = 6;
   int chromaShiftX_ = 1;
   int chromaShiftY_ = 1;
-  // Scan position -> where the block holds the coefficient (transposed raster order,
-  // the inverse transform's input).
+  // Scan position -> where the block holds the coefficient (the inverse transform's
+  // own order).
   uint8_t scan_[64] = {};
   // Quantiser weights in scan order: [intra, non-intra][luma, chroma].
   uint8_t weights_[2][2][64] = {};

@@ -73,41 +73,58 @@ TEST(InverseTransform, FastFormAgreesWithRowsThenColumns) {
   }
 }
 
-TEST(InverseTransform, PutAndAddAgreeWithThePlainFormOnAnyCoefficients) {
-  // Coefficients across the whole 16-bit range (no stream gives them, but the fast
+TEST(InverseTransform, EveryKernelAgreesWithThePlainFormOnAnyCoefficients) {
+  // Coefficients across the whole 16-bit range (no stream gives them, but the vector
   // forms must not differ from the plain one where its 16-bit row outputs wrap).
   std::mt19937 random(7);
   std::uniform_int_distribution<int> any(-32768, 32767);
   std::uniform_int_distribution<int> position(0, 63);
   std::uniform_int_distribution<int> sample(0, 255);
-  for (int round = 0; round < 3000; ++round) {
-    int16_t plain[64] = {};
-    for (int k = 0; k < 1 + round % 64; ++k) {
-      plain[position(random)] = static_cast<int16_t>(any(random) >> (round % 16));
-    }
-    alignas(16) int16_t transposed[64];
-    for (int i = 0; i < 64; ++i) transposed[TransposedIndex(i)] = plain[i];
-    const int stride = 11;  // samples of the picture around the block stay untouched
-    uint8_t put[8 * 11], added[8 * 11];
-    for (int i = 0; i < 8 * stride; ++i) put[i] = added[i] = static_cast<uint8_t>(sample(random));
-    uint8_t before[8 * 11];
-    std::memcpy(before, added, sizeof(before));
-    InverseTransformPut(transposed, put, stride);
-    InverseTransformAdd(transposed, added, stride);
-    InverseTransformRowsThenColumns(plain);
-    for (int y = 0; y < 8; ++y) {
-      for (int x = 0; x < stride; ++x) {
-        const int i = y * stride + x;
-        if (x >= 8) {
-          ASSERT_EQ(added[i], before[i]);
-          continue;
+  ASSERT_GE(TransformKernels().size(), 1u);
+  for (const TransformKernel& kernel : TransformKernels()) {
+    for (int round = 0; round < 3000; ++round) {
+      int16_t plain[64] = {};
+      for (int k = 0; k < 1 + round % 64; ++k) {
+        plain[position(random)] = static_cast<int16_t>(any(random) >> (round % 16));
+      }
+      alignas(32) int16_t coefficients[64];
+      for (int i = 0; i < 64; ++i) coefficients[CoefficientSlot(i)] = plain[i];
+      const int stride = 11;  // samples of the picture around the block stay untouched
+      uint8_t put[8 * 11], added[8 * 11];
+      for (int i = 0; i < 8 * stride; ++i) put[i] = added[i] = static_cast<uint8_t>(sample(random));
+      uint8_t before[8 * 11];
+      std::memcpy(before, added, sizeof(before));
+      kernel.put(coefficients, put, stride);
+      kernel.add(coefficients, added, stride);
+      InverseTransformRowsThenColumns(plain);
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < stride; ++x) {
+          const int i = y * stride + x;
+          if (x >= 8) {
+            ASSERT_EQ(put[i], before[i]) << kernel.name;
+            ASSERT_EQ(added[i], before[i]) << kernel.name;
+            continue;
+          }
+          const int value = plain[y * 8 + x];
+          ASSERT_EQ(put[i], std::clamp(value, 0, 255)) << kernel.name << " round " << round;
+          ASSERT_EQ(added[i], std::clamp(before[i] + value, 0, 255))
+              << kernel.name << " round " << round;
         }
-        const int value = plain[y * 8 + x];
-        ASSERT_EQ(put[i], std::clamp(value, 0, 255)) << "round " << round;
-        ASSERT_EQ(added[i], std::clamp(before[i] + value, 0, 255)) << "round " << round;
       }
     }
   }
+}
+
+TEST(InverseTransform, CoefficientSlotsAreAPermutation) {
+  bool used[64] = {};
+  for (int i = 0; i < 64; ++i) {
+    const int slot = CoefficientSlot(i);
+    ASSERT_GE(slot, 0);
+    ASSERT_LT(slot, 64);
+    EXPECT_FALSE(used[slot]) << i;
+    used[slot] = true;
+  }
+  EXPECT_EQ(CoefficientSlot(0), 0);  // the DC term stays first
 }
 
 TEST(InverseTransform, LimitsHugeCoefficients) {
