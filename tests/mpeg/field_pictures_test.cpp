@@ -9,35 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/mpeg/bit_writer.h"
 #include "tests/mpeg/mpeg_test_support.h"
 
 namespace velmora::mpeg::test {
 namespace {
-
-class BitWriter {
- public:
-  void Put(uint32_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-      if (fill_ == 0) bytes_.push_back(0);
-      if ((value >> i) & 1) bytes_.back() |= static_cast<uint8_t>(0x80 >> fill_);
-      fill_ = (fill_ + 1) & 7;
-    }
-  }
-  void Bits(const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) {
-      if (*p == '0' || *p == '1') Put(*p == '1', 1);
-    }
-  }
-  void StartCode(uint8_t code) {
-    fill_ = 0;  // the rest of the last byte stays zero
-    bytes_.insert(bytes_.end(), {0, 0, 1, code});
-  }
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
-
- private:
-  std::vector<uint8_t> bytes_;
-  int fill_ = 0;
-};
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 64;
@@ -70,15 +46,6 @@ void CodingExtension(BitWriter& w, int structure, int fCode, bool topFirst = fal
   w.Put(0, 1);  // composite display
 }
 
-// A DC difference with its size code (luma table).
-void LumaDc(BitWriter& w, int difference) {
-  static const char* kSizes[] = {"100", "00", "01", "101", "110", "1110", "11110", "111110"};
-  int size = 0;
-  while ((1 << size) <= std::abs(difference)) ++size;
-  w.Bits(kSizes[size]);
-  if (size > 0) w.Put(difference > 0 ? difference : difference + (1 << size) - 1, size);
-}
-
 // An intra field: every macroblock a flat level plus one horizontal ripple.
 void IntraField(BitWriter& w, int structure) {
   PictureHeader(w, 0, 1);
@@ -95,7 +62,7 @@ void IntraField(BitWriter& w, int structure) {
       for (int block = 0; block < 6; ++block) {
         if (block < 4) {
           const int level = 40 + offset + 30 * x + 50 * row + 10 * block;
-          LumaDc(w, level - predictor);
+          DcDifference(w, level - predictor);
           predictor = level;
           w.Bits(block % 2 ? "111" : "110");  // run 0, level -1 or +1
         } else {
@@ -105,13 +72,6 @@ void IntraField(BitWriter& w, int structure) {
       }
     }
   }
-}
-
-// A motion vector difference of -2 to 2 with f_code 2 (a residual bit after codes
-// other than 0).
-void VectorDelta(BitWriter& w, int delta) {
-  static const char* kCodes[] = {"011 1", "011 0", "1", "010 0", "010 1"};
-  w.Bits(kCodes[delta + 2]);
 }
 
 // A predicted field: every macroblock "motion compensated, not coded" from the field

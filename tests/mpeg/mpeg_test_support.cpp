@@ -19,11 +19,12 @@ std::string Fixture(const std::string& name) {
   return std::string(VELMORA_SOURCE_DIR) + "/tests/mpeg/fixtures/" + name;
 }
 
-std::vector<std::vector<uint8_t>> ReferenceLuma(const std::string& path, int width, int height) {
-  // Every frame the peer decodes, unduplicated, as raw luma samples.
+std::vector<std::vector<uint8_t>> ReferenceFrames(const std::string& path,
+                                                  const std::string& arguments,
+                                                  size_t frameBytes) {
+  // Every frame the peer decodes, unduplicated, as raw samples.
   const std::string command = "ffmpeg -nostdin -v error -i '" + path +
-                              "' -vsync passthrough -vf extractplanes=y -f rawvideo "
-                              "-pix_fmt gray - 2>/dev/null";
+                              "' -vsync passthrough " + arguments + " -f rawvideo - 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) {
     ADD_FAILURE() << "cannot run ffmpeg";
@@ -40,13 +41,17 @@ std::vector<std::vector<uint8_t>> ReferenceLuma(const std::string& path, int wid
                   << "); the reference decoder must be installed";
     return {};
   }
-  const size_t frame = static_cast<size_t>(width) * height;
   std::vector<std::vector<uint8_t>> frames;
-  for (size_t at = 0; at + frame <= bytes.size(); at += frame) {
+  for (size_t at = 0; at + frameBytes <= bytes.size(); at += frameBytes) {
     frames.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(at),
-                        bytes.begin() + static_cast<ptrdiff_t>(at + frame));
+                        bytes.begin() + static_cast<ptrdiff_t>(at + frameBytes));
   }
   return frames;
+}
+
+std::vector<std::vector<uint8_t>> ReferenceLuma(const std::string& path, int width, int height) {
+  return ReferenceFrames(path, "-vf extractplanes=y -pix_fmt gray",
+                         static_cast<size_t>(width) * height);
 }
 
 DecodedFrames DecodeAll(const std::string& path) {

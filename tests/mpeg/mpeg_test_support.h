@@ -2,6 +2,7 @@
 // pictures the tests own (the reader fills a given target without the raster services).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,8 +13,12 @@ namespace velmora::mpeg::test {
 
 std::string Fixture(const std::string& name);
 
-// The luma of every frame ffmpeg decodes from path, in its output order. Fails the
-// calling test (and returns nothing) when ffmpeg cannot be run.
+// Every frame ffmpeg decodes from path, in its output order, as raw samples of
+// frameBytes each, in the form the ffmpeg arguments ask for (filters, pixel format).
+// Fails the calling test (and returns nothing) when ffmpeg cannot be run.
+std::vector<std::vector<uint8_t>> ReferenceFrames(const std::string& path,
+                                                  const std::string& arguments, size_t frameBytes);
+// The luma of every frame.
 std::vector<std::vector<uint8_t>> ReferenceLuma(const std::string& path, int width, int height);
 
 // Luma of every frame our decoder reconstructs, in frame-number order, with the numbers.
