@@ -51,4 +51,69 @@ inline void VectorDelta(BitWriter& w, int delta) {
   w.Bits(kCodes[delta + 2]);
 }
 
+// An MPEG-2 sequence header with its extension and a closed group at 00:00:00:00:
+// 25 frames a second, progressive, no matrices. chromaFormat 1, 2 or 3.
+inline void Mpeg2Sequence(BitWriter& w, int width, int height, int chromaFormat) {
+  w.StartCode(0xB3);
+  w.Put(width, 12);
+  w.Put(height, 12);
+  w.Put(1, 4);      // square samples
+  w.Put(3, 4);      // 25 frames a second
+  w.Put(5000, 18);  // bit rate
+  w.Put(1, 1);
+  w.Put(112, 10);  // buffer size
+  w.Put(0, 3);     // constrained, no matrices
+  w.StartCode(0xB5);
+  w.Put(1, 4);
+  w.Put(0x18, 8);  // high profile, main level
+  w.Put(1, 1);     // progressive sequence
+  w.Put(chromaFormat, 2);
+  w.Put(0, 4);
+  w.Put(0, 12);
+  w.Put(1, 1);
+  w.Put(0, 8);
+  w.Put(0, 1);
+  w.Put(0, 7);
+  w.StartCode(0xB8);
+  w.Put(0, 25);
+  w.Put(1, 1);  // closed
+  w.Put(0, 1);
+}
+
+// A progressive MPEG-2 frame picture (type 1 intra, 2 predicted; f_code 2 for
+// predicted ones) with frame prediction and transform only, table zero, zigzag.
+inline void Mpeg2FramePicture(BitWriter& w, int temporalReference, int type,
+                              bool concealmentVectors = false) {
+  w.StartCode(0x00);
+  w.Put(temporalReference, 10);
+  w.Put(type, 3);
+  w.Put(0xFFFF, 16);
+  if (type == 2) w.Put(0x7, 4);  // full_pel 0, forward code 7 (unused in MPEG-2)
+  w.Put(0, 1);
+  w.StartCode(0xB5);
+  w.Put(8, 4);
+  const int fCode = type == 2 || concealmentVectors ? 2 : 15;
+  w.Put(fCode, 4);
+  w.Put(fCode, 4);
+  w.Put(15, 4);
+  w.Put(15, 4);
+  w.Put(0, 2);  // DC precision 8 bits
+  w.Put(3, 2);  // frame picture
+  w.Put(0, 1);
+  w.Put(1, 1);  // frame prediction and frame transform only
+  w.Put(concealmentVectors, 1);
+  w.Put(0, 3);  // linear scale, table zero, zigzag
+  w.Put(0, 1);
+  w.Put(0, 1);
+  w.Put(1, 1);  // progressive frame
+  w.Put(0, 1);
+}
+
+// A slice starting at macroblock row `row`, quantiser scale code 8.
+inline void SliceStart(BitWriter& w, int row) {
+  w.StartCode(static_cast<uint8_t>(row + 1));
+  w.Put(8, 5);
+  w.Put(0, 1);
+}
+
 }  // namespace velmora::mpeg::test

@@ -21,43 +21,12 @@ constexpr int kHeight = 32;
 constexpr int kMbWidth = kWidth / 16;
 constexpr int kMbHeight = kHeight / 16;
 
-void Picture(BitWriter& w, int temporalReference, int type) {
-  w.StartCode(0x00);
-  w.Put(temporalReference, 10);
-  w.Put(type, 3);
-  w.Put(0xFFFF, 16);
-  if (type == 2) w.Put(0x7, 4);  // full_pel 0, forward code 7 (unused in MPEG-2)
-  w.Put(0, 1);
-  w.StartCode(0xB5);
-  w.Put(8, 4);
-  const int fCode = type == 2 ? 2 : 15;
-  w.Put(fCode, 4);
-  w.Put(fCode, 4);
-  w.Put(15, 4);
-  w.Put(15, 4);
-  w.Put(0, 2);  // DC precision 8 bits
-  w.Put(3, 2);  // frame picture
-  w.Put(0, 1);
-  w.Put(1, 1);  // frame prediction and frame transform only
-  w.Put(0, 4);  // no concealment, linear scale, table zero, zigzag
-  w.Put(0, 1);
-  w.Put(0, 1);
-  w.Put(1, 1);  // progressive frame
-  w.Put(0, 1);
-}
-
-void SliceStart(BitWriter& w, int row) {
-  w.StartCode(static_cast<uint8_t>(row + 1));
-  w.Put(8, 5);  // quantiser scale code
-  w.Put(0, 1);
-}
-
 // Every macroblock intra: twelve blocks, the four luma blocks, then Cb and Cr in turn
 // for the top-left, bottom-left, top-right and bottom-right quarters. Each block is a
 // level of its own, and some carry a ripple, so a block put in the wrong quarter or
 // plane shows.
 void IntraFrame(BitWriter& w) {
-  Picture(w, 0, 1);
+  Mpeg2FramePicture(w, 0, 1);
   for (int row = 0; row < kMbHeight; ++row) {
     SliceStart(w, row);
     int predictor[3] = {128, 128, 128};
@@ -81,7 +50,7 @@ void IntraFrame(BitWriter& w) {
 // Every macroblock "motion compensated, not coded" by a vector of (1, 1) half samples
 // where that stays inside the picture, else (0, 0): chroma moves by the same vector.
 void PredictedFrame(BitWriter& w) {
-  Picture(w, 1, 2);
+  Mpeg2FramePicture(w, 1, 2);
   for (int row = 0; row < kMbHeight; ++row) {
     SliceStart(w, row);
     int px = 0;
@@ -102,30 +71,7 @@ void PredictedFrame(BitWriter& w) {
 
 std::vector<uint8_t> FullChromaStream() {
   BitWriter w;
-  w.StartCode(0xB3);
-  w.Put(kWidth, 12);
-  w.Put(kHeight, 12);
-  w.Put(1, 4);      // square samples
-  w.Put(3, 4);      // 25 frames a second
-  w.Put(5000, 18);  // bit rate
-  w.Put(1, 1);
-  w.Put(112, 10);  // buffer size
-  w.Put(0, 3);     // constrained, no matrices
-  w.StartCode(0xB5);
-  w.Put(1, 4);
-  w.Put(0x18, 8);  // high profile, main level
-  w.Put(1, 1);     // progressive sequence
-  w.Put(3, 2);     // 4:4:4
-  w.Put(0, 4);
-  w.Put(0, 12);
-  w.Put(1, 1);
-  w.Put(0, 8);
-  w.Put(0, 1);
-  w.Put(0, 7);
-  w.StartCode(0xB8);
-  w.Put(0, 25);
-  w.Put(1, 1);  // closed
-  w.Put(0, 1);
+  Mpeg2Sequence(w, kWidth, kHeight, 3);
   IntraFrame(w);
   PredictedFrame(w);
   w.StartCode(0xB7);
