@@ -51,9 +51,8 @@ inline void VectorDelta(BitWriter& w, int delta) {
   w.Bits(kCodes[delta + 2]);
 }
 
-// An MPEG-2 sequence header with its extension and a closed group at 00:00:00:00:
-// 25 frames a second, progressive, no matrices. chromaFormat 1, 2 or 3.
-inline void Mpeg2Sequence(BitWriter& w, int width, int height, int chromaFormat) {
+// A sequence header at 25 frames a second with square samples and no matrices.
+inline void SequenceHeader(BitWriter& w, int width, int height) {
   w.StartCode(0xB3);
   w.Put(width, 12);
   w.Put(height, 12);
@@ -63,10 +62,26 @@ inline void Mpeg2Sequence(BitWriter& w, int width, int height, int chromaFormat)
   w.Put(1, 1);
   w.Put(112, 10);  // buffer size
   w.Put(0, 3);     // constrained, no matrices
+}
+
+// A closed group of pictures at time code 00:00:00:00 (with its marker bit clear:
+// peers ignore it).
+inline void ClosedGroup(BitWriter& w) {
+  w.StartCode(0xB8);
+  w.Put(0, 25);
+  w.Put(1, 1);
+  w.Put(0, 1);
+}
+
+// An MPEG-2 sequence header with its extension (chromaFormat 1, 2 or 3), then a
+// closed group.
+inline void Mpeg2Sequence(BitWriter& w, int width, int height, int chromaFormat,
+                          bool progressive = true) {
+  SequenceHeader(w, width, height);
   w.StartCode(0xB5);
   w.Put(1, 4);
   w.Put(0x18, 8);  // high profile, main level
-  w.Put(1, 1);     // progressive sequence
+  w.Put(progressive, 1);
   w.Put(chromaFormat, 2);
   w.Put(0, 4);
   w.Put(0, 12);
@@ -74,9 +89,16 @@ inline void Mpeg2Sequence(BitWriter& w, int width, int height, int chromaFormat)
   w.Put(0, 8);
   w.Put(0, 1);
   w.Put(0, 7);
-  w.StartCode(0xB8);
-  w.Put(0, 25);
-  w.Put(1, 1);  // closed
+  ClosedGroup(w);
+}
+
+// A picture header (type 1 intra, 2 predicted, 4 DC only).
+inline void PictureHeader(BitWriter& w, int temporalReference, int type) {
+  w.StartCode(0x00);
+  w.Put(temporalReference, 10);
+  w.Put(type, 3);
+  w.Put(0xFFFF, 16);
+  if (type == 2) w.Put(0x7, 4);  // full_pel 0, forward code 7 (unused in MPEG-2)
   w.Put(0, 1);
 }
 
@@ -84,12 +106,7 @@ inline void Mpeg2Sequence(BitWriter& w, int width, int height, int chromaFormat)
 // predicted ones) with frame prediction and transform only, table zero, zigzag.
 inline void Mpeg2FramePicture(BitWriter& w, int temporalReference, int type,
                               bool concealmentVectors = false) {
-  w.StartCode(0x00);
-  w.Put(temporalReference, 10);
-  w.Put(type, 3);
-  w.Put(0xFFFF, 16);
-  if (type == 2) w.Put(0x7, 4);  // full_pel 0, forward code 7 (unused in MPEG-2)
-  w.Put(0, 1);
+  PictureHeader(w, temporalReference, type);
   w.StartCode(0xB5);
   w.Put(8, 4);
   const int fCode = type == 2 || concealmentVectors ? 2 : 15;

@@ -20,15 +20,6 @@ constexpr int kHeight = 64;
 constexpr int kMbWidth = kWidth / 16;
 constexpr int kFieldMbRows = kHeight / 32;
 
-void PictureHeader(BitWriter& w, int temporalReference, int type) {
-  w.StartCode(0x00);
-  w.Put(temporalReference, 10);
-  w.Put(type, 3);
-  w.Put(0xFFFF, 16);
-  if (type == 2) w.Put(0x7, 4);  // full_pel 0, forward code 7 (unused in MPEG-2)
-  w.Put(0, 1);
-}
-
 void CodingExtension(BitWriter& w, int structure, int fCode, bool topFirst = false) {
   w.StartCode(0xB5);
   w.Put(8, 4);
@@ -151,30 +142,7 @@ void DualPrimeFrame(BitWriter& w, int temporalReference) {
 
 std::vector<uint8_t> FieldStream() {
   BitWriter w;
-  w.StartCode(0xB3);
-  w.Put(kWidth, 12);
-  w.Put(kHeight, 12);
-  w.Put(1, 4);      // square samples
-  w.Put(3, 4);      // 25 frames a second
-  w.Put(5000, 18);  // bit rate
-  w.Put(1, 1);
-  w.Put(112, 10);  // buffer size
-  w.Put(0, 3);     // constrained, no matrices
-  w.StartCode(0xB5);
-  w.Put(1, 4);
-  w.Put(0x48, 8);  // main profile, main level
-  w.Put(0, 1);     // interlaced sequence
-  w.Put(1, 2);     // 4:2:0
-  w.Put(0, 4);
-  w.Put(0, 12);
-  w.Put(1, 1);
-  w.Put(0, 8);
-  w.Put(0, 1);
-  w.Put(0, 7);
-  w.StartCode(0xB8);
-  w.Put(0, 25);  // time code 00:00:00:00 (with its marker bit clear: peers ignore it)
-  w.Put(1, 1);   // closed
-  w.Put(0, 1);
+  Mpeg2Sequence(w, kWidth, kHeight, 1, false);
   // Frame 0: two intra fields (the peer decodes no predicted picture before a whole
   // intra frame).
   IntraField(w, 1);

@@ -56,25 +56,10 @@ void FlatMacroblocks(BitWriter& w, int frame, bool dPicture) {
 
 std::vector<uint8_t> DPictureStream() {
   BitWriter w;
-  w.StartCode(0xB3);
-  w.Put(kWidth, 12);
-  w.Put(kHeight, 12);
-  w.Put(1, 4);
-  w.Put(3, 4);
-  w.Put(5000, 18);
-  w.Put(1, 1);
-  w.Put(20, 10);
-  w.Put(0, 3);
-  w.StartCode(0xB8);
-  w.Put(0, 25);
-  w.Put(1, 1);
-  w.Put(0, 1);
+  SequenceHeader(w, kWidth, kHeight);
+  ClosedGroup(w);
   for (int frame = 0; frame < 2; ++frame) {
-    w.StartCode(0x00);
-    w.Put(frame, 10);
-    w.Put(4, 3);  // D picture
-    w.Put(0xFFFF, 16);
-    w.Put(0, 1);
+    PictureHeader(w, frame, 4);
     FlatMacroblocks(w, frame, true);
   }
   w.StartCode(0xB7);
