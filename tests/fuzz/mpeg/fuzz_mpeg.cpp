@@ -1,29 +1,23 @@
 // libFuzzer target over the MPEG demultiplexer and decoder: the input's first byte
 // picks the file name's extension (.mpg, or .dat for the video-CD sector layout), the
 // rest is the file. The reader opens it and fetches frames forward and by seeking.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 #include "plugins/mpeg/mpeg_video_reader.h"
+#include "tests/fuzz/fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static const std::string base = "/tmp/velmora_fuzz_mpeg_" + std::to_string(getpid());
-  const std::string path = base + ((data[0] & 1) ? ".dat" : ".mpg");
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
-  std::fwrite(data + 1, 1, size - 1, file);
-  std::fclose(file);
+  const velmora::fuzzing::FuzzInputFile file("mpeg", (data[0] & 1) ? "dat" : "mpg", data + 1,
+                                             size - 1);
+  if (!file.written()) return 0;
 
   // Coded pictures up to 32768 samples (the seeds are 128 x 96 and 160 x 112): every
   // code path is reached, and a hostile header cannot make a run slow.
   velmora::mpeg::MpegVideoReader reader(nullptr, int64_t{1} << 15);
-  if (reader.Open(path.c_str()) == 1) {
+  if (reader.Open(file.path()) == 1) {
     const int32_t width = reader.GetWidth();
     const int32_t height = reader.GetHeight();
     std::vector<uint32_t> picture(10 + static_cast<size_t>(width) * height);
@@ -35,6 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     reader.Close();
   }
-  std::remove(path.c_str());
   return 0;
 }
