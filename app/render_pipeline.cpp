@@ -4,6 +4,7 @@
 #include "app/job_settings.h"
 #include "app/message_box.h"
 #include "app/source_resize.h"
+#include "host/drawing_services.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/sharpen.h"
@@ -15,6 +16,10 @@
 namespace velmora::app {
 
 DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status) {
+  return RenderJob(sourcePath, status, RenderHooks{});
+}
+
+DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status, const RenderHooks& hooks) {
   RenderStatus ignored;
   if (status == nullptr) status = &ignored;
   *status = RenderStatus::kNothingToRender;
@@ -55,6 +60,10 @@ DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status) {
     imaging::RenderStyle(result, background);  // the shadow frame replaces the picture
   } else {
     imaging::RenderMask(result, background);
+  }
+
+  if (hooks.checkerboardUnder32Bit && source->info.bitsPerPixel == 32) {
+    host::LayOverCheckerboard(result);
   }
 
   // The logo and then the text watermark are stamped here, on the framed result, so

@@ -24,10 +24,17 @@ enum class RenderStatus {
 inline constexpr const char* kCannotGenerateText = "Can't generate image!";
 inline constexpr const char* kRenderCaption = "Velmora FREE";
 
+// What a caller adds to the common steps. The full-size view shows a picture whose
+// source has transparency over the checkerboard, before the watermarks are stamped.
+struct RenderHooks {
+  bool checkerboardUnder32Bit = false;
+};
+
 // The finished picture of the current job, or null with the reason in *status. The
 // caller owns the picture (free it through the raster services). `sourcePath` is the
 // file opened in the main window; the text watermark may print its name or date.
 DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status);
+DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status, const RenderHooks& hooks);
 
 // Renders the job and writes it to `outputPath` in the format of its extension, with
 // the settings last handed to that writer. Shows "Can't generate image!" when the

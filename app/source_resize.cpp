@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/job_settings.h"
+#include "app/reduced_source_cache.h"
 #include "app/source_crop.h"
 #include "host/abi/module_table.h"
 #include "host/image_file_services.h"
@@ -139,6 +140,12 @@ DibImage* ResizeSourceToBox(ImageSource& source, int32_t boxWidth, int32_t boxHe
   if (boxWidth < 1 || boxHeight < 1) return nullptr;
   if (source.quarterTurns == 1 || source.quarterTurns == 3) std::swap(boxWidth, boxHeight);
 
+  ReducedSourceKey key;
+  const bool keyed = MakeReducedSourceKey(source, boxWidth, boxHeight, &key);
+  if (keyed) {
+    if (DibImage* kept = FindReducedSource(key)) return kept;
+  }
+
   DibImage* result = nullptr;
   if (!IsCropEffective(source)) {
     if (source.sourceKind == kSourceStill) {
@@ -161,6 +168,7 @@ DibImage* ResizeSourceToBox(ImageSource& source, int32_t boxWidth, int32_t boxHe
   }
   if (result == nullptr) return nullptr;
   imaging::ApplyQuarterTurns(*raster, result, source.quarterTurns);
+  if (keyed) KeepReducedSource(key, result);
   return result;
 }
 

@@ -105,3 +105,21 @@ function(velmora_add_globbed_library target)
     target_link_libraries(${target} INTERFACE ${L_LIBS})
   endif()
 endfunction()
+
+# velmora_add_qt_test(<target> SOURCES ... [LIBS ...])
+# A QtTest program registered with CTest, run on the offscreen platform against the
+# staged installation folder.
+function(velmora_add_qt_test target)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${T_SOURCES})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${target} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets Threads::Threads)
+  target_compile_definitions(${target} PRIVATE
+    VELMORA_STAGE_DIR="${VELMORA_STAGE_DIR}"
+    VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_dependencies(${target} velmora_stage)
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;VELMORA_REGISTRY=${PROJECT_BINARY_DIR}/test-registry.reg")
+endfunction()

@@ -1,0 +1,145 @@
+#include "app/gui/information_strip.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "app/size_text.h"
+#include "host/builtin_pictures.h"
+#include "host/drawing_services.h"
+#include "host/image_file_services.h"
+#include "host/plugin_host.h"
+#include "ui/framework/dialog_units.h"
+#include "ui/framework/dib_view.h"
+#include "ui/framework/own_control.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr uint32_t kBandColourValue = 0xDCDCDC;
+const QColor kBandColour(220, 220, 220);
+const QColor kTextColour(20, 20, 20);
+constexpr int32_t kCornerPictures[4] = {333, 338, 339, 340};
+constexpr int kNameWidth = 125;
+constexpr int kCellPadding = 6;
+constexpr int kIconSize = 16;
+
+// A corner piece: the band colour where the piece's red byte is 255, the panel colour
+// where it is 0, a blend between.
+QImage FinishedCorner(int32_t number) {
+  RasterServices* raster = host::Raster();
+  DibImage* piece = host::LoadBuiltInPicture(number);
+  if (raster == nullptr || piece == nullptr) return {};
+  DibImage* corner = raster->CreateImage32(Width(piece), Height(piece), nullptr);
+  QImage result;
+  if (corner != nullptr) {
+    raster->FillImage32(corner, host::ColourValueToPixel(kBandColourValue));
+    const int64_t count = int64_t{Width(piece)} * Height(piece);
+    for (int64_t i = 0; i < count; ++i) {
+      const uint32_t red = (Pixels(piece)[i] >> 16) & 0xFF;
+      Pixels(corner)[i] = (Pixels(corner)[i] & 0x00FFFFFF) | (red << 24);
+    }
+    raster->FlattenOnColour(corner, host::ColourValueToPixel(ui::kPanelColourValue));
+    result = ui::ToQImage(corner, true);
+    raster->FreeImage32(corner);
+  }
+  raster->FreeImage32(piece);
+  return result;
+}
+
+bool IsExistingFile(const std::string& path) {
+  struct stat facts {};
+  return !path.empty() && stat(path.c_str(), &facts) == 0;
+}
+
+// The file's size, asked without reading it; empty text when it cannot be opened.
+QString FileSizeText(const std::string& path) {
+  const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat facts {};
+  const bool known = fstat(fd, &facts) == 0;
+  close(fd);
+  return known ? QString::fromStdString(app::FormatSizeText(facts.st_size)) : QString();
+}
+
+}  // namespace
+
+InformationStrip::InformationStrip(QWidget* parent) : QWidget(parent) {
+  setObjectName("65281");  // 0xFF01
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  for (int i = 0; i < 4; ++i) corners_[i] = FinishedCorner(kCornerPictures[i]);
+}
+
+void InformationStrip::SetFile(const std::string& path, bool repaint) {
+  if (!IsExistingFile(path)) return;
+  path_ = path;
+  info_ = ImageInfo{};
+  if (host::GetImageInfo(path, &info_) != 0) info_ = ImageInfo{};
+  name_ = QFileInfo(QString::fromStdString(path)).fileName();
+  sizeText_ = FileSizeText(path);
+  if (repaint) update();
+}
+
+QString InformationStrip::ShownName() const {
+  const QFontMetrics metrics(ui::LabelFont(false));
+  int sum = 0;
+  for (qsizetype i = 0; i < name_.size(); ++i) {
+    sum += metrics.horizontalAdvance(name_.at(i));
+    if (sum >= kNameWidth) return name_.left(std::max<qsizetype>(0, i - 4)) + "...";
+  }
+  return name_;
+}
+
+QStringList InformationStrip::CellTexts() const {
+  if (path_.empty()) return {};
+  return {ShownName(), QString::asprintf("Width: %d, Height: %d;", info_.width, info_.height),
+          "Size: " + sizeText_};
+}
+
+void InformationStrip::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), kBandColour);
+  painter.setFont(ui::LabelFont(false));
+  painter.setPen(kTextColour);
+  const QFontMetrics metrics(painter.font());
+
+  if (path_.empty()) {
+    painter.drawText(rect(), Qt::AlignCenter, "...");
+  } else {
+    const QIcon icon = QFileIconProvider().icon(QFileInfo(QString::fromStdString(path_)));
+    const QStringList texts = CellTexts();
+    std::vector<int> widths;
+    int total = kIconSize + 2 * kCellPadding;
+    for (const QString& text : texts) {
+      widths.push_back(metrics.horizontalAdvance(text) + 2 * kCellPadding);
+      total += widths.back();
+    }
+    int x = width() / 2 - total / 2;
+    if (!icon.isNull()) {
+      icon.paint(&painter, x + kCellPadding, height() / 2 - kIconSize / 2, kIconSize, kIconSize);
+    }
+    x += kIconSize + 2 * kCellPadding;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+      painter.setPen(kBandColour);
+      painter.drawLine(x, 0, x, height() - 1);
+      painter.setPen(kTextColour);
+      painter.drawText(QRect(x, 0, widths[i], height()), Qt::AlignCenter, texts[i]);
+      x += widths[i];
+    }
+  }
+  painter.setPen(kBandColour);
+  painter.drawRect(0, 0, width() - 1, height() - 1);
+
+  const int w = width(), h = height();
+  painter.drawImage(0, 0, corners_[0]);
+  painter.drawImage(w - corners_[1].width(), 0, corners_[1]);
+  painter.drawImage(0, h - corners_[2].height(), corners_[2]);
+  painter.drawImage(w - corners_[3].width(), h - corners_[3].height(), corners_[3]);
+}
+
+}  // namespace velmora::gui

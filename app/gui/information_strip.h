@@ -1,0 +1,42 @@
+// The thin band under the main preview: the opened file's type icon, name, picture
+// size and file size, centred on a light grey band with rounded corners.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "host/abi/image_info.h"
+
+namespace velmora::gui {
+
+class InformationStrip : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit InformationStrip(QWidget* parent);
+
+  // Shows the file; a path that names no existing file changes nothing.
+  void SetFile(const std::string& path, bool repaint);
+
+  const QString& Name() const { return name_; }
+  const QString& SizeText() const { return sizeText_; }
+  const ImageInfo& Info() const { return info_; }
+  // The name as drawn: cut to fit 125 pixels.
+  QString ShownName() const;
+  // The texts of the cells as drawn, left to right (empty before a file is set).
+  QStringList CellTexts() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::string path_;
+  QString name_;
+  QString sizeText_;
+  ImageInfo info_{};
+  QImage corners_[4];  // top-left, top-right, bottom-left, bottom-right
+};
+
+}  // namespace velmora::gui

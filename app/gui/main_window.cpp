@@ -1,0 +1,670 @@
+#include "app/gui/main_window.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QUrl>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/gui/about_box.h"
+#include "app/gui/format_settings.h"
+#include "app/gui/full_size_dialog.h"
+#include "app/gui/information_strip.h"
+#include "app/gui/options_dialog.h"
+#include "app/gui/site_addresses.h"
+#include "app/install_folder.h"
+#include "app/job_settings.h"
+#include "app/render_pipeline.h"
+#include "app/source_crop.h"
+#include "host/plugin_host.h"
+#include "ui/controls/commit_edit.h"
+#include "ui/controls/label_control.h"
+#include "ui/controls/lock_control.h"
+#include "ui/controls/spin_control.h"
+#include "ui/framework/dialog_units.h"
+#include "ui/framework/dib_view.h"
+#include "ui/framework/own_control.h"
+#include "ui/previews/main_preview.h"
+#include "ui/skin/skin_control.h"
+
+namespace velmora::gui {
+namespace {
+
+// The window is 405 x 377 dialog units.
+constexpr int kClientWidth = ui::DialogUnitsToPixelsX(405);
+constexpr int kClientHeight = ui::DialogUnitsToPixelsY(377);
+
+// Where the program's own children go, in client pixels (left, top, right, bottom).
+const QRect kPreviewRect(QPoint(30, 111), QPoint(400, 384));
+const QRect kStripRect(QPoint(29, 396), QPoint(402, 415));
+
+// The right-hand column of settings.
+constexpr int kColumn = 420;
+constexpr int kColumnWidth = 168;
+
+struct FormatEntry {
+  const char* text;
+  const char* filter;     // the save dialog's filter
+  const char* extension;  // appended when the typed name has none
+};
+constexpr FormatEntry kFormats[] = {
+    {"JPEG Image(*.jpg,*.jpeg)", "JPEG (*.jpg *.jpeg)", "jpg"},
+    {"GIF Image (*.gif)", "GIF (*.gif)", "gif"},
+    {"PNG Image (*.png)", "PNG (*.png)", "png"},
+    {"BMP Image (*.bmp)", "Windows Bitmaps (*.bmp)", "bmp"},
+    {"TGA Image (*.tga)", "TGA (*.tga)", "tga"},
+};
+constexpr int kTgaIndex = 4;
+
+// The open dialog's filter, every format the host reads.
+constexpr const char* kOpenFilter =
+    "All Image Formats (*.bmp *.jpeg *.jpg *.gif *.tiff *.tif *.png *.pcx *.tga *.psd *.ico);;"
+    "Windows Bitmaps (*.bmp);;JPEG (*.jpg *.jpeg);;PSD (*.psd);;TGA (*.tga);;PNG (*.png);;"
+    "PCX (*.pcx);;TIFF (*.tiff *.tif);;GIF (*.gif);;All Files (*)";
+
+// The six buttons the skin draws itself, and where it puts them.
+struct SkinnedButton {
+  int32_t id;
+  const char* element;
+  QRect place;  // empty: stays where it is
+};
+const SkinnedButton kSkinnedButtons[] = {
+    {kIdOpen, "load_image_button", QRect(92, 428, 43, 43)},
+    {kIdSave, "save_image_button", QRect(258, 428, 43, 43)},
+    {kIdHelp, "Help Button", QRect(555, 27, 19, 18)},
+    {kIdVisitSite, "visit_site_button", QRect(309, 53, 246, 40)},
+    {kIdTurnLeft, "rotate_left_button", QRect()},
+    {kIdTurnRight, "rotate_right_button", QRect()},
+};
+
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+QString IdName(int32_t id) { return QString::number(id); }
+
+// Leading decimal digits; anything else reads as 0.
+int32_t LeadingNumber(const QString& text) {
+  int64_t value = 0;
+  for (const QChar c : text) {
+    if (!c.isDigit()) break;
+    value = std::min<int64_t>(value * 10 + c.digitValue(), 1000000000);
+  }
+  return static_cast<int32_t>(value);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat facts {};
+  return !path.empty() && stat(path.c_str(), &facts) == 0;
+}
+
+// Why a picture could not be written to `path`, in words a user can act on.
+QString WriteFailureReason(const QString& path) {
+  const QFileInfo file(path);
+  const QFileInfo folder(file.absolutePath());
+  if (host::FindModuleForFile(path.toStdString()) == nullptr) {
+    return QString("No writer saves files of the type \"%1\".").arg(file.suffix());
+  }
+  if (!folder.exists()) return QString("The folder %1 does not exist.").arg(folder.filePath());
+  if (access(folder.filePath().toLocal8Bit().constData(), W_OK) != 0) {
+    return QString("The folder %1 cannot be written to: %2.")
+        .arg(folder.filePath(), QString::fromLocal8Bit(std::strerror(errno)));
+  }
+  if (file.exists() && !file.isFile()) return QString("%1 is not a file.").arg(path);
+  if (file.exists() && !file.isWritable()) {
+    return QString("%1 cannot be replaced: permission denied.").arg(path);
+  }
+  return "The writer failed (the disk may be full).";
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
+  // Construction: the reference size, the lock, the view options and the writers'
+  // defaults, before the window exists.
+  const app::TargetSize* target = app::GetTargetSize();
+  referenceWidth_ = target->width;
+  referenceHeight_ = target->height;
+  proportionLock_ = 1;
+  viewOptions_ = ui::ViewOptions{};
+  viewOptions_.resizeEnabled = *app::GetResizeEnabled();
+  const app::OutputFormatSettings* output = app::GetOutputFormatSettings();
+  host::SetPngSettings(output->pngColourMode, output->pngInterlaced, output->pngFourth);
+  host::SetGifColours(output->gifColours);
+  host::SetJpegQuality(output->jpegQuality);
+
+  setObjectName("MainForm");
+  setWindowTitle("Velmora Free");
+  setFixedSize(kClientWidth, kClientHeight);
+  setFont(ui::DialogFont8());
+  setAcceptDrops(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  const QImage icon = ui::LoadBuiltInQImage(220);
+  if (!icon.isNull()) setWindowIcon(QPixmap::fromImage(icon));
+
+  // Initialisation, in order: the target, the fields as commit edits, the preview and
+  // the strip, the format list, the controls' states, the skin.
+  app::GetTargetSize()->width = viewOptions_.defaultWidth;
+  app::GetTargetSize()->height = viewOptions_.defaultHeight;
+  BuildControls();
+  ConnectHandlers();
+  formats_->setCurrentIndex(0);
+  app::GetOutputFormatSettings()->formatIndex = 0;
+  RefreshControls();
+  ApplySkin();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildControls() {
+  const auto button = [this](int32_t id, const char* text, QRect place) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(IdName(id));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    b->setGeometry(place);
+    return b;
+  };
+  const auto check = [this](int32_t id, const char* text, QRect place) {
+    auto* c = new QCheckBox(text, this);
+    c->setObjectName(IdName(id));
+    c->setGeometry(place);
+    return c;
+  };
+  const auto label = [this](const char* text, QRect place, bool bold = false) {
+    auto* l = new ui::LabelControl(text, this);
+    l->SetBold(bold);
+    l->setGeometry(place);
+    return l;
+  };
+
+  skin_ = new ui::SkinControl(this);
+
+  // Header: the help and the maker's site.
+  help_ = button(kIdHelp, "Help", QRect(520, 20, 60, 24));
+  visitSite_ = button(kIdVisitSite, "Visit Site", QRect(440, 60, 140, 26));
+
+  // Preview and strip.
+  preview_ = new ui::MainPreview(&viewOptions_, this);
+  preview_->setGeometry(kPreviewRect);
+  strip_ = new InformationStrip(this);
+  strip_->setGeometry(kStripRect);
+  new QWidget(this);  // keeps the placeholders' places in the tab order
+  auto* previewPlace = new QWidget(this);
+  previewPlace->setObjectName("1271");
+  previewPlace->hide();
+  auto* stripPlace = new QWidget(this);
+  stripPlace->setObjectName("1357");
+  stripPlace->hide();
+
+  // Target size.
+  label("Target size", QRect(kColumn, 108, kColumnWidth, 18), true);
+  resize_ = check(kIdResize, "  ", QRect(kColumn, 132, 20, 20));
+  resize_->setToolTip("Resize the picture to the target size");
+  label("Resize to", QRect(kColumn + 18, 132, 100, 20));
+  label("Width:", QRect(kColumn, 160, 48, 22));
+  width_ = new QLineEdit(this);
+  width_->setObjectName(IdName(kIdWidth));
+  width_->setGeometry(kColumn + 50, 160, 56, 22);
+  widthSpin_ = new ui::SpinControl(this);
+  widthSpin_->setObjectName(IdName(kIdWidthSpin));
+  widthSpin_->setGeometry(kColumn + 108, 160, 15, 22);
+  widthBinds_ = check(kIdWidthBinds, "", QRect(kColumn + 128, 162, 20, 20));
+  widthBinds_->setToolTip("The width limits the result");
+  label("Height:", QRect(kColumn, 190, 48, 22));
+  height_ = new QLineEdit(this);
+  height_->setObjectName(IdName(kIdHeight));
+  height_->setGeometry(kColumn + 50, 190, 56, 22);
+  heightSpin_ = new ui::SpinControl(this);
+  heightSpin_->setObjectName(IdName(kIdHeightSpin));
+  heightSpin_->setGeometry(kColumn + 108, 190, 15, 22);
+  heightBinds_ = check(kIdHeightBinds, "", QRect(kColumn + 128, 192, 20, 20));
+  heightBinds_->setToolTip("The height limits the result");
+  lock_ = new ui::LockControl(this);
+  lock_->setObjectName(IdName(kIdLock));
+  lock_->setGeometry(kColumn + 146, 174, 23, 23);
+  lock_->setToolTip("Keep the proportions");
+
+  // The picture.
+  label("Picture", QRect(kColumn, 224, kColumnWidth, 18), true);
+  crop_ = button(kIdCrop, "Crop", QRect(kColumn, 246, 56, 24));
+  smartCropping_ = check(kIdSmartCropping, "Smart-Cropping", QRect(kColumn + 62, 248, 106, 20));
+  turnLeft_ = button(kIdTurnLeft, "RL", QRect(kColumn, 278, 40, 24));
+  turnLeft_->setToolTip("Turn left");
+  turnRight_ = button(kIdTurnRight, "RR", QRect(kColumn + 46, 278, 40, 24));
+  turnRight_->setToolTip("Turn right");
+  sharpen_ = check(kIdSharpen, "Sharpen Image", QRect(kColumn, 310, kColumnWidth, 20));
+  changeStyle_ = button(kIdChangeStyle, "Change Style...", QRect(kColumn, 336, kColumnWidth, 26));
+  addWatermarks_ =
+      button(kIdAddWatermarks, "Add Watermarks...", QRect(kColumn, 368, kColumnWidth, 26));
+
+  // Output.
+  label("Output format", QRect(kColumn, 404, kColumnWidth, 18), true);
+  formats_ = new QComboBox(this);
+  formats_->setObjectName(IdName(kIdFormatList));
+  formats_->setGeometry(kColumn, 426, kColumnWidth, 24);
+  for (const FormatEntry& entry : kFormats) formats_->addItem(entry.text);
+  formatSettings_ = button(kIdFormatSettings, "Settings...", QRect(kColumn, 456, kColumnWidth, 26));
+
+  // Open and save.
+  open_ = button(kIdOpen, "Open Image...", QRect(30, 428, 110, 30));
+  save_ = button(kIdSave, "Save Image...", QRect(150, 428, 110, 30));
+  open_->setToolTip("Open a picture (Ctrl+O)");
+  save_->setToolTip("Save the result (Ctrl+S)");
+
+  ui::CommitEdit::Attach(width_, kIdWidth);
+  ui::CommitEdit::Attach(height_, kIdHeight);
+}
+
+void MainWindow::ConnectHandlers() {
+  connect(open_, &QPushButton::clicked, this, [this] { Open(); });
+  connect(save_, &QPushButton::clicked, this, [this] { Save(); });
+  connect(resize_, &QCheckBox::clicked, this, [this] { OnResizeSwitch(); });
+  connect(widthBinds_, &QCheckBox::clicked, this, [this] { OnSideBox(kIdWidthBinds); });
+  connect(heightBinds_, &QCheckBox::clicked, this, [this] { OnSideBox(kIdHeightBinds); });
+  for (QLineEdit* field : {width_, height_}) {
+    connect(ui::CommitEdit::Of(field), &ui::CommitEdit::Committed, this,
+            [this](int id, int) { OnSizeField(id); });
+  }
+  connect(widthSpin_, &ui::SpinControl::Notify, this,
+          [this](int code, int step) { OnSpin(kIdWidthSpin, code, step); });
+  connect(heightSpin_, &ui::SpinControl::Notify, this,
+          [this](int code, int step) { OnSpin(kIdHeightSpin, code, step); });
+  connect(lock_, &ui::LockControl::Notify, this, [this] { OnProportionLock(); });
+  connect(smartCropping_, &QCheckBox::clicked, this, [this] { OnSmartCropping(); });
+  connect(turnLeft_, &QPushButton::clicked, this, [this] { OnTurn(false); });
+  connect(turnRight_, &QPushButton::clicked, this, [this] { OnTurn(true); });
+  connect(crop_, &QPushButton::clicked, this, [this] { OnCrop(); });
+  connect(sharpen_, &QCheckBox::clicked, this, [this] { OnSharpen(); });
+  connect(changeStyle_, &QPushButton::clicked, this, [this] { OnChangeStyle(); });
+  connect(addWatermarks_, &QPushButton::clicked, this, [this] { OnAddWatermarks(); });
+  connect(formats_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { OnFormatSelected(index); });
+  connect(formatSettings_, &QPushButton::clicked, this, [this] { OnFormatSettings(); });
+  connect(help_, &QPushButton::clicked, this, [this] { OnAbout(); });
+  connect(visitSite_, &QPushButton::clicked, this, [this] { OnVisitSite(); });
+  connect(preview_, &ui::MainPreview::Command, this, [this](int) { RefreshSizeControls(); });
+  connect(preview_, &ui::MainPreview::ContextCommand, this,
+          [this](int id) { OnContextCommand(id); });
+  connect(preview_, &ui::MainPreview::FullSizeRequested, this,
+          [this](const QString& path) { RunFullSizeView(this, path.toStdString()); });
+
+  auto* openKey = new QShortcut(QKeySequence::Open, this);
+  connect(openKey, &QShortcut::activated, this, [this] { Open(); });
+  auto* saveKey = new QShortcut(QKeySequence::Save, this);
+  connect(saveKey, &QShortcut::activated, this, [this] {
+    if (save_->isEnabled()) Save();
+  });
+}
+
+void MainWindow::ApplySkin() {
+  skin_->LoadSkin(QString::fromStdString(app::GetInstallFolder() + "/video_ex.dll"));
+  skin_->SkinWindow(this);
+  for (const SkinnedButton& skinned : kSkinnedButtons) {
+    auto* control = findChild<QPushButton*>(IdName(skinned.id));
+    if (control == nullptr || !skin_->HasElement(skinned.element)) continue;
+    // The skin's picture says what the button does; the text stays as its tooltip.
+    if (control->toolTip().isEmpty()) control->setToolTip(control->text().remove("..."));
+    control->setText(QString());
+    if (!skinned.place.isEmpty()) control->setGeometry(skinned.place);
+    skin_->SkinControlAs(control, skinned.element);
+  }
+}
+
+bool MainWindow::IsFileOpen() const { return FileExists(sourcePath_); }
+
+void MainWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), ui::kPanelColour);
+  // The header band: the logo and the program's name.
+  const QImage logo = ui::LoadBuiltInQImage(220);
+  painter.fillRect(QRect(0, 0, width(), 100), ui::kPanelColour.darker(115));
+  if (!logo.isNull()) painter.drawImage(30, 26, logo);
+  QFont title = ui::DialogFont(18, true);
+  painter.setFont(title);
+  painter.setPen(QColor(20, 40, 70));
+  painter.drawText(QRect(91, 25, 300, 36), Qt::AlignLeft | Qt::AlignVCenter, "Velmora");
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(90, 24, 300, 36), Qt::AlignLeft | Qt::AlignVCenter, "Velmora");
+  painter.setFont(ui::DialogFont(8));
+  painter.drawText(QRect(91, 60, 300, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   "Picture resizer and thumbnail maker");
+  painter.setPen(QColor(230, 236, 244));
+  painter.drawText(QRect(30, 490, 360, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   "Open a picture, or drop one on the window. Drag the guide lines in the "
+                   "preview to change the target size.");
+}
+
+// Enter does nothing (the window stays open); Escape closes it and ends the program.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.first().isLocalFile()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  OpenFile(urls.first().toLocalFile());
+}
+
+void MainWindow::Open() {
+  QString path;
+  if (askOpenPath) {
+    path = askOpenPath();
+  } else {
+    path = QFileDialog::getOpenFileName(this, "Open Files", QString(), kOpenFilter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+  }
+  if (path.isEmpty()) return;
+  OpenFile(path);
+}
+
+void MainWindow::OpenFile(const QString& path) {
+  if (path.isEmpty()) return;
+  sourcePath_ = path.toStdString();
+  app::SourceList* sources = app::GetSourceList();
+  sources->Clear();
+  app::ImageSource* source = sources->Add(sourcePath_);
+  sources->SetCurrentIndex(0);
+  source->selected = 1;
+  app::RefreshPictureSize(*source);
+  app::ComputeSmartCrop(*source);
+  preview_->SetSource(sourcePath_);
+  strip_->SetFile(sourcePath_, true);
+  RefreshControls();
+}
+
+void MainWindow::Save() {
+  const int32_t index = formats_->currentIndex();
+  QString path;
+  if (askSavePath) {
+    path = askSavePath(index);
+  } else {
+    const QString filter = index >= 0 ? kFormats[index].filter : "";
+    path = QFileDialog::getSaveFileName(
+        this, "Save Image", QString(), filter, nullptr,
+        QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+    if (!path.isEmpty() && index >= 0 && QFileInfo(path).suffix().isEmpty()) {
+      path += QString(".") + kFormats[index].extension;
+    }
+  }
+  if (path.isEmpty()) return;
+  SaveTo(path);
+}
+
+bool MainWindow::SaveTo(const QString& path) {
+  app::SourceList* sources = app::GetSourceList();
+  if (sources == nullptr || sources->Current() == nullptr || sourcePath_.empty()) return false;
+  const app::RenderStatus status = app::RenderAndWrite(sourcePath_, path.toStdString());
+  if (status == app::RenderStatus::kWriteFailed) {
+    // Telling the user beats losing the result without a word.
+    QMessageBox::warning(this, app::kRenderCaption,
+                         QString("Can't save the image to %1.\n%2").arg(path, WriteFailureReason(path)));
+  }
+  return status == app::RenderStatus::kDone;
+}
+
+void MainWindow::CaptureReference() {
+  referenceWidth_ = app::GetTargetSize()->width;
+  referenceHeight_ = app::GetTargetSize()->height;
+}
+
+void MainWindow::ReRender() { preview_->Render(); }
+
+void MainWindow::WriteSizeFields() {
+  width_->setText(QString::number(app::GetTargetSize()->width));
+  height_->setText(QString::number(app::GetTargetSize()->height));
+}
+
+// One side changes; with the lock on the other follows the reference proportions.
+static void ChangeSide(int32_t& side, int32_t& other, int32_t value, int32_t referenceSide,
+                       int32_t referenceOther, bool locked) {
+  if (side == 2 && value < 2) return;
+  side = std::max(2, std::abs(value));
+  if (locked && referenceSide != 0) {
+    const long double follow =
+        static_cast<long double>(referenceOther) / referenceSide * static_cast<long double>(side);
+    other = std::max(2, std::abs(static_cast<int32_t>(std::trunc(follow))));
+  }
+}
+
+void MainWindow::SetTargetWidth(int32_t value, bool updateFields) {
+  app::TargetSize* target = app::GetTargetSize();
+  ChangeSide(target->width, target->height, value, referenceWidth_, referenceHeight_,
+             proportionLock_ != 0);
+  if (updateFields) {
+    WriteSizeFields();
+    if (IsFileOpen()) ReRender();
+  }
+}
+
+void MainWindow::SetTargetHeight(int32_t value, bool updateFields) {
+  app::TargetSize* target = app::GetTargetSize();
+  ChangeSide(target->height, target->width, value, referenceHeight_, referenceWidth_,
+             proportionLock_ != 0);
+  if (updateFields) {
+    WriteSizeFields();
+    if (IsFileOpen()) ReRender();
+  }
+}
+
+// Steps repaint only; the caller renders once the steps are over.
+void MainWindow::StepTargetWidth(int32_t step, bool updateFields) {
+  app::TargetSize* target = app::GetTargetSize();
+  ChangeSide(target->width, target->height, target->width + step, referenceWidth_,
+             referenceHeight_, proportionLock_ != 0);
+  if (updateFields) WriteSizeFields();
+  preview_->update();
+}
+
+void MainWindow::StepTargetHeight(int32_t step, bool updateFields) {
+  app::TargetSize* target = app::GetTargetSize();
+  ChangeSide(target->height, target->width, target->height + step, referenceHeight_,
+             referenceWidth_, proportionLock_ != 0);
+  if (updateFields) WriteSizeFields();
+  preview_->update();
+}
+
+void MainWindow::OnSizeField(int32_t id) {
+  CaptureReference();
+  QLineEdit* field = id == kIdWidth ? width_ : height_;
+  const int32_t value = LeadingNumber(field->text());
+  if (value < 3 || value > 5999) {
+    const app::TargetSize* target = app::GetTargetSize();
+    field->setText(QString::number(id == kIdWidth ? target->width : target->height));
+    return;
+  }
+  // The fields change first; the preview renders once, after the crop has followed.
+  if (id == kIdWidth) {
+    SetTargetWidth(value, false);
+  } else {
+    SetTargetHeight(value, false);
+  }
+  WriteSizeFields();
+  app::ImageSource* source = app::GetSourceList()->Current();
+  if (smartCropping_->isChecked() && source != nullptr) app::ComputeSmartCrop(*source);
+  if (IsFileOpen()) ReRender();
+}
+
+void MainWindow::OnSpin(int32_t id, int code, int step) {
+  const bool width = id == kIdWidthSpin;
+  switch (code) {
+    case ui::SpinControl::kPressCode:
+      CaptureReference();
+      break;
+    case ui::SpinControl::kStepCode:
+      width ? StepTargetWidth(step, true) : StepTargetHeight(step, true);
+      break;
+    case ui::SpinControl::kReleaseCode:
+      width ? StepTargetWidth(step, true) : StepTargetHeight(step, true);
+      RecomputeAllSmartCrops();
+      preview_->update();
+      ReRender();
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::RecomputeAllSmartCrops() {
+  app::SourceList* sources = app::GetSourceList();
+  for (int32_t i = 0; i < sources->Count(); ++i) {
+    if (app::ImageSource* source = sources->At(i)) app::ComputeSmartCrop(*source);
+  }
+}
+
+void MainWindow::OnSideBox(int32_t id) {
+  const int32_t mode = *app::GetSizeLockMode();
+  const bool widthChecked = widthBinds_->isChecked();
+  const bool heightChecked = heightBinds_->isChecked();
+  int32_t next = mode;
+  if (mode == app::kBindBoth) {
+    if (id == kIdWidthBinds && !widthChecked && heightChecked) next = app::kBindHeight;
+    if (id == kIdHeightBinds && !heightChecked && widthChecked) next = app::kBindWidth;
+  } else if (mode == app::kBindWidth) {
+    if (id == kIdWidthBinds && !widthChecked) next = app::kBindHeight;
+    if (id == kIdHeightBinds && heightChecked) next = app::kBindBoth;
+  } else if (mode == app::kBindHeight) {
+    if (id == kIdWidthBinds && widthChecked) next = app::kBindBoth;
+    if (id == kIdHeightBinds && !heightChecked) next = app::kBindWidth;
+  }
+  app::SetSizeLockMode(next);
+  RefreshSizeControls();
+  ReRender();
+}
+
+void MainWindow::OnResizeSwitch() {
+  viewOptions_.resizeEnabled = resize_->isChecked() ? 1 : 0;
+  *app::GetResizeEnabled() = viewOptions_.resizeEnabled;
+  RefreshSizeControls();
+  ReRender();
+}
+
+void MainWindow::OnProportionLock() {
+  proportionLock_ = lock_->IsLocked() ? 1 : 0;
+  preview_->SetProportionFlag(proportionLock_ != 0);
+}
+
+void MainWindow::OnSmartCropping() {
+  BusyCursor busy;
+  app::SourceList* sources = app::GetSourceList();
+  if (smartCropping_->isChecked()) {
+    sources->SetCropSelector(app::kCropSmart);
+    if (app::ImageSource* source = sources->Current()) app::ComputeSmartCrop(*source);
+  } else {
+    sources->SetCropSelector(app::kCropManual);
+  }
+  ReRender();
+}
+
+void MainWindow::OnTurn(bool right) {
+  app::SourceList* sources = app::GetSourceList();
+  right ? sources->TurnSelectedRight() : sources->TurnSelectedLeft();
+  ReRender();
+}
+
+// The Crop, Styles and Masks, and Watermarks dialogs come with their own windows; the
+// buttons enable with an open picture and wait for them.
+void MainWindow::OnCrop() {}
+void MainWindow::OnChangeStyle() {}
+void MainWindow::OnAddWatermarks() {}
+
+void MainWindow::OnSharpen() {
+  app::GetSharpenSettings()->enabled = sharpen_->isChecked() ? 1 : 0;
+  ReRender();
+}
+
+void MainWindow::OnFormatSelected(int index) {
+  app::GetOutputFormatSettings()->formatIndex = index;
+  RefreshControls();
+}
+
+void MainWindow::OnFormatSettings() {
+  RunFormatSettings(this, formats_->currentIndex(), sourcePath_);
+}
+
+void MainWindow::OnOptions() {
+  if (RunOptionsDialog(this)) ReRender();
+}
+
+void MainWindow::OnAbout() { RunAboutBox(this); }
+
+void MainWindow::OnVisitSite() { QDesktopServices::openUrl(QUrl(kHomePage)); }
+
+void MainWindow::OnContextCommand(int id) {
+  if (id == kCommandLoadImage) Open();
+  if (id == kCommandSaveImage) Save();
+  if (id == kCommandOptions) OnOptions();
+}
+
+void MainWindow::RefreshControls() {
+  resize_->setChecked(viewOptions_.resizeEnabled != 0);
+  RefreshSizeControls();
+  const bool open = IsFileOpen();
+  for (QWidget* control : std::initializer_list<QWidget*>{crop_, smartCropping_, changeStyle_,
+                                                          addWatermarks_, turnLeft_, turnRight_}) {
+    control->setEnabled(open);
+  }
+  sharpen_->setChecked(app::GetSharpenSettings()->enabled != 0);
+  save_->setEnabled(open);
+  const int32_t index = formats_->currentIndex();
+  formatSettings_->setEnabled(open && index >= 0 && index < kTgaIndex);
+}
+
+void MainWindow::RefreshSizeControls() {
+  const bool on = viewOptions_.resizeEnabled != 0;
+  for (QWidget* control : std::initializer_list<QWidget*>{width_, height_, widthBinds_,
+                                                          heightBinds_, smartCropping_,
+                                                          widthSpin_, heightSpin_}) {
+    control->setEnabled(on);
+  }
+  const int32_t mode = *app::GetSizeLockMode();
+  widthBinds_->setChecked(mode == app::kBindBoth || mode == app::kBindWidth);
+  heightBinds_->setChecked(mode == app::kBindBoth || mode == app::kBindHeight);
+  if (on) {
+    const bool widthOn = mode == app::kBindBoth || mode == app::kBindWidth;
+    const bool heightOn = mode == app::kBindBoth || mode == app::kBindHeight;
+    width_->setEnabled(widthOn);
+    widthSpin_->setEnabled(widthOn);
+    height_->setEnabled(heightOn);
+    heightSpin_->setEnabled(heightOn);
+  }
+  widthSpin_->update();
+  heightSpin_->update();
+  WriteSizeFields();
+  const app::ImageSource* source = app::GetSourceList()->Current();
+  smartCropping_->setChecked(source != nullptr && source->cropSelector == app::kCropSmart);
+}
+
+}  // namespace velmora::gui

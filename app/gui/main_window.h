@@ -1,0 +1,164 @@
+// The program's one top-level window: the opened picture in a large preview with the
+// information strip under it, and the controls that edit the job: target size with its
+// side boxes, spin buttons and proportion lock, the resize switch, crop, automatic
+// cropping, turns, sharpening, style, watermarks and the output format. "Save Image..."
+// runs the render pipeline.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ui/previews/view_options.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace velmora::ui {
+class LockControl;
+class MainPreview;
+class SkinControl;
+class SpinControl;
+}  // namespace velmora::ui
+
+namespace velmora::gui {
+
+class InformationStrip;
+
+// Control ids, also the widgets' object names.
+enum MainWindowId : int32_t {
+  kIdOpen = 1370,
+  kIdSave = 1371,
+  kIdResize = 1364,
+  kIdWidth = 1355,
+  kIdWidthBinds = 1231,
+  kIdHeight = 1356,
+  kIdHeightBinds = 1232,
+  kIdCrop = 1340,
+  kIdSmartCropping = 1367,
+  kIdTurnLeft = 1229,
+  kIdTurnRight = 1230,
+  kIdSharpen = 1112,
+  kIdChangeStyle = 1341,
+  kIdAddWatermarks = 1042,
+  kIdFormatList = 1369,
+  kIdFormatSettings = 1368,
+  kIdSkin = 1117,
+  kIdLock = 1127,
+  kIdWidthSpin = 1049,
+  kIdHeightSpin = 1050,
+  kIdHelp = 1126,
+  kIdVisitSite = 1374,
+  kIdPreview = 0xFF00,
+  kIdInformationStrip = 0xFF01,
+};
+
+// Context menu commands of the preview.
+inline constexpr int32_t kCommandLoadImage = 32795;
+inline constexpr int32_t kCommandSaveImage = 32796;
+inline constexpr int32_t kCommandOptions = 32797;
+
+class MainWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Opens a picture as "Open Image..." does after its dialog.
+  void OpenFile(const QString& path);
+  // Renders the job and writes it to `path` as "Save Image..." does after its dialog;
+  // false when nothing was written (the user has been told why).
+  bool SaveTo(const QString& path);
+
+  const std::string& SourcePath() const { return sourcePath_; }
+  bool IsFileOpen() const;
+  ui::MainPreview* Preview() const { return preview_; }
+  InformationStrip* Strip() const { return strip_; }
+  bool ProportionLock() const { return proportionLock_ != 0; }
+
+  // What the window asks the user; tests replace these with answers of their own.
+  std::function<QString()> askOpenPath;
+  std::function<QString(int32_t formatIndex)> askSavePath;
+
+  // The standard rules of the window: enabling, checks and field texts from the settings.
+  void RefreshControls();
+  void RefreshSizeControls();
+  void SetTargetWidth(int32_t value, bool updateFields);
+  void SetTargetHeight(int32_t value, bool updateFields);
+  void StepTargetWidth(int32_t step, bool updateFields);
+  void StepTargetHeight(int32_t step, bool updateFields);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ApplySkin();
+  void ConnectHandlers();
+
+  void Open();
+  void Save();
+  void OnResizeSwitch();
+  void OnSideBox(int32_t id);
+  void OnSizeField(int32_t id);
+  void OnSpin(int32_t id, int code, int step);
+  void OnProportionLock();
+  void OnSmartCropping();
+  void OnTurn(bool right);
+  void OnCrop();
+  void OnSharpen();
+  void OnChangeStyle();
+  void OnAddWatermarks();
+  void OnFormatSelected(int index);
+  void OnFormatSettings();
+  void OnOptions();
+  void OnAbout();
+  void OnVisitSite();
+  void OnContextCommand(int id);
+
+  void CaptureReference();
+  void ReRender();
+  void WriteSizeFields();
+  void RecomputeAllSmartCrops();
+
+  std::string sourcePath_;
+  int32_t referenceWidth_ = 0;
+  int32_t referenceHeight_ = 0;
+  int32_t proportionLock_ = 1;
+  ui::ViewOptions viewOptions_;
+
+  QPushButton* open_ = nullptr;
+  QPushButton* save_ = nullptr;
+  QCheckBox* resize_ = nullptr;
+  QLineEdit* width_ = nullptr;
+  QCheckBox* widthBinds_ = nullptr;
+  QLineEdit* height_ = nullptr;
+  QCheckBox* heightBinds_ = nullptr;
+  QPushButton* crop_ = nullptr;
+  QCheckBox* smartCropping_ = nullptr;
+  QPushButton* turnLeft_ = nullptr;
+  QPushButton* turnRight_ = nullptr;
+  QCheckBox* sharpen_ = nullptr;
+  QPushButton* changeStyle_ = nullptr;
+  QPushButton* addWatermarks_ = nullptr;
+  QComboBox* formats_ = nullptr;
+  QPushButton* formatSettings_ = nullptr;
+  ui::SkinControl* skin_ = nullptr;
+  ui::LockControl* lock_ = nullptr;
+  ui::SpinControl* widthSpin_ = nullptr;
+  ui::SpinControl* heightSpin_ = nullptr;
+  QPushButton* help_ = nullptr;
+  QPushButton* visitSite_ = nullptr;
+  ui::MainPreview* preview_ = nullptr;
+  InformationStrip* strip_ = nullptr;
+};
+
+}  // namespace velmora::gui
