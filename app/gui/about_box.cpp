@@ -1,0 +1,141 @@
+#include "app/gui/about_box.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <charconv>
+#include <climits>
+#include <optional>
+#include <string>
+
+#include "app/gui/dialog_look.h"
+#include "app/gui/site_addresses.h"
+#include "app/install_folder.h"
+#include "app/registry.h"
+#include "ui/controls/internet_link.h"
+#include "ui/controls/label_control.h"
+#include "ui/framework/dialog_units.h"
+#include "ui/framework/dib_view.h"
+#include "ui/framework/own_control.h"
+#include "ui/skin/skin_control.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 178;
+constexpr int kInnerWidth = kWidth - 14;
+
+constexpr int kIconPicture = 209;
+constexpr int kBannerPicture = 341;
+
+QLabel* AddPicture(QWidget* parent, int number, const QRect& area, Qt::Alignment alignment) {
+  auto* label = new QLabel(parent);
+  label->setGeometry(area);
+  label->setAlignment(alignment);
+  const QImage picture = ui::LoadBuiltInComposedOver(number, ui::kPanelColourValue);
+  if (!picture.isNull()) label->setPixmap(QPixmap::fromImage(picture));
+  return label;
+}
+
+ui::LabelControl* AddText(QWidget* parent, const QString& text, const QRect& area, int id = -1) {
+  auto* label = new ui::LabelControl(text, parent);
+  label->SetAlignment(ui::LabelControl::kCentred);
+  label->setGeometry(area);
+  if (id >= 0) label->setObjectName(QString::number(id));
+  return label;
+}
+
+void AddSeparator(QWidget* parent, int y) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  line->setGeometry(ui::DialogRect(7, y, kInnerWidth, 2));
+}
+
+}  // namespace
+
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("About Velmora Free"));
+  setObjectName("205");
+  setModal(true);
+  ApplyDialogLook(this);
+  setFixedSize(ui::DialogUnitsToPixelsX(kWidth), ui::DialogUnitsToPixelsY(kHeight));
+
+  AddPicture(this, kIconPicture, ui::DialogRect(7, 7, 36, 32), Qt::AlignCenter);
+  AddPicture(this, kBannerPicture, ui::DialogRect(47, 7, 186, 26), Qt::AlignCenter);
+  version_ = AddText(this, VersionLine(), ui::DialogRect(47, 34, 186, 10), kVersionId);
+  version_->SetBold(true);
+  AddText(this, QStringLiteral("Velmora Free resizes pictures and makes thumbnails."),
+          ui::DialogRect(7, 47, kInnerWidth, 10), kEditionId);
+  AddSeparator(this, 61);
+
+  AddText(this, QStringLiteral("For comments, bug reports and suggestions please write to"),
+          ui::DialogRect(7, 67, kInnerWidth, 10));
+  auto* mail = new ui::InternetLink(QString::fromLatin1(kSupportMailLink), this);
+  mail->setObjectName(QString::number(kMailLinkId));
+  mail->setGeometry(ui::DialogRect(7, 78, kInnerWidth, 10));
+  AddText(this, QStringLiteral("Download the latest version here "),
+          ui::DialogRect(7, 92, kInnerWidth, 10));
+  auto* web = new ui::InternetLink(QString::fromLatin1(kWebSiteText), this);
+  web->setObjectName(QString::number(kWebLinkId));
+  web->SetTarget(QString::fromLatin1(kDownloadPage));
+  web->setGeometry(ui::DialogRect(7, 103, kInnerWidth, 10));
+  AddSeparator(this, 117);
+
+  auto* notice = new QLabel(
+      QStringLiteral("Velmora is free software: you may share and change it under the terms "
+                     "of the GNU General Public License, version 3 or later. It comes with "
+                     "no warranty."),
+      this);
+  notice->setWordWrap(true);
+  notice->setAlignment(Qt::AlignCenter);
+  notice->setFont(ui::LabelFont(false));
+  notice->setGeometry(ui::DialogRect(7, 121, kInnerWidth, 30));
+
+  auto* help = new QPushButton(QStringLiteral("Help"), this);
+  help->setObjectName(QString::number(kHelpId));
+  help->setGeometry(ui::DialogRect(127, 157, 50, 14));
+  connect(help, &QPushButton::clicked, this, &AboutBox::OpenHelp);
+  auto* close = new QPushButton(QStringLiteral("Close"), this);
+  close->setObjectName(QString::number(kCloseId));
+  close->setGeometry(ui::DialogRect(183, 157, 50, 14));
+  close->setDefault(true);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+  // The About box has a skin control of its own.
+  auto* skin = new ui::SkinControl(this);
+  skin->LoadSkin(QString::fromStdString(app::GetInstallFolder() + "/video_ex.dll"));
+  skin->SkinWindow(this);
+}
+
+int32_t AboutBox::RegistryNumber(const char* name) {
+  const std::optional<std::string> text = app::ReadRegistryValue(name);
+  if (!text) return 0;
+  int64_t value = 0;
+  const char* end = text->data() + text->size();
+  const auto [at, error] = std::from_chars(text->data(), end, value);
+  if (error != std::errc() || at != end || value < INT32_MIN || value > UINT32_MAX) return 0;
+  // A 32-bit registry number; large unsigned values read as the same 32 bits.
+  return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+QString AboutBox::VersionLine() {
+  return QStringLiteral("Version %1.%2").arg(RegistryNumber("Major")).arg(RegistryNumber("Minor"));
+}
+
+void AboutBox::OpenHelp() {
+  const std::string folder = app::GetInstallFolder();
+  if (folder.empty()) return;
+  QDesktopServices::openUrl(
+      QUrl::fromLocalFile(QString::fromStdString(folder + "/Velmora Pro.chm")));
+}
+
+void RunAboutBox(QWidget* parent) {
+  AboutBox box(parent);
+  box.exec();
+}
+
+}  // namespace velmora::gui

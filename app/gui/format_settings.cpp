@@ -1,0 +1,56 @@
+#include "app/gui/format_settings.h"
+
+#include "app/gui/bmp_settings_dialog.h"
+#include "app/gui/gif_settings_dialog.h"
+#include "app/gui/jpeg_settings_dialog.h"
+#include "app/gui/png_settings_dialog.h"
+#include "app/job_settings.h"
+#include "host/image_file_services.h"
+
+namespace velmora::gui {
+
+bool RunFormatSettings(QWidget* parent, int32_t formatIndex, const std::string& sourcePath) {
+  app::OutputFormatSettings* settings = app::GetOutputFormatSettings();
+  if (settings == nullptr) return false;
+
+  bool confirmed = false;
+  switch (formatIndex) {
+    case 0: {
+      JpegSettingsDialog dialog(parent, settings->jpegQuality, sourcePath);
+      confirmed = dialog.exec() == QDialog::Accepted;
+      if (confirmed) settings->jpegQuality = dialog.Quality();
+      host::SetJpegQuality(settings->jpegQuality);
+      break;
+    }
+    case 1: {
+      GifSettingsDialog dialog(parent, settings->gifColours, sourcePath);
+      confirmed = dialog.exec() == QDialog::Accepted;
+      if (confirmed) settings->gifColours = dialog.Colours();
+      host::SetGifColours(settings->gifColours);
+      break;
+    }
+    case 2: {
+      PngSettingsDialog dialog(parent, settings->pngColourMode, settings->pngInterlaced,
+                               settings->pngFourth, sourcePath);
+      confirmed = dialog.exec() == QDialog::Accepted;
+      if (confirmed) {
+        settings->pngColourMode = dialog.ColourMode();
+        settings->pngInterlaced = dialog.Interlaced();
+      }
+      host::SetPngSettings(settings->pngColourMode, settings->pngInterlaced, settings->pngFourth);
+      break;
+    }
+    case 3: {
+      BmpSettingsDialog dialog(parent, settings->bmpBits, sourcePath);
+      confirmed = dialog.exec() == QDialog::Accepted;
+      if (confirmed) settings->bmpBits = dialog.Bits();
+      host::SetBmpBits(settings->bmpBits);
+      break;
+    }
+    default:
+      break;  // TGA has no settings dialog
+  }
+  return confirmed;
+}
+
+}  // namespace velmora::gui

@@ -1,0 +1,59 @@
+#include "app/gui/jpeg_settings_dialog.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+
+#include "ui/controls/float_slider.h"
+#include "ui/controls/label_control.h"
+#include "ui/framework/dialog_units.h"
+#include "ui/previews/format_preview.h"
+
+namespace velmora::gui {
+
+JpegSettingsDialog::JpegSettingsDialog(QWidget* parent, int32_t quality,
+                                       const std::string& sourcePath)
+    : FormatSettingsDialog(parent, QStringLiteral("JPEG Format Settings"), 268, 46,
+                           ui::FormatPreview::kJpeg, sourcePath),
+      quality_(quality) {
+  auto* group = new QGroupBox(QStringLiteral("Quality"), this);
+  group->setGeometry(ui::DialogRect(7, 4, 198, 35));
+
+  auto* low = new ui::LabelControl(QStringLiteral("1"), this);
+  low->setGeometry(ui::DialogRect(11, 19, 8, 10));
+  low->SetAlignment(ui::LabelControl::kRight);
+
+  slider_ = new ui::FloatSlider(this);
+  slider_->setObjectName("quality");
+  slider_->setGeometry(ui::DialogRect(20, 17, 140, 14));  // a track of 200 pixels
+  slider_->SetRange(0.0f, 1.0f);
+  slider_->SetValue(static_cast<float>(quality * 0.01L));
+  lastValue_ = slider_->Value();
+
+  auto* high = new ui::LabelControl(QStringLiteral("100"), this);
+  high->setGeometry(ui::DialogRect(161, 19, 16, 10));
+
+  field_ = new QLineEdit(QString::number(quality), this);
+  field_->setObjectName(QString::number(kQualityFieldId));
+  field_->setGeometry(ui::DialogRect(178, 17, 22, 14));
+
+  Preview()->SetJpegQuality(quality_);
+  StartPreview();
+  connect(slider_, &ui::FloatSlider::Notify, this, &JpegSettingsDialog::OnSliderNotify);
+}
+
+int32_t JpegSettingsDialog::QualityAt(float sliderValue) {
+  return static_cast<int32_t>(static_cast<long double>(sliderValue) * 100);
+}
+
+void JpegSettingsDialog::OnSliderNotify(int) {
+  // Only a moved thumb changes the quality: the opening value need not survive the
+  // trip through the slider's float.
+  if (slider_->Value() == lastValue_) return;
+  lastValue_ = slider_->Value();
+  quality_ = QualityAt(lastValue_);
+  field_->setText(QString::number(quality_));
+  Preview()->SetJpegQuality(quality_);
+  RefreshPreview();
+}
+
+}  // namespace velmora::gui
