@@ -13,6 +13,7 @@
 
 #include "staged_host.h"
 #include "ui/controls/commit_edit.h"
+#include "ui/controls/control_classes.h"
 #include "ui/controls/float_slider.h"
 #include "ui/controls/label_control.h"
 #include "ui/controls/lock_control.h"
@@ -96,6 +97,37 @@ class ControlsTest : public QObject {
 
  private slots:
   void initTestCase() { QVERIFY(testing::StartStagedHost()); }
+
+  // ---- class names ----
+
+  void controlsAreMadeByClassName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("made");  // empty: nothing is made
+    QTest::newRow("spin") << "Zel_SpinCtrl Control"
+                          << "velmora::ui::SpinControl";
+    QTest::newRow("label") << "Zel_StaticCtrl Control"
+                           << "velmora::ui::LabelControl";
+    QTest::newRow("slider") << "VM_FloatSlider Control"
+                            << "velmora::ui::FloatSlider";
+    QTest::newRow("lock") << "Zel_Lock Control"
+                          << "velmora::ui::LockControl";
+    QTest::newRow("any case") << "zel_lock control"
+                              << "velmora::ui::LockControl";
+    QTest::newRow("without the suffix") << "Zel_SpinCtrl"
+                                        << "";
+    QTest::newRow("a system class") << "edit"
+                                    << "";
+    QTest::newRow("empty") << ""
+                           << "";
+  }
+  void controlsAreMadeByClassName() {
+    QFETCH(QString, name);
+    QFETCH(QString, made);
+    QWidget parent;
+    QWidget* control = CreateControlByClassName(name, &parent);
+    QCOMPARE(control ? QString::fromLatin1(control->metaObject()->className()) : QString(), made);
+    if (control) QCOMPARE(control->parentWidget(), &parent);
+  }
 
   // ---- spin control ----
 
