@@ -1,0 +1,105 @@
+// Draws the built-in pictures and writes, for the build:
+//   <tga folder>/<number>.tga  each picture as an uncompressed 32-bit TGA, rows from the bottom;
+//   <source>                   the same files as byte arrays with their lookup table;
+//   <icon>                     the logo at 256 x 256 as a PNG, for the desktop entry.
+// Everything is drawn in code with fixed numbers, so every run writes the same bytes.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/pictures/artwork.h"
+#include "tools/styles/png_encoder.h"
+
+namespace velmora::tools::pictures {
+namespace {
+
+void PutWord16(std::vector<uint8_t>& out, int value) {
+  out.push_back(static_cast<uint8_t>(value & 0xFF));
+  out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+}
+
+std::vector<uint8_t> TgaFile(const Canvas& canvas) {
+  std::vector<uint8_t> out(12, 0);  // no id, no colour map, origin (0, 0)
+  out[2] = 2;                       // uncompressed true colour
+  PutWord16(out, canvas.width());
+  PutWord16(out, canvas.height());
+  out.push_back(32);
+  out.push_back(8);  // eight alpha bits, first row at the bottom, left to right
+  const std::vector<uint8_t> pixels = canvas.BgraBottomUp();
+  out.insert(out.end(), pixels.begin(), pixels.end());
+  // The version 2 footer: no extension area, no developer directory.
+  out.insert(out.end(), 8, 0);
+  const char signature[] = "TRUEVISION-XFILE.";
+  out.insert(out.end(), signature, signature + sizeof signature);  // with its closing zero
+  return out;
+}
+
+std::string Source(const std::vector<Picture>& pictures,
+                   const std::vector<std::vector<uint8_t>>& files) {
+  std::string s =
+      "// Written by make_pictures from the built-in artwork; changes here are overwritten.\n"
+      "#include \"host/builtin_pictures.h\"\n\n"
+      "namespace velmora::host {\nnamespace {\n\n";
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    s += "const uint8_t kPicture" + std::to_string(pictures[i].number) + "[] = {";
+    const std::vector<uint8_t>& bytes = files[i];
+    for (size_t k = 0; k < bytes.size(); ++k) {
+      if (k % 24 == 0) s += "\n   ";
+      s += " " + std::to_string(bytes[k]) + ",";
+    }
+    s += "\n};\n\n";
+  }
+  s += "}  // namespace\n\nconst BuiltInPictureBytes kBuiltInPictures[] = {\n";
+  for (const Picture& p : pictures) {
+    const std::string name = "kPicture" + std::to_string(p.number);
+    s += "    {" + std::to_string(p.number) + ", " + name + ", sizeof " + name + "},\n";
+  }
+  s += "};\nconst size_t kBuiltInPictureCount = " + std::to_string(pictures.size()) +
+       ";\n\n}  // namespace velmora::host\n";
+  return s;
+}
+
+int Run(const std::string& tgaFolder, const std::string& sourcePath, const std::string& iconPath) {
+  std::error_code error;
+  std::filesystem::create_directories(tgaFolder, error);
+  if (error) {
+    std::fprintf(stderr, "make_pictures: cannot create %s\n", tgaFolder.c_str());
+    return 1;
+  }
+  const std::vector<Picture> pictures = DrawBuiltInPictures();
+  std::vector<std::vector<uint8_t>> files;
+  for (const Picture& p : pictures) {
+    files.push_back(TgaFile(p.canvas));
+    const std::string path = tgaFolder + "/" + std::to_string(p.number) + ".tga";
+    if (!WriteFileBytes(path, files.back())) {
+      std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  const std::string source = Source(pictures, files);
+  if (!WriteFileBytes(sourcePath, std::vector<uint8_t>(source.begin(), source.end()))) {
+    std::fprintf(stderr, "make_pictures: cannot write %s\n", sourcePath.c_str());
+    return 1;
+  }
+  constexpr int kIconSize = 256;
+  std::vector<uint8_t> png;
+  if (!EncodePng(DrawLogo(kIconSize).RgbaTopDown(), kIconSize, kIconSize, 4, png) ||
+      !WriteFileBytes(iconPath, png)) {
+    std::fprintf(stderr, "make_pictures: cannot write %s\n", iconPath.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace velmora::tools::pictures
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: make_pictures <tga folder> <source file> <icon png>\n");
+    return 2;
+  }
+  return velmora::tools::pictures::Run(argv[1], argv[2], argv[3]);
+}
