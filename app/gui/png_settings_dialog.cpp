@@ -17,7 +17,7 @@ constexpr int32_t kColourEntry = 1;  // "24-bit", shown for unknown modes
 
 PngSettingsDialog::PngSettingsDialog(QWidget* parent, int32_t colourMode, int32_t interlaced,
                                      int32_t fourth, const std::string& sourcePath)
-    : FormatSettingsDialog(parent, QStringLiteral("PNG Format Settings"), 188, 44,
+    : FormatSettingsDialog(parent, QStringLiteral("PNG Format Settings"), 234, 44,
                            ui::FormatPreview::kPng, sourcePath),
       colourMode_(colourMode),
       interlaced_(interlaced),
@@ -29,7 +29,7 @@ PngSettingsDialog::PngSettingsDialog(QWidget* parent, int32_t colourMode, int32_
   list_->setObjectName("colors");
   list_->addItems({QStringLiteral("8-bit"), QStringLiteral("24-bit"),
                    QStringLiteral("24-bit with alpha-channel")});
-  list_->setGeometry(ui::DialogRect(36, 8, 88, 14));
+  list_->setGeometry(ui::DialogRect(36, 8, 134, 14));
   list_->setCurrentIndex(kColourEntry);
   const int32_t stored = PositionOfMode(colourMode);
   if (stored >= 0) list_->setCurrentIndex(stored);
