@@ -42,16 +42,14 @@ DibImage* LoadWholePicture(const ImageSource& source) {
   return nullptr;
 }
 
-// The selected rectangle in pixels of the unturned picture. The rectangles are turned
-// back to the unturned picture to be read and forward again afterwards, as the crop
-// editor expects them to be stored.
-imaging::PixelRect UnturnedPixelRect(ImageSource& source) {
-  const int32_t turns = source.quarterTurns;
-  SetQuarterTurns(source, 0);
-  const imaging::PixelRect rect =
-      imaging::ToPixelRect(GetSelectedCropRect(source), source.info.width, source.info.height);
-  SetQuarterTurns(source, turns);
-  return rect;
+// The selected rectangle in pixels of the unturned picture. A copy of the record is
+// turned back: turning a rectangle truncates to whole pixels, so turning the record
+// itself back and forth would move its rectangles a little at every render.
+imaging::PixelRect UnturnedPixelRect(const ImageSource& source) {
+  ImageSource unturned = source;
+  SetQuarterTurns(unturned, 0);
+  return imaging::ToPixelRect(GetSelectedCropRect(unturned), unturned.info.width,
+                              unturned.info.height);
 }
 
 // Loads the whole picture and cuts the rectangle (unturned pixels) out of it.

@@ -12,6 +12,8 @@ packages=(
   # format and text libraries
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libimagequant-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
+  # the desktop program, and a virtual display to try it on
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev xvfb xdotool xauth
   # peer tools: fixtures, reference decodings and side-by-side benchmarks
   imagemagick libvips-tools graphicsmagick ffmpeg gifsicle
 )

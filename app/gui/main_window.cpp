@@ -34,6 +34,7 @@
 #include "app/job_settings.h"
 #include "app/render_pipeline.h"
 #include "app/source_crop.h"
+#include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "ui/controls/commit_edit.h"
 #include "ui/controls/label_control.h"
@@ -429,8 +430,9 @@ bool MainWindow::SaveTo(const QString& path) {
   const app::RenderStatus status = app::RenderAndWrite(sourcePath_, path.toStdString());
   if (status == app::RenderStatus::kWriteFailed) {
     // Telling the user beats losing the result without a word.
-    QMessageBox::warning(this, app::kRenderCaption,
-                         QString("Can't save the image to %1.\n%2").arg(path, WriteFailureReason(path)));
+    QMessageBox::warning(
+        this, app::kRenderCaption,
+        QString("Can't save the image to %1.\n%2").arg(path, WriteFailureReason(path)));
   }
   return status == app::RenderStatus::kDone;
 }
@@ -482,8 +484,8 @@ void MainWindow::SetTargetHeight(int32_t value, bool updateFields) {
 // Steps repaint only; the caller renders once the steps are over.
 void MainWindow::StepTargetWidth(int32_t step, bool updateFields) {
   app::TargetSize* target = app::GetTargetSize();
-  ChangeSide(target->width, target->height, target->width + step, referenceWidth_,
-             referenceHeight_, proportionLock_ != 0);
+  ChangeSide(target->width, target->height, target->width + step, referenceWidth_, referenceHeight_,
+             proportionLock_ != 0);
   if (updateFields) WriteSizeFields();
   preview_->update();
 }
@@ -644,9 +646,8 @@ void MainWindow::RefreshControls() {
 
 void MainWindow::RefreshSizeControls() {
   const bool on = viewOptions_.resizeEnabled != 0;
-  for (QWidget* control : std::initializer_list<QWidget*>{width_, height_, widthBinds_,
-                                                          heightBinds_, smartCropping_,
-                                                          widthSpin_, heightSpin_}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           width_, height_, widthBinds_, heightBinds_, smartCropping_, widthSpin_, heightSpin_}) {
     control->setEnabled(on);
   }
   const int32_t mode = *app::GetSizeLockMode();

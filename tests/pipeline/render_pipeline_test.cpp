@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <fstream>
 
 #include "app/message_box.h"
+#include "app/reduced_source_cache.h"
 #include "app/source_crop.h"
 #include "app/source_resize.h"
 #include "imaging/crop.h"
@@ -174,6 +177,57 @@ TEST_F(PipelineTest, StrongCropReductionReadsAReducedPicture) {
     }
     EXPECT_LT(difference / (3 * count), 3) << "mean difference per channel";
   }
+}
+
+// Rendering reads the crop rectangles but never moves them: a turned picture's
+// rectangles used to be turned back and forth in place, losing a pixel each time.
+TEST_F(PipelineTest, RenderingLeavesTheCropRectanglesAlone) {
+  ImageSource* source = OpenLikeTheMainWindow(Fixture(240, 180));
+  GetSourceList()->SetCropSelector(kCropSmart);
+  for (int32_t turns = 1; turns <= 3; ++turns) {
+    GetSourceList()->TurnSelectedRight();
+    source->manualRect = {0.1f, 0.2f, 0.7f, 0.9f};
+    const imaging::CropRect smart = source->smartRect, manual = source->manualRect;
+    for (int32_t render = 0; render < 3; ++render) {
+      const Picture resized(ResizeSource(*source, 200, 150));
+      const Picture full(LoadSourceFullSize(*source));
+      ASSERT_TRUE(resized && full);
+    }
+    EXPECT_EQ(source->smartRect, smart) << turns << " turns";
+    EXPECT_EQ(source->manualRect, manual) << turns << " turns";
+  }
+}
+
+// The resize step keeps its last picture: the same job renders again without reading
+// the file, and a changed file, box or turn reads it anew, with the same bytes as
+// without the kept picture.
+TEST_F(PipelineTest, KeptReducedPictureFollowsTheFile) {
+  const std::string path = (StagedInstall::Folder() / "kept.png").string();
+  ASSERT_TRUE(testing::WriteQuarters(path, 400, 300));
+  ImageSource* source = OpenLikeTheMainWindow(path);
+  ForgetReducedSource();
+  const Picture first(ResizeSource(*source, 200, 150));
+  const int64_t misses = ReducedSourceMisses();
+  const Picture again(ResizeSource(*source, 200, 150));
+  EXPECT_EQ(ReducedSourceMisses(), misses);
+  ASSERT_TRUE(first && again);
+  EXPECT_EQ(0, std::memcmp(Pixels(first.get()), Pixels(again.get()),
+                           size_t(Width(first.get())) * Height(first.get()) * 4));
+
+  const Picture smaller(ResizeSource(*source, 100, 75));
+  EXPECT_EQ(ReducedSourceMisses(), misses + 1);
+  ASSERT_TRUE(smaller);
+  EXPECT_EQ(Width(smaller.get()), 100);
+
+  // The same name with other content: a new size and a later modification time.
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
+                                             std::chrono::seconds(10));
+  ASSERT_TRUE(testing::WriteQuarters(path, 300, 300));
+  RefreshPictureSize(*source);
+  const Picture changed(ResizeSource(*source, 100, 75));
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(Width(changed.get()), 75);
+  EXPECT_EQ(Height(changed.get()), 75);
 }
 
 TEST_F(PipelineTest, ResizeFailures) {
