@@ -135,8 +135,13 @@ void FitRequestedSize(const ImageInfo& info, int32_t& width, int32_t& height, in
       w = infoWidth;
       h = infoHeight;
     } else if (fitMode == 1 || fitMode == 3) {
-      if (const int64_t t = w * infoHeight / infoWidth; t < h) h = t;
-      if (const int64_t t = infoWidth * h / infoHeight; t < w) w = t;
+      // The side that limits the fit keeps the box's value exactly; computing the
+      // other side back from a truncated one would lose a pixel.
+      if (const int64_t t = w * infoHeight / infoWidth; t < h) {
+        h = t;
+      } else if (const int64_t u = infoWidth * h / infoHeight; u < w) {
+        w = u;
+      }
     }
   }
   width = static_cast<int32_t>(std::max<int64_t>(w, 1));

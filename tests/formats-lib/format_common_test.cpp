@@ -30,7 +30,9 @@ TEST(FitRequestedSizeTest, GivesTheStatedSizes) {
       {400, 300, 0, 0, 1, 0, 0, 0},          // nothing asked
       {400, 300, 100, 100, 0, 100, 100, 0},  // mode 0 asks nothing
       {10000, 10, 1, 0, 1, 1, 1, 1},         // a fit of 0 is raised to 1
-      {10000, 10, 10, 10, 2, 10, 10, 2},    {3, 7, 5, 5, 1, 2, 5, 1},  // truncation, not rounding
+      {10000, 10, 10, 10, 2, 10, 10, 2},      {3, 7, 5, 5, 1, 2, 5, 1},  // truncation, not rounding
+      {6000, 4000, 320, 240, 1, 320, 213, 1},  // the limiting width stays whole
+      {4000, 6000, 240, 320, 1, 213, 320, 1},  // the limiting height stays whole
   };
   for (const FitCase& c : cases) {
     ImageInfo info;

@@ -214,6 +214,7 @@ TEST_F(JpegModuleTest, ThumbnailsHaveTheFittedSize) {
       {"jpeg/large_orient6.jpg", 100, 100, 1, 75, 100},
       {"jpeg/large_orient6.jpg", 100, 100, 2, 100, 100},
       {"jpeg/orient8.jpg", 1000, 1000, 3, 46, 70},
+      {"jpeg/large_orient6.jpg", 100, 200, 1, 100, 133},  // the limiting width stays 100
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()

@@ -27,6 +27,13 @@ TEST(FitRequestedSize, FollowsTheModeRules) {
       {400, 300, 50, 50, 0, 50, 50, 0},                  // mode 0 stays 0, size untouched
       {10000, 10, 1, 100, 1, 1, 1, 1},                   // computed 0 is raised to 1
       {60000, 40000, 30000, 30000, 1, 30000, 20000, 1},  // no 32-bit overflow
+      // The limiting side keeps the request: 6000 x 4000 gives 320 x 213.33, and the
+      // width must not be computed back from the truncated 213 (319.5).
+      {6000, 4000, 320, 240, 1, 320, 213, 1},
+      {6000, 4000, 320, 240, 3, 320, 213, 3},
+      {6000, 4000, 320, 30000, 1, 320, 213, 1},  // a width-bound box
+      {4000, 6000, 240, 320, 1, 213, 320, 1},    // height limits: it stays
+      {4000, 6000, 30000, 320, 1, 213, 320, 1},
   };
   for (const auto& c : cases) {
     ImageInfo info{};

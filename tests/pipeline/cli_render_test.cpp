@@ -27,8 +27,9 @@ struct CliRun {
   std::string output;  // standard output and standard error together
 };
 
-CliRun RunRender(const std::string& arguments) {
-  const std::string command = "'" VELMORA_STAGE_DIR "/velmora-cli' render " + arguments + " 2>&1";
+// Runs `velmora-cli ARGUMENTS` (a command and its arguments, quoted for the shell).
+CliRun RunCli(const std::string& arguments) {
+  const std::string command = "'" VELMORA_STAGE_DIR "/velmora-cli' " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   std::array<char, 4096> buffer;
@@ -36,6 +37,8 @@ CliRun RunRender(const std::string& arguments) {
   const int status = pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
+
+CliRun RunRender(const std::string& arguments) { return RunCli("render " + arguments); }
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
@@ -140,6 +143,34 @@ TEST_F(CliRenderTest, FailuresExitNonZero) {
   EXPECT_EQ(RunRender(input + " -o " + Quoted(folder / "x.png") + " --style 99").status, 1);
   EXPECT_EQ(RunRender(input + " -o " + Quoted(folder / "x.png") + " --size 1x1").status, 2);
   EXPECT_EQ(RunRender(input).status, 2);
+}
+
+// A 3:2 picture fitted into 320 wide: the width limits the fit and must stay 320
+// (computing it back from the truncated height 213 would give 319).
+TEST_F(CliRenderTest, FittedSizesKeepTheLimitingSide) {
+  const std::filesystem::path folder = StagedInstall::Folder();
+  const std::string input = (folder / "three-by-two.png").string();
+  ASSERT_TRUE(testing::WriteQuarters(input, 600, 400));
+  const std::string in = Quoted(input);
+  const struct {
+    const char* output;
+    std::string arguments;
+  } cases[] = {
+      {"fit-thumbnail.png", "thumbnail " + in + " --size 320x240"},
+      {"fit-bound.png",
+       "render " + in + " --size 320x240 --bind width --style 0 --effect original"},
+      {"fit-box.png", "render " + in + " --size 320x240 --style 0 --effect original"},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path output = folder / c.output;
+    const bool thumbnail = c.arguments.rfind("thumbnail", 0) == 0;
+    const CliRun run = RunCli(c.arguments + (thumbnail ? " " : " -o ") + Quoted(output));
+    ASSERT_EQ(run.status, 0) << c.output << ": " << run.output;
+    ImageInfo info{};
+    ASSERT_EQ(host::GetImageInfo(output.string(), &info), 0) << c.output;
+    EXPECT_EQ(info.width, 320) << c.output;
+    EXPECT_EQ(info.height, 213) << c.output;
+  }
 }
 
 TEST_F(CliRenderTest, OutputFormatFollowsTheExtension) {

@@ -30,10 +30,12 @@ void FitRequestedSize(const ImageInfo& info, int32_t& width, int32_t& height, in
     width = info.width;
     height = info.height;
   } else if (fitInside) {
-    int32_t t = MulDiv(width, info.height, info.width);
-    if (t < height) height = t;
-    t = MulDiv(info.width, height, info.height);
-    if (t < width) width = t;
+    // The limiting side keeps the request exactly (the host's rule).
+    if (const int32_t t = MulDiv(width, info.height, info.width); t < height) {
+      height = t;
+    } else if (const int32_t u = MulDiv(info.width, height, info.height); u < width) {
+      width = u;
+    }
   }
   width = std::max(width, 1);
   height = std::max(height, 1);
