@@ -94,7 +94,7 @@ std::unique_ptr<ImageSource> MakeImageSource(const std::string& path) {
 }
 
 DibImage* GrabVideoFrame(const ImageSource& source) {
-  if (source.sourceKind != kSourceVideo || source.frameIndex == -1) return nullptr;
+  if (source.sourceKind != kSourceVideo || source.frameIndex < -1) return nullptr;
   ModuleTable* module = host::FindModuleForFile(source.path);
   RasterServices* raster = host::Raster();
   if (module == nullptr || raster == nullptr) return nullptr;
@@ -107,8 +107,11 @@ DibImage* GrabVideoFrame(const ImageSource& source) {
   if (width <= 0 || height <= 0 || !IsAllowedImageSize(width, height)) return nullptr;
   DibImage* frame = raster->CreateImage32(width, height, nullptr);
   if (frame == nullptr) return nullptr;
+  // Without a chosen frame, the one the thumbnail shows: a tenth of the way in.
+  const int32_t index =
+      source.frameIndex >= 0 ? source.frameIndex : std::max(reader->GetFrameCount(), 0) / 10;
   int32_t err = 0;
-  DibImage* filled = reader->GetFrame32(source.frameIndex, frame, &err, 0);
+  DibImage* filled = reader->GetFrame32(index, frame, &err, 0);
   if (filled != frame) raster->FreeImage32(frame);
   if (filled != nullptr && err != 0) {
     // A frame that could not be decoded is no picture, not a blank one.

@@ -43,7 +43,7 @@ struct ImageSource {
   int32_t sourceKind = kSourceStill;
   int32_t infoValid = 0;
   int64_t creationTime = 0;    // seconds since the epoch
-  int32_t frameIndex = -1;     // frame taken from a video source; -1 = none
+  int32_t frameIndex = -1;     // frame taken from a video source; -1 = the thumbnail's
   uint8_t smartRectValid = 0;  // set once the smart rectangle has been computed
   int32_t serial = 0;          // identity of the record, from a process-wide counter
 };
@@ -55,8 +55,9 @@ int32_t SourceKindForExtension(const std::string& lowerExtension);
 // file exists. Takes the next serial.
 std::unique_ptr<ImageSource> MakeImageSource(const std::string& path);
 
-// The frame at the record's frame index of a video source, or null (not a video, no
-// frame index, no reader for the file, or an empty frame size).
+// The frame at the record's frame index of a video source (without one, the frame a
+// tenth of the way in, as its thumbnail shows), or null (not a video, no reader for the
+// file, an empty frame size or a frame that does not decode).
 DibImage* GrabVideoFrame(const ImageSource& source);
 
 }  // namespace velmora::app

@@ -38,6 +38,18 @@ bool ApplyOptions(const RenderOptions& options) {
   sources->SetCurrentIndex(0);
   source->selected = 1;
   app::RefreshPictureSize(*source);
+  if (options.frame) {
+    if (source->info.isVideo == 0) {
+      PrintError(options.input + ": --frame needs a video");
+      return false;
+    }
+    if (*options.frame >= source->info.frameCount) {
+      PrintError(options.input + ": no frame " + std::to_string(*options.frame) + " (" +
+                 std::to_string(source->info.frameCount) + " frames)");
+      return false;
+    }
+    source->frameIndex = *options.frame;
+  }
 
   if (options.smartCrop) {
     sources->SetCropSelector(app::kCropSmart);
@@ -95,7 +107,7 @@ bool ApplyOptions(const RenderOptions& options) {
 }
 
 constexpr const char* kUsage =
-    "render INPUT -o OUTPUT [--size WxH] [--bind both|width|height] [--no-resize] "
+    "render INPUT -o OUTPUT [--frame N] [--size WxH] [--bind both|width|height] [--no-resize] "
     "[--crop L,T,R,B] [--smart-crop] [--turn N] [--sharpen[=OPACITY]] [--style N] "
     "[--effect original|soft-border|bevel|shadow|bevel-shadow] [--styles-kind styles|masks] "
     "[--mask N] [--mask-fit] [--mask-invert] [--mask-flip-h] [--mask-flip-v] [--mask-turn N] "

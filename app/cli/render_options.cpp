@@ -1,5 +1,6 @@
 #include "app/cli/render_options.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -122,9 +123,9 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
       files.push_back(args[i]);
       continue;
     }
-    static const char* const kValued[] = {"-o",     "--output",    "--size",       "--bind",
-                                          "--crop", "--turn",      "--style",      "--effect",
-                                          "--mask", "--mask-turn", "--background", "--styles-kind"};
+    static const char* const kValued[] = {
+        "-o",       "--output", "--size",      "--bind",       "--crop",        "--turn", "--style",
+        "--effect", "--mask",   "--mask-turn", "--background", "--styles-kind", "--frame"};
     bool known = false;
     for (const char* valued : kValued) known = known || name == valued;
     if (!known) {
@@ -174,6 +175,12 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
         return false;
       }
       options.turns = *turns;
+    } else if (name == "--frame") {
+      options.frame = ParseInteger(value, 0, INT32_MAX);
+      if (!options.frame) {
+        error = "--frame takes a frame number from 0";
+        return false;
+      }
     } else if (name == "--style" || name == "--mask") {
       const auto index = ParseInteger(value, 0, 1000);
       if (!index) {

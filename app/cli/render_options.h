@@ -22,6 +22,7 @@ struct RenderOptions {
   std::optional<imaging::CropRect> crop;  // --crop L,T,R,B (fractions, after the turns)
   bool smartCrop = false;
   int32_t turns = 0;             // presses of the turn-right button
+  std::optional<int32_t> frame;  // --frame N of a video; else the thumbnail's frame
   std::optional<float> sharpen;  // --sharpen[=OPACITY]; bare takes the stored opacity
   bool sharpenDefault = false;
   std::optional<int32_t> style;

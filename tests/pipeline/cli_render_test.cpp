@@ -173,6 +173,51 @@ TEST_F(CliRenderTest, FittedSizesKeepTheLimitingSide) {
   }
 }
 
+int64_t DifferingPixels(const std::filesystem::path& a, const std::filesystem::path& b) {
+  const Picture first = Read(a), second = Read(b);
+  if (!first || !second || Width(first.get()) != Width(second.get()) ||
+      Height(first.get()) != Height(second.get())) {
+    return -1;
+  }
+  const int64_t count = int64_t{Width(first.get())} * Height(first.get());
+  int64_t differing = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    differing += Pixels(first.get())[i] != Pixels(second.get())[i];
+  }
+  return differing;
+}
+
+// A video renders its thumbnail's frame (a tenth of the way in: frame 2 of 25) unless
+// --frame chooses another.
+TEST_F(CliRenderTest, VideosRenderAFrame) {
+  const std::filesystem::path folder = StagedInstall::Folder();
+  const std::string clip = Quoted(VELMORA_SOURCE_DIR "/tests/mpeg/fixtures/mpeg2_program.mpg");
+  const std::string plain = " --size 150x100 --style 0 --effect original -o ";
+  const auto render = [&](const std::string& options, const char* name) {
+    const CliRun run = RunRender(clip + plain + Quoted(folder / name) + options);
+    EXPECT_EQ(run.status, 0) << name << ": " << run.output;
+    return folder / name;
+  };
+  const auto byDefault = render("", "video-default.png");
+  const auto second = render(" --frame 2", "video-frame2.png");
+  const auto twentieth = render(" --frame 20", "video-frame20.png");
+  const CliRun thumbnail =
+      RunCli("thumbnail " + clip + " " + Quoted(folder / "video-thumb.png") + " --size 150x100");
+  ASSERT_EQ(thumbnail.status, 0) << thumbnail.output;
+
+  EXPECT_EQ(DifferingPixels(byDefault, folder / "video-thumb.png"), 0);
+  EXPECT_EQ(DifferingPixels(byDefault, second), 0);
+  EXPECT_GT(DifferingPixels(byDefault, twentieth), 0);
+
+  const CliRun beyond = RunRender(clip + plain + Quoted(folder / "x.png") + " --frame 25");
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_NE(beyond.output.find("no frame 25 (25 frames)"), std::string::npos) << beyond.output;
+  const CliRun still = RunRender(Quoted(kFixtures / "landscape.png") + plain +
+                                 Quoted(folder / "x.png") + " --frame 1");
+  EXPECT_EQ(still.status, 1);
+  EXPECT_NE(still.output.find("--frame needs a video"), std::string::npos) << still.output;
+}
+
 TEST_F(CliRenderTest, OutputFormatFollowsTheExtension) {
   for (const char* extension : {"jpg", "bmp", "tga", "gif"}) {
     const std::filesystem::path output =

@@ -76,11 +76,13 @@ TEST_F(ImageSourceTest, MissingFileAndSerials) {
   EXPECT_EQ(second->serial, first->serial + 1);
 }
 
-TEST_F(ImageSourceTest, VideoWithoutFrameIndexGivesNoFrame) {
+// Only videos give frames, and only through a reader (the staged programs' tests show
+// the frames themselves).
+TEST_F(ImageSourceTest, FrameGrabNeedsAVideoAndAReader) {
   const auto source = MakeImageSource(MakeFile("clip.mpg", 100));
   EXPECT_EQ(source->sourceKind, kSourceVideo);
-  EXPECT_EQ(GrabVideoFrame(*source), nullptr);
-  source->frameIndex = 0;  // no module serves the file in this test
+  EXPECT_EQ(GrabVideoFrame(*source), nullptr);  // no module serves the file in this test
+  source->frameIndex = 0;
   EXPECT_EQ(GrabVideoFrame(*source), nullptr);
   const auto still = MakeImageSource(MakeFile("still.png", 100));
   still->frameIndex = 0;
