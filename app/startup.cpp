@@ -12,6 +12,7 @@
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/styles/style_library.h"
+#include "imaging/watermark/icon_module.h"
 
 namespace velmora::app {
 
@@ -37,6 +38,8 @@ void StartUp() {
     if (pluginsFolder.empty()) EndProcessWithError("Error: Can't find plugins folder!");
     host::ScanFolder(installFolder, "dmg");
     host::ScanFolder(pluginsFolder, "pio");
+    // Icon files are still pictures, but no library reads them: the icon reader does.
+    watermark::RegisterIconModule();
 
     // Steps 10-11 (built-in pictures) belong to the desktop program.
 

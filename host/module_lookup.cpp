@@ -1,10 +1,24 @@
 // Finding the file-format module for a path: the first module, in registration
 // order, whose first extension list holds the extension; failing that, the first
 // whose second list does.
+#include <vector>
+
 #include "host/extension_match.h"
 #include "host/plugin_host.h"
 
 namespace velmora::host {
+namespace {
+
+std::vector<ModuleTable*>& BuiltInModules() {
+  static std::vector<ModuleTable*> modules;
+  return modules;
+}
+
+}  // namespace
+
+void RegisterBuiltInModule(ModuleTable* module) {
+  if (module != nullptr) BuiltInModules().push_back(module);
+}
 
 ModuleNode* NextModuleOfKind(ModuleNode* node, int32_t kind) {
   if (node == nullptr) return nullptr;
@@ -24,6 +38,9 @@ ModuleTable* FindModuleForFile(const std::string& path) {
       const char* list = firstList ? module->GetExtensions() : module->GetMoreExtensions();
       if (list != nullptr && ExtensionListMatches(list, extension)) return module;
     }
+  }
+  for (ModuleTable* module : BuiltInModules()) {
+    if (ExtensionListMatches(module->GetExtensions(), extension)) return module;
   }
   return nullptr;
 }

@@ -23,8 +23,13 @@ void ScanFolder(const std::string& folder, const std::string& extension);
 LibraryNode* LoadPluginLibrary(const std::string& fullPath);
 
 // The kind-1 module that serves the path's extension (first lists, then second
-// lists, each in registration order), or null.
+// lists, each in registration order; then the program's own readers), or null.
 ModuleTable* FindModuleForFile(const std::string& path);
+
+// Adds a reader the program carries itself (icon files). It is asked only when no
+// plug-in serves the extension, and it stays out of the registries the plug-ins walk.
+// Register at start-up, before other threads look modules up.
+void RegisterBuiltInModule(ModuleTable* module);
 
 // The first node after `node` whose kind is `kind`, or null.
 ModuleNode* NextModuleOfKind(ModuleNode* node, int32_t kind);

@@ -15,6 +15,10 @@ int Run(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string error;
+    if (const OptionResult read = ParseReadOption(args, i, error); read != OptionResult::kNotMine) {
+      if (read == OptionResult::kError) return UsageError(error);
+      continue;
+    }
     switch (ParseFormatOption(args, i, options, error)) {
       case OptionResult::kConsumed:
         continue;

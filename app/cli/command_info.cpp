@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/cli/command.h"
+#include "app/cli/picture_io.h"
 #include "app/startup.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
@@ -52,7 +53,13 @@ std::string JsonNumber(float value) {
 int Run(const std::vector<std::string>& args) {
   bool json = false;
   std::vector<std::string> files;
-  for (const auto& arg : args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string error;
+    if (const OptionResult read = ParseReadOption(args, i, error); read != OptionResult::kNotMine) {
+      if (read == OptionResult::kError) return UsageError(error);
+      continue;
+    }
     if (arg == "--json")
       json = true;
     else if (arg.size() > 1 && arg.front() == '-' && arg != "--")
@@ -103,7 +110,7 @@ int Run(const std::vector<std::string>& args) {
   return status;
 }
 
-const CommandRegistration registration({"info", "info [--json] FILE...",
+const CommandRegistration registration({"info", "info [--json] [--icon-entry N] FILE...",
                                         "show each file's size, depth and frames", &Run});
 
 }  // namespace

@@ -21,6 +21,10 @@ int Run(const std::vector<std::string>& args) {
   bool sized = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string error;
+    if (const OptionResult read = ParseReadOption(args, i, error); read != OptionResult::kNotMine) {
+      if (read == OptionResult::kError) return UsageError(error);
+      continue;
+    }
     const OptionResult format = ParseFormatOption(args, i, options, error);
     if (format == OptionResult::kError) return UsageError(error);
     if (format == OptionResult::kConsumed) continue;

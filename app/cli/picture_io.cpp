@@ -1,10 +1,36 @@
 #include "app/cli/picture_io.h"
 
+#include "app/cli/arguments.h"
 #include "app/cli/command.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
+#include "imaging/watermark/icon_module.h"
 
 namespace velmora::cli {
+
+OptionResult ParseReadOption(const std::vector<std::string>& args, size_t& index,
+                             std::string& error) {
+  std::string name = args[index];
+  std::string value;
+  if (name.rfind("--icon-entry=", 0) == 0) {
+    value = name.substr(name.find('=') + 1);
+  } else if (name == "--icon-entry") {
+    if (index + 1 >= args.size()) {
+      error = name + " needs a value";
+      return OptionResult::kError;
+    }
+    value = args[++index];
+  } else {
+    return OptionResult::kNotMine;
+  }
+  const auto entry = ParseInteger(value, 0, 65535);
+  if (!entry) {
+    error = "--icon-entry takes an entry number from 0";
+    return OptionResult::kError;
+  }
+  watermark::SetIconEntry(*entry);
+  return OptionResult::kConsumed;
+}
 
 DibImage* ReadPicture(const std::string& path) {
   if (host::FindModuleForFile(path) == nullptr) {

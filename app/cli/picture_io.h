@@ -3,10 +3,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "app/cli/format_options.h"
 #include "host/abi/dib_image.h"
 
 namespace velmora::cli {
+
+// Options about reading: --icon-entry N (the entry of icon files). As
+// ParseFormatOption.
+OptionResult ParseReadOption(const std::vector<std::string>& args, size_t& index,
+                             std::string& error);
 
 // The whole picture, or null after reporting why.
 DibImage* ReadPicture(const std::string& path);

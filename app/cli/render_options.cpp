@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/cli/arguments.h"
+#include "app/cli/picture_io.h"
 #include "app/cli/watermark_options.h"
 #include "app/job_settings.h"
 #include "imaging/styles/style_settings.h"
@@ -71,6 +72,14 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
     switch (ParseFormatOption(args, i, options.format, error)) {
+      case OptionResult::kConsumed:
+        continue;
+      case OptionResult::kError:
+        return false;
+      case OptionResult::kNotMine:
+        break;
+    }
+    switch (ParseReadOption(args, i, error)) {
       case OptionResult::kConsumed:
         continue;
       case OptionResult::kError:

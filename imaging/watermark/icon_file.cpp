@@ -123,6 +123,7 @@ std::optional<IconPicture> DecodeIconEntry(IconBytes& bytes, int32_t index) {
   if (!header || header->size < kBitmapHeaderBytes) return std::nullopt;
   offset += kBitmapHeaderBytes;
   const int bits = header->bitCount;
+  picture.bitCount = bits;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return picture;
 
   std::vector<uint8_t> palette;

@@ -47,6 +47,7 @@ std::optional<std::vector<IconDirectoryEntry>> ReadIconDirectory(IconBytes& byte
 struct IconPicture {
   int32_t width = 0;
   int32_t height = 0;
+  int32_t bitCount = 0;  // from the entry's bitmap header
   std::vector<uint32_t> pixels;
 };
 

@@ -11,36 +11,22 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/pipeline/cli_run.h"
 #include "tests/pipeline/staged_install.h"
 
 namespace velmora {
 namespace {
 
+using testing::CliRun;
 using testing::Picture;
+using testing::Quoted;
+using testing::RunCli;
 using testing::StagedInstall;
 
 const std::filesystem::path kFixtures = VELMORA_SOURCE_DIR "/tests/pipeline/fixtures";
 const std::filesystem::path kExpected = VELMORA_SOURCE_DIR "/tests/pipeline/expected";
 
-struct CliRun {
-  int status;
-  std::string output;  // standard output and standard error together
-};
-
-// Runs `velmora-cli ARGUMENTS` (a command and its arguments, quoted for the shell).
-CliRun RunCli(const std::string& arguments) {
-  const std::string command = "'" VELMORA_STAGE_DIR "/velmora-cli' " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  std::array<char, 4096> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
 CliRun RunRender(const std::string& arguments) { return RunCli("render " + arguments); }
-
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 Picture Read(const std::filesystem::path& path) {
   int32_t err = 0;

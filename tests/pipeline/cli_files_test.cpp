@@ -1,0 +1,102 @@
+// velmora-cli on the files users bring: icon files, pictures that fail to read, their
+// own originals as outputs. Runs the staged program and looks at what it prints and
+// writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "imaging/watermark/icon_file.h"
+#include "tests/pipeline/cli_run.h"
+#include "tests/pipeline/staged_install.h"
+
+namespace velmora {
+namespace {
+
+using testing::CliRun;
+using testing::Picture;
+using testing::Quoted;
+using testing::RunCli;
+using testing::StagedInstall;
+
+const std::filesystem::path kIcons = VELMORA_SOURCE_DIR "/tests/watermark/fixtures";
+const std::filesystem::path kLandscape =
+    VELMORA_SOURCE_DIR "/tests/pipeline/fixtures/landscape.png";
+
+Picture Read(const std::filesystem::path& path) {
+  int32_t err = 0;
+  return Picture(host::ReadImage(path.string(), nullptr, &err));
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// several.ico holds 16 x 16 at 8 bits, 32 x 32 at 1 and twice at 32 bits, and one 256 x
+// 256 entry the icon reader cannot read; the largest, deepest entry (2) is preferred.
+TEST(CliIconFiles, InfoReportsThePreferredOrTheChosenEntry) {
+  const std::string icon = Quoted(kIcons / "several.ico");
+  const struct {
+    std::string options;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"", 0, "32 x 32, 32 bits per pixel"},
+      {"--icon-entry 0 ", 0, "16 x 16, 8 bits per pixel"},
+      {"--icon-entry=1 ", 0, "32 x 32, 1 bits per pixel"},
+      {"--icon-entry 4 ", 1, "several.ico: "},
+      {"--icon-entry 99 ", 0, "16 x 16, 8 bits per pixel"},  // beyond the count: entry 0
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli("info " + c.options + icon);
+    EXPECT_EQ(run.status, c.status) << c.options << run.output;
+    EXPECT_TRUE(Contains(run.output, c.says)) << c.options << run.output;
+  }
+}
+
+TEST(CliIconFiles, ConvertThumbnailAndRenderReadIcons) {
+  const std::filesystem::path folder = StagedInstall::Folder();
+  const std::string icon = Quoted(kIcons / "icon32.ico");
+
+  const CliRun converted = RunCli("convert " + icon + " " + Quoted(folder / "icon.tga"));
+  ASSERT_EQ(converted.status, 0) << converted.output;
+  // The converted picture holds the entry's colours as the icon reader decodes them.
+  const Picture written = Read(folder / "icon.tga");
+  const Picture decoded(
+      watermark::ReadIconImage(host::Raster(), (kIcons / "icon32.ico").string(),
+                               watermark::PickIconEntry((kIcons / "icon32.ico").string())));
+  ASSERT_TRUE(written && decoded);
+  ASSERT_EQ(Width(written.get()), Width(decoded.get()));
+  ASSERT_EQ(Height(written.get()), Height(decoded.get()));
+  for (int64_t i = 0; i < int64_t{Width(decoded.get())} * Height(decoded.get()); ++i) {
+    const uint32_t alpha = Pixels(decoded.get())[i] >> 24;
+    if (alpha == 255) {
+      EXPECT_EQ(Pixels(written.get())[i] & 0xFFFFFF, Pixels(decoded.get())[i] & 0xFFFFFF) << i;
+    }
+  }
+
+  const CliRun thumbnail = RunCli("thumbnail " + Quoted(kIcons / "several.ico") + " " +
+                                  Quoted(folder / "icon-thumb.png") + " --size 64x64");
+  ASSERT_EQ(thumbnail.status, 0) << thumbnail.output;
+  ImageInfo info{};
+  ASSERT_EQ(host::GetImageInfo((folder / "icon-thumb.png").string(), &info), 0);
+  EXPECT_EQ(info.width, 64);
+  EXPECT_EQ(info.height, 64);
+
+  const CliRun rendered =
+      RunCli("render " + Quoted(kIcons / "several.ico") + " -o " + Quoted(folder / "icon-r.png") +
+             " --size 100x100 --style 0 --effect original --icon-entry 0");
+  ASSERT_EQ(rendered.status, 0) << rendered.output;
+  ASSERT_EQ(host::GetImageInfo((folder / "icon-r.png").string(), &info), 0);
+  EXPECT_EQ(info.width, 100);
+  EXPECT_EQ(info.height, 100);
+}
+
+}  // namespace
+}  // namespace velmora
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new velmora::testing::StagedInstall);
+  return RUN_ALL_TESTS();
+}
