@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/cli/command.h"
+#include "app/cli/library_reasons.h"
 #include "app/cli/picture_io.h"
 #include "app/startup.h"
 #include "host/image_file_services.h"
@@ -70,7 +71,7 @@ int Run(const std::vector<std::string>& args) {
   if (files.empty()) return UsageError("info needs at least one file");
   app::StartUp();
 
-  int status = 0;
+  int exitStatus = 0;
   bool first = true;
   // The JSON array is printed whole at the end, so errors on standard error never
   // split it.
@@ -79,12 +80,17 @@ int Run(const std::vector<std::string>& args) {
     ImageInfo info{};
     if (host::FindModuleForFile(file) == nullptr) {
       PrintError(file + ": no module reads files of this type");
-      status = 1;
+      exitStatus = 1;
       continue;
     }
-    if (host::GetImageInfo(file, &info) != 0) {
+    int32_t status = 0;
+    {
+      LibraryReasons reasons(file);
+      status = host::GetImageInfo(file, &info);
+    }
+    if (status != 0) {
       PrintError(file + ": cannot read the file");
-      status = 1;
+      exitStatus = 1;
       continue;
     }
     if (json) {
@@ -107,7 +113,7 @@ int Run(const std::vector<std::string>& args) {
     first = false;
   }
   if (json) std::cout << "[" << array.str() << (first ? "]\n" : "\n]\n");
-  return status;
+  return exitStatus;
 }
 
 const CommandRegistration registration({"info", "info [--json] [--icon-entry N] FILE...",

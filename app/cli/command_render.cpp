@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/cli/command.h"
+#include "app/cli/library_reasons.h"
 #include "app/cli/render_options.h"
 #include "app/cli/watermark_options.h"
 #include "app/job_settings.h"
@@ -124,9 +125,17 @@ int Run(const std::vector<std::string>& args) {
   if (!ParseRenderOptions(args, options, error)) return UsageError(error);
 
   app::StartUp();
-  if (!ApplyOptions(options)) return 1;
+  {
+    LibraryReasons reasons(options.input);
+    if (!ApplyOptions(options)) return 1;
+  }
 
-  switch (app::RenderAndWrite(options.input, options.output)) {
+  app::RenderStatus status;
+  {
+    LibraryReasons reasons(options.input);
+    status = app::RenderAndWrite(options.input, options.output);
+  }
+  switch (status) {
     case app::RenderStatus::kDone:
       return 0;
     case app::RenderStatus::kCannotGenerate:

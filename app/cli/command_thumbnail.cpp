@@ -4,6 +4,7 @@
 #include "app/cli/arguments.h"
 #include "app/cli/command.h"
 #include "app/cli/format_options.h"
+#include "app/cli/library_reasons.h"
 #include "app/cli/picture_io.h"
 #include "app/startup.h"
 #include "host/image_file_services.h"
@@ -59,7 +60,11 @@ int Run(const std::vector<std::string>& args) {
   }
   ImageInfo info{};
   int32_t err = 0;
-  DibImage* picture = host::ReadAtSize(files[0], &info, width, height, fit, &err);
+  DibImage* picture = nullptr;
+  {
+    LibraryReasons reasons(files[0]);
+    picture = host::ReadAtSize(files[0], &info, width, height, fit, &err);
+  }
   if (picture == nullptr) {
     PrintError(files[0] + ": cannot read the picture");
     return 1;

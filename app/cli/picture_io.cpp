@@ -2,6 +2,7 @@
 
 #include "app/cli/arguments.h"
 #include "app/cli/command.h"
+#include "app/cli/library_reasons.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/watermark/icon_module.h"
@@ -38,7 +39,11 @@ DibImage* ReadPicture(const std::string& path) {
     return nullptr;
   }
   int32_t err = 0;
-  DibImage* picture = host::ReadImage(path, nullptr, &err);
+  DibImage* picture = nullptr;
+  {
+    LibraryReasons reasons(path);
+    picture = host::ReadImage(path, nullptr, &err);
+  }
   if (picture == nullptr) PrintError(path + ": cannot read the picture");
   return picture;
 }
@@ -48,7 +53,8 @@ bool WritePicture(const std::string& path, DibImage* picture) {
   bool written = false;
   if (module == nullptr || (module->CanWrite32() == 0 && module->CanWrite24() == 0)) {
     PrintError(path + ": no module writes files of this type");
-  } else if (host::WriteImage(path, picture) != 0) {
+  } else if (LibraryReasons reasons(path); host::WriteImage(path, picture) != 0) {
+    reasons.Finish();
     PrintError(path + ": cannot write the picture");
   } else {
     written = true;

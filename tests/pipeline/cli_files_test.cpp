@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "imaging/watermark/icon_file.h"
@@ -90,6 +91,33 @@ TEST(CliIconFiles, ConvertThumbnailAndRenderReadIcons) {
   ASSERT_EQ(host::GetImageInfo((folder / "icon-r.png").string(), &info), 0);
   EXPECT_EQ(info.width, 100);
   EXPECT_EQ(info.height, 100);
+}
+
+// The GIF library prints its reasons on standard output; velmora-cli must keep that
+// for its results and put each reason on standard error, on its own line, with the name.
+TEST(CliLibraryReasons, GoToStandardErrorWithTheFileName) {
+  const std::filesystem::path broken = StagedInstall::Folder() / "broken.gif";
+  std::ofstream(broken) << "not a GIF at all";
+  const std::string reason = "velmora-cli: " + broken.string() + ": Invalid header.\n";
+
+  const CliRun info = RunCli("info --json " + Quoted(broken) + " " + Quoted(kLandscape), true);
+  EXPECT_EQ(info.status, 1);
+  EXPECT_EQ(info.output,
+            "[\n  {\"path\": \"" + kLandscape.string() +
+                "\", \"width\": 240, \"height\": 180, \"bitsPerPixel\": 24, "
+                "\"isVideo\": false, \"frameCount\": 1, \"framesPerSecond\": 25}\n]\n");
+  EXPECT_TRUE(Contains(info.errors, reason)) << info.errors;
+
+  for (const std::string& command :
+       {"convert " + Quoted(broken) + " " + Quoted(StagedInstall::Folder() / "x.png"),
+        "thumbnail " + Quoted(broken) + " " + Quoted(StagedInstall::Folder() / "x.png") +
+            " --size 10x10",
+        "render " + Quoted(broken) + " -o " + Quoted(StagedInstall::Folder() / "x.png")}) {
+    const CliRun run = RunCli(command, true);
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_EQ(run.output, "") << command;
+    EXPECT_TRUE(Contains(run.errors, reason)) << command << "\n" << run.errors;
+  }
 }
 
 }  // namespace
