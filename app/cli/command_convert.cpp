@@ -13,6 +13,7 @@ namespace {
 int Run(const std::vector<std::string>& args) {
   FormatOptions options;
   std::vector<std::string> files;
+  bool overwriteInput = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string error;
     if (const OptionResult read = ParseReadOption(args, i, error); read != OptionResult::kNotMine) {
@@ -27,11 +28,16 @@ int Run(const std::vector<std::string>& args) {
       case OptionResult::kNotMine:
         break;
     }
+    if (args[i] == "--overwrite-input") {
+      overwriteInput = true;
+      continue;
+    }
     if (args[i].size() > 1 && args[i].front() == '-')
       return UsageError("unknown option " + args[i]);
     files.push_back(args[i]);
   }
   if (files.size() != 2) return UsageError("convert needs an input and an output file");
+  if (!CheckNotOverwritingInput(files[0], files[1], overwriteInput)) return 1;
   app::StartUp();
   HandOverFormatOptions(options);
 

@@ -5,6 +5,7 @@
 
 #include "app/cli/command.h"
 #include "app/cli/library_reasons.h"
+#include "app/cli/picture_io.h"
 #include "app/cli/render_options.h"
 #include "app/cli/watermark_options.h"
 #include "app/job_settings.h"
@@ -124,6 +125,7 @@ int Run(const std::vector<std::string>& args) {
   std::string error;
   if (!ParseRenderOptions(args, options, error)) return UsageError(error);
 
+  if (!CheckNotOverwritingInput(options.input, options.output, options.overwriteInput)) return 1;
   app::StartUp();
   {
     LibraryReasons reasons(options.input);

@@ -20,6 +20,7 @@ int Run(const std::vector<std::string>& args) {
   int32_t height = 0;
   int32_t fit = 1;
   bool sized = false;
+  bool overwriteInput = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string error;
     if (const OptionResult read = ParseReadOption(args, i, error); read != OptionResult::kNotMine) {
@@ -45,12 +46,17 @@ int Run(const std::vector<std::string>& args) {
       }
       continue;
     }
+    if (args[i] == "--overwrite-input") {
+      overwriteInput = true;
+      continue;
+    }
     if (args[i].size() > 1 && args[i].front() == '-')
       return UsageError("unknown option " + args[i]);
     files.push_back(args[i]);
   }
   if (files.size() != 2) return UsageError("thumbnail needs an input and an output file");
   if (!sized) return UsageError("thumbnail needs --size WxH");
+  if (!CheckNotOverwritingInput(files[0], files[1], overwriteInput)) return 1;
   app::StartUp();
   HandOverFormatOptions(options);
 

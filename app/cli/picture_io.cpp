@@ -1,5 +1,7 @@
 #include "app/cli/picture_io.h"
 
+#include <filesystem>
+
 #include "app/cli/arguments.h"
 #include "app/cli/command.h"
 #include "app/cli/library_reasons.h"
@@ -31,6 +33,19 @@ OptionResult ParseReadOption(const std::vector<std::string>& args, size_t& index
   }
   watermark::SetIconEntry(*entry);
   return OptionResult::kConsumed;
+}
+
+bool CheckNotOverwritingInput(const std::string& input, const std::string& output,
+                              bool overwriteAllowed) {
+  if (overwriteAllowed) return true;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  // The same file under another name (a link, "./a.jpg") is the same original.
+  bool same = fs::equivalent(input, output, error);
+  if (error) same = fs::weakly_canonical(input, error) == fs::weakly_canonical(output, error);
+  if (!same) return true;
+  PrintError(output + " is the input file; give --overwrite-input to replace it");
+  return false;
 }
 
 DibImage* ReadPicture(const std::string& path) {

@@ -15,6 +15,11 @@ namespace velmora::cli {
 OptionResult ParseReadOption(const std::vector<std::string>& args, size_t& index,
                              std::string& error);
 
+// False after reporting it when `output` names the same file as `input` (the user's
+// original) and replacing it was not allowed with --overwrite-input.
+bool CheckNotOverwritingInput(const std::string& input, const std::string& output,
+                              bool overwriteAllowed);
+
 // The whole picture, or null after reporting why.
 DibImage* ReadPicture(const std::string& path);
 

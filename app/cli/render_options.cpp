@@ -108,6 +108,7 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
     if (!inlineValue) {
       bool* flag = nullptr;
       if (name == "--no-resize") flag = &options.noResize;
+      if (name == "--overwrite-input") flag = &options.overwriteInput;
       if (name == "--smart-crop") flag = &options.smartCrop;
       if (name == "--mask-fit") flag = &options.maskFit;
       if (name == "--mask-invert") flag = &options.maskInvert;

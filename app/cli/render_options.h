@@ -19,6 +19,7 @@ struct RenderOptions {
   std::optional<int32_t> width, height;  // --size WxH
   std::optional<int32_t> bind;           // --bind: size-lock mode
   bool noResize = false;
+  bool overwriteInput = false;            // --overwrite-input: the output may replace the input
   std::optional<imaging::CropRect> crop;  // --crop L,T,R,B (fractions, after the turns)
   bool smartCrop = false;
   int32_t turns = 0;             // presses of the turn-right button

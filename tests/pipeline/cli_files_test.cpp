@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "imaging/watermark/icon_file.h"
@@ -118,6 +119,46 @@ TEST(CliLibraryReasons, GoToStandardErrorWithTheFileName) {
     EXPECT_EQ(run.output, "") << command;
     EXPECT_TRUE(Contains(run.errors, reason)) << command << "\n" << run.errors;
   }
+}
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ostringstream bytes;
+  bytes << std::ifstream(path, std::ios::binary).rdbuf();
+  return bytes.str();
+}
+
+// Writing over the picture being read replaces the user's original: refused unless
+// asked for, whatever name the output gives the same file.
+TEST(CliOverwritingTheInput, IsRefusedUnlessAllowed) {
+  const std::filesystem::path folder = StagedInstall::Folder() / "originals";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path original = folder / "a.png";
+  std::filesystem::copy_file(kLandscape, original,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove(folder / "link.png");
+  std::filesystem::create_symlink(original, folder / "link.png");
+  const std::string kept = Contents(original);
+  const std::string in = Quoted(original);
+  const std::string commands[] = {
+      "convert " + in + " " + in,
+      "convert " + in + " " + Quoted(folder / "." / "a.png"),
+      "convert " + in + " " + Quoted(folder / "link.png"),
+      "thumbnail " + in + " " + in + " --size 50x50",
+      "render " + in + " -o " + in,
+  };
+  for (const std::string& command : commands) {
+    const CliRun run = RunCli(command);
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_TRUE(Contains(run.output, "is the input file; give --overwrite-input to replace it"))
+        << command << "\n"
+        << run.output;
+    EXPECT_EQ(Contents(original), kept) << command;
+  }
+  const CliRun allowed = RunCli("thumbnail " + in + " " + in + " --size 50x50 --overwrite-input");
+  ASSERT_EQ(allowed.status, 0) << allowed.output;
+  ImageInfo info{};
+  ASSERT_EQ(host::GetImageInfo(original.string(), &info), 0);
+  EXPECT_EQ(info.width, 50);
 }
 
 }  // namespace
