@@ -1,6 +1,8 @@
 // render INPUT -o OUTPUT [options]: the job of the main window, headless. Starts from
 // the same defaults as the desktop program, sets what the options say in the order a
 // user would, and runs the same render pipeline.
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 
 #include "app/cli/command.h"
@@ -12,9 +14,13 @@
 #include "app/render_pipeline.h"
 #include "app/source_crop.h"
 #include "app/startup.h"
+#include "host/image_file_services.h"
+#include "host/plugin_host.h"
 #include "imaging/styles/mask_render.h"
 #include "imaging/styles/style_library.h"
 #include "imaging/styles/style_settings.h"
+#include "imaging/text/text_renderer.h"
+#include "imaging/watermark/icon_file.h"
 
 namespace velmora::cli {
 namespace {
@@ -108,6 +114,51 @@ bool ApplyOptions(const RenderOptions& options) {
   return true;
 }
 
+// The desktop program draws without a logo it cannot read and with whatever font
+// fontconfig offers; on the command line the user named them, so say so instead.
+bool CheckNamedFiles(const RenderOptions& options) {
+  const watermark::WatermarkSettings& marks = options.watermark;
+  if (!marks.logoPath.empty()) {
+    std::string extension =
+        marks.logoPath.substr(std::min(marks.logoPath.size(), marks.logoPath.find_last_of('.')));
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    DibImage* logo = nullptr;
+    {
+      LibraryReasons reasons(marks.logoPath);
+      if (extension == ".ico") {
+        logo = watermark::ReadIconImage(host::Raster(), marks.logoPath, marks.logoIconIndex);
+      } else if (host::FindModuleForFile(marks.logoPath) != nullptr) {
+        int32_t err = 0;
+        logo = host::ReadImage(marks.logoPath, nullptr, &err);
+      }
+    }
+    if (logo == nullptr) {
+      PrintError("--logo " + marks.logoPath + ": " + DescribeUnreadable(marks.logoPath));
+      return false;
+    }
+    host::Raster()->FreeImage32(logo);
+  }
+  if (options.fontGiven && !marks.watermarkText.empty() &&
+      marks.watermarkText != watermark::kExampleText) {
+    const std::string& wanted = marks.textFont.faceName;
+    const text::FontFamilyMatch match = text::MatchFontFamily(marks.textFont);
+    if (!match.found) {
+      PrintError("--font " + wanted + ": no outline font is installed");
+      return false;
+    }
+    if (!match.exact && !match.standIn) {
+      PrintError("--font " + wanted + ": no such font family is installed (the nearest is " +
+                 match.family + ")");
+      return false;
+    }
+    if (!match.exact) {
+      std::cerr << "velmora-cli: --font " << wanted << " is not installed; using " << match.family
+                << '\n';
+    }
+  }
+  return true;
+}
+
 constexpr const char* kUsage =
     "render INPUT -o OUTPUT [--frame N] [--size WxH] [--bind both|width|height] [--no-resize] "
     "[--crop L,T,R,B] [--smart-crop] [--turn N] [--sharpen[=OPACITY]] [--style N] "
@@ -129,7 +180,7 @@ int Run(const std::vector<std::string>& args) {
   app::StartUp();
   {
     LibraryReasons reasons(options.input);
-    if (!ApplyOptions(options)) return 1;
+    if (!ApplyOptions(options) || !CheckNamedFiles(options)) return 1;
   }
 
   app::RenderStatus status;

@@ -35,6 +35,15 @@ OptionResult ParseReadOption(const std::vector<std::string>& args, size_t& index
   return OptionResult::kConsumed;
 }
 
+std::string DescribeUnreadable(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return "no such file";
+  if (std::filesystem::is_directory(status)) return "a folder, not a picture";
+  if (host::FindModuleForFile(path) == nullptr) return "no module reads files of this type";
+  return "not a picture the program can read";
+}
+
 bool CheckNotOverwritingInput(const std::string& input, const std::string& output,
                               bool overwriteAllowed) {
   if (overwriteAllowed) return true;

@@ -20,6 +20,9 @@ OptionResult ParseReadOption(const std::vector<std::string>& args, size_t& index
 bool CheckNotOverwritingInput(const std::string& input, const std::string& output,
                               bool overwriteAllowed);
 
+// Why `path` gives no picture: "no such file", "permission denied", "a folder", ...
+std::string DescribeUnreadable(const std::string& path);
+
 // The whole picture, or null after reporting why.
 DibImage* ReadPicture(const std::string& path);
 

@@ -87,6 +87,7 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
       case OptionResult::kNotMine:
         break;
     }
+    if (args[i] == "--font" || args[i].rfind("--font=", 0) == 0) options.fontGiven = true;
     switch (ParseWatermarkOption(args, i, options.watermark, error)) {
       case OptionResult::kConsumed:
         continue;

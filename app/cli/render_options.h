@@ -35,6 +35,7 @@ struct RenderOptions {
   std::optional<uint32_t> background;  // a colour value (red in the low byte)
   FormatOptions format;
   watermark::WatermarkSettings watermark;  // --logo..., --text... (watermark_options.h)
+  bool fontGiven = false;                  // --font named a family
 };
 
 // Parses the arguments after "render". False with `error` set on a usage error.

@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -32,6 +33,7 @@ constexpr int32_t kSemiBold = 600;
 
 struct MatchedFont {
   std::string file;
+  std::vector<std::string> families;  // every name the font gives its family
   int index = 0;
   bool bold = false;
   bool italic = false;
@@ -87,6 +89,10 @@ bool MatchFont(const FontSpec& fontSpec, MatchedFont& matched) {
   bool found = FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
   if (found) {
     matched.file = reinterpret_cast<const char*>(file);
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+      matched.families.emplace_back(reinterpret_cast<const char*>(name));
+    }
     int index = 0, fcWeight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
     FcPatternGetInteger(font, FC_INDEX, 0, &index);
     FcPatternGetInteger(font, FC_WEIGHT, 0, &fcWeight);
@@ -99,9 +105,82 @@ bool MatchFont(const FontSpec& fontSpec, MatchedFont& matched) {
   return found;
 }
 
+std::string FoldedName(const std::string& name) {
+  std::string folded;
+  for (const unsigned char c : name) {
+    if (c != ' ' && c != '-') folded += static_cast<char>(std::tolower(c));
+  }
+  return folded;
+}
+
+// Whether the names share a word of four letters or more, ignoring case.
+bool SharesAWord(const std::string& a, const std::string& b) {
+  const auto words = [](const std::string& text) {
+    std::vector<std::string> found;
+    std::string word;
+    for (const unsigned char c : text + " ") {
+      if (std::isalnum(c)) {
+        word += static_cast<char>(std::tolower(c));
+      } else {
+        if (word.size() >= 4) found.push_back(word);
+        word.clear();
+      }
+    }
+    return found;
+  };
+  for (const std::string& word : words(a)) {
+    for (const std::string& other : words(b)) {
+      if (word == other) return true;
+    }
+  }
+  return false;
+}
+
+// The families the configuration substitutes for the generic names, with the names.
+bool IsKnownFamilyAlias(const std::string& family) {
+  const std::string wanted = FoldedName(family);
+  Fontconfig& fontconfig = Fontconfig::Instance();
+  std::lock_guard lock(fontconfig.mutex);
+  FcConfig* config = fontconfig.Config();
+  if (config == nullptr) return false;
+  for (const char* generic : {"sans-serif", "serif", "monospace", "sans", "mono"}) {
+    if (wanted == FoldedName(generic)) return true;
+  }
+  for (const char* generic : {"sans-serif", "serif", "monospace"}) {
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) return false;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcChar8* name = nullptr;
+    bool member = false;
+    for (int i = 0; !member && FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch;
+         ++i) {
+      member = FoldedName(reinterpret_cast<const char*>(name)) == wanted;
+    }
+    FcPatternDestroy(pattern);
+    if (member) return true;
+  }
+  return false;
+}
+
 int32_t RoundPixels(long double value) { return static_cast<int32_t>(std::lround(value)); }
 
 }  // namespace
+
+FontFamilyMatch MatchFontFamily(const FontSpec& fontSpec) {
+  FontFamilyMatch match;
+  MatchedFont matched;
+  if (!MatchFont(fontSpec, matched) || matched.families.empty()) return match;
+  match.found = true;
+  match.family = matched.families.front();
+  const std::string wanted = FoldedName(fontSpec.faceName);
+  for (const std::string& family : matched.families) {
+    match.exact = match.exact || FoldedName(family) == wanted;
+  }
+  match.standIn = !match.exact && (IsKnownFamilyAlias(fontSpec.faceName) ||
+                                   SharesAWord(fontSpec.faceName, match.family));
+  return match;
+}
 
 TextRenderer::~TextRenderer() = default;
 

@@ -75,4 +75,17 @@ class TextRenderer {
   bool syntheticItalic_ = false;
 };
 
+// What fontconfig makes of a requested family: the family of the font it matches, and
+// whether that is the family asked for or a fair stand-in for it: the request is a
+// generic family (sans-serif, serif, monospace), one the configuration lists as a
+// member of one, or shares a word with the matched family ("MS Sans Serif" and
+// "DejaVu Sans"). Anything else is fontconfig's last resort, nothing like the request.
+struct FontFamilyMatch {
+  bool found = false;    // some outline font matched
+  std::string family;    // the matched font's family
+  bool exact = false;    // the matched font is the requested family
+  bool standIn = false;  // not exact, but a fair stand-in
+};
+FontFamilyMatch MatchFontFamily(const FontSpec& fontSpec);
+
 }  // namespace velmora::text

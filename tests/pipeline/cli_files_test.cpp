@@ -161,6 +161,43 @@ TEST(CliOverwritingTheInput, IsRefusedUnlessAllowed) {
   EXPECT_EQ(info.width, 50);
 }
 
+// The user named the logo and the font: a logo that gives no picture and a family that
+// nothing stands in for are refused; a stand-in is used with a note.
+TEST(CliNamedFiles, UnusableLogoOrFontIsRefused) {
+  const std::filesystem::path folder = StagedInstall::Folder();
+  const std::filesystem::path notPicture = folder / "notes.png";
+  std::ofstream(notPicture) << "shopping list";
+  const std::string render = "render " + Quoted(kLandscape) + " -o " + Quoted(folder / "n.png");
+  const struct {
+    std::string options;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"--logo " + Quoted(folder / "gone.png"), 1, "gone.png: no such file"},
+      {"--logo " + Quoted(notPicture), 1, "notes.png: "},
+      {"--logo " + Quoted(folder), 1, "a folder"},
+      {"--logo " + Quoted(kIcons / "several.ico") + " --logo-icon 4", 1, "several.ico: "},
+      {"--logo " + Quoted(kIcons / "icon8.ico"), 0, ""},
+      {"--text Hi --font 'Zzqxv Grotesk 12'", 1, "--font Zzqxv Grotesk: no such font family"},
+      {"--text Hi --font 'DejaVu Sans 12'", 0, ""},
+      {"--font 'Zzqxv Grotesk 12'", 0, ""},  // no text is drawn, so no font is needed
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli(render + " " + c.options, true);
+    EXPECT_EQ(run.status, c.status) << c.options << "\n" << run.errors;
+    if (c.says.empty()) {
+      EXPECT_EQ(run.errors, "") << c.options;
+    } else {
+      EXPECT_TRUE(Contains(run.errors, c.says)) << c.options << "\n" << run.errors;
+    }
+  }
+  // A family the configuration substitutes is used, and the note names the stand-in.
+  const CliRun substituted = RunCli(render + " --text Hi --font 'MS Sans Serif 8'", true);
+  EXPECT_EQ(substituted.status, 0) << substituted.errors;
+  EXPECT_TRUE(Contains(substituted.errors, "--font MS Sans Serif is not installed; using "))
+      << substituted.errors;
+}
+
 }  // namespace
 }  // namespace velmora
 
