@@ -9,6 +9,10 @@ namespace velmora::app {
 
 void SetFatalExitStatus(int status);
 
+// A line printed on standard error after the message (velmora-cli tells how to
+// register an installation folder); none by default.
+void SetFatalExitNote(const std::string& note);
+
 [[noreturn]] void EndProcessWithError(const std::string& text);
 
 }  // namespace velmora::app

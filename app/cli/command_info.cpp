@@ -79,7 +79,7 @@ int Run(const std::vector<std::string>& args) {
   for (const auto& file : files) {
     ImageInfo info{};
     if (host::FindModuleForFile(file) == nullptr) {
-      PrintError(file + ": no module reads files of this type");
+      PrintError(file + ": cannot read the file: " + DescribeUnreadable(file));
       exitStatus = 1;
       continue;
     }
@@ -89,7 +89,7 @@ int Run(const std::vector<std::string>& args) {
       status = host::GetImageInfo(file, &info);
     }
     if (status != 0) {
-      PrintError(file + ": cannot read the file");
+      PrintError(file + ": cannot read the file: " + DescribeUnreadable(file));
       exitStatus = 1;
       continue;
     }

@@ -191,13 +191,33 @@ int Run(const std::vector<std::string>& args) {
   switch (status) {
     case app::RenderStatus::kDone:
       return 0;
-    case app::RenderStatus::kCannotGenerate:
-      return 1;  // the pipeline has shown its message
+    case app::RenderStatus::kCannotGenerate: {
+      // The pipeline has shown its message; say why when the source is to blame.
+      ImageInfo info{};
+      bool unread = false;
+      {
+        LibraryReasons reasons(options.input);
+        unread = host::GetImageInfo(options.input, &info) != 0;
+        if (!unread && info.isVideo == 0) {
+          int32_t err = 0;
+          DibImage* whole = host::ReadImage(options.input, nullptr, &err);
+          unread = whole == nullptr;
+          if (whole != nullptr) host::Raster()->FreeImage32(whole);
+        }
+      }
+      if (unread) {
+        PrintError(options.input + ": cannot read the file: " + DescribeUnreadable(options.input));
+      }
+      return 1;
+    }
     case app::RenderStatus::kNothingToRender:
       PrintError("nothing to render");
       return 1;
     case app::RenderStatus::kWriteFailed:
-      PrintError("cannot write " + options.output);
+      PrintError(options.output + ": cannot write the picture: " +
+                 (host::FindModuleForFile(options.output) == nullptr
+                      ? std::string("no module writes files of this type")
+                      : DescribeUnwritable(options.output)));
       return 1;
   }
   return 1;

@@ -61,7 +61,7 @@ int Run(const std::vector<std::string>& args) {
   HandOverFormatOptions(options);
 
   if (host::FindModuleForFile(files[0]) == nullptr) {
-    PrintError(files[0] + ": no module reads files of this type");
+    PrintError(files[0] + ": cannot read the file: " + DescribeUnreadable(files[0]));
     return 1;
   }
   ImageInfo info{};
@@ -72,7 +72,7 @@ int Run(const std::vector<std::string>& args) {
     picture = host::ReadAtSize(files[0], &info, width, height, fit, &err);
   }
   if (picture == nullptr) {
-    PrintError(files[0] + ": cannot read the picture");
+    PrintError(files[0] + ": cannot read the picture: " + DescribeUnreadable(files[0]));
     return 1;
   }
   return WritePicture(files[1], picture) ? 0 : 1;

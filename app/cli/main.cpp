@@ -28,6 +28,9 @@ void PrintHelp() {
 int main(int argc, char** argv) {
   // Scripts must be able to tell a fatal start-up error from success.
   velmora::app::SetFatalExitStatus(1);
+  velmora::app::SetFatalExitNote(
+      "velmora-cli: register the installation folder (the one holding rasterkit.dmg and "
+      "System/) with: velmora-cli register DIR");
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     return velmora::cli::UsageError("missing command");

@@ -35,15 +35,6 @@ OptionResult ParseReadOption(const std::vector<std::string>& args, size_t& index
   return OptionResult::kConsumed;
 }
 
-std::string DescribeUnreadable(const std::string& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) return "no such file";
-  if (std::filesystem::is_directory(status)) return "a folder, not a picture";
-  if (host::FindModuleForFile(path) == nullptr) return "no module reads files of this type";
-  return "not a picture the program can read";
-}
-
 bool CheckNotOverwritingInput(const std::string& input, const std::string& output,
                               bool overwriteAllowed) {
   if (overwriteAllowed) return true;
@@ -59,7 +50,7 @@ bool CheckNotOverwritingInput(const std::string& input, const std::string& outpu
 
 DibImage* ReadPicture(const std::string& path) {
   if (host::FindModuleForFile(path) == nullptr) {
-    PrintError(path + ": no module reads files of this type");
+    PrintError(path + ": cannot read the file: " + DescribeUnreadable(path));
     return nullptr;
   }
   int32_t err = 0;
@@ -68,7 +59,8 @@ DibImage* ReadPicture(const std::string& path) {
     LibraryReasons reasons(path);
     picture = host::ReadImage(path, nullptr, &err);
   }
-  if (picture == nullptr) PrintError(path + ": cannot read the picture");
+  if (picture == nullptr)
+    PrintError(path + ": cannot read the picture: " + DescribeUnreadable(path));
   return picture;
 }
 
@@ -79,7 +71,7 @@ bool WritePicture(const std::string& path, DibImage* picture) {
     PrintError(path + ": no module writes files of this type");
   } else if (LibraryReasons reasons(path); host::WriteImage(path, picture) != 0) {
     reasons.Finish();
-    PrintError(path + ": cannot write the picture");
+    PrintError(path + ": cannot write the picture: " + DescribeUnwritable(path));
   } else {
     written = true;
   }

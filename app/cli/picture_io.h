@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/file_diagnosis.h"
 #include "app/cli/format_options.h"
 #include "host/abi/dib_image.h"
 
@@ -19,9 +20,6 @@ OptionResult ParseReadOption(const std::vector<std::string>& args, size_t& index
 // original) and replacing it was not allowed with --overwrite-input.
 bool CheckNotOverwritingInput(const std::string& input, const std::string& output,
                               bool overwriteAllowed);
-
-// Why `path` gives no picture: "no such file", "permission denied", "a folder", ...
-std::string DescribeUnreadable(const std::string& path);
 
 // The whole picture, or null after reporting why.
 DibImage* ReadPicture(const std::string& path);

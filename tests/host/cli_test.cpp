@@ -80,7 +80,10 @@ TEST_F(CliTest, InfoReportsFilesNobodyReadsAndFailsAtTheEnd) {
   std::ofstream(file) << "text";
   const CliRun run = RunCli(registry_, "info --json '" + file + "'");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find("no module reads files of this type"), std::string::npos);
+  EXPECT_NE(
+      run.output.find("notes.unknownext: cannot read the file: no module reads files of this type"),
+      std::string::npos)
+      << run.output;
   EXPECT_NE(run.output.find("[]"), std::string::npos) << run.output;
 }
 

@@ -2,11 +2,13 @@
 // own originals as outputs. Runs the staged program and looks at what it prints and
 // writes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "imaging/watermark/icon_file.h"
 #include "tests/pipeline/cli_run.h"
@@ -196,6 +198,89 @@ TEST(CliNamedFiles, UnusableLogoOrFontIsRefused) {
   EXPECT_EQ(substituted.status, 0) << substituted.errors;
   EXPECT_TRUE(Contains(substituted.errors, "--font MS Sans Serif is not installed; using "))
       << substituted.errors;
+}
+
+// Failures say why, in words a user can act on.
+TEST(CliErrors, SayWhyAFileCannotBeReadOrWritten) {
+  const std::filesystem::path folder = StagedInstall::Folder() / "why";
+  std::filesystem::create_directories(folder / "a folder.png");
+  std::filesystem::copy_file(VELMORA_SOURCE_DIR "/tests/formats-lib/fixtures/jpeg/baseline.jpg",
+                             folder / "photo.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string png = Contents(kLandscape);
+  std::ofstream(folder / "cut.png", std::ios::binary) << png.substr(0, png.size() / 2);
+  std::ofstream(folder / "empty.gif").close();
+  std::ofstream(folder / "text.bmp") << "hello, this is text";
+  std::ofstream(folder / "locked.png", std::ios::binary) << png;
+  std::filesystem::permissions(folder / "locked.png", std::filesystem::perms::none);
+  const bool rootReads = access((folder / "locked.png").c_str(), R_OK) == 0;
+
+  const struct {
+    const char* file;
+    const char* why;
+  } cases[] = {
+      {"gone.png", "no such file"},
+      {"a folder.png", "a folder, not a picture"},
+      {"photo.png", "JPEG data in a .png file"},
+      {"cut.png", "truncated: the PNG data ends early"},
+      {"empty.gif", "an empty file"},
+      {"text.bmp", "not a picture"},
+      {"locked.png", "permission denied"},
+  };
+  for (const auto& c : cases) {
+    if (rootReads && std::string(c.file) == "locked.png") continue;
+    const std::string file = Quoted(folder / c.file);
+    std::vector<std::string> commands = {
+        "convert " + file + " " + Quoted(folder / "out.tga"),
+        "thumbnail " + file + " " + Quoted(folder / "out.tga") + " --size 9x9",
+        "render " + file + " -o " + Quoted(folder / "out.tga")};
+    // A file cut short still shows its size; only reading its pixels finds the cut.
+    if (std::string(c.file) != "cut.png") commands.push_back("info " + file);
+    for (const std::string& command : commands) {
+      const CliRun run = RunCli(command, true);
+      EXPECT_EQ(run.status, 1) << command;
+      EXPECT_TRUE(Contains(run.errors, std::string(c.file) + ": cannot read the file: " + c.why) ||
+                  Contains(run.errors, std::string(c.file) + ": cannot read the picture: " + c.why))
+          << command << "\n"
+          << run.errors;
+    }
+  }
+  std::filesystem::permissions(folder / "locked.png", std::filesystem::perms::owner_all);
+
+  const struct {
+    std::filesystem::path output;
+    const char* why;
+  } writes[] = {
+      {folder / "no such folder" / "out.png", "no such folder"},
+      {folder / "a folder.png", "a folder is in the way"},
+      {folder / "out.nowriter", "no module writes files of this type"},
+  };
+  for (const auto& w : writes) {
+    for (const std::string& command :
+         {"convert " + Quoted(kLandscape) + " " + Quoted(w.output),
+          "render " + Quoted(kLandscape) + " -o " + Quoted(w.output)}) {
+      const CliRun run = RunCli(command, true);
+      EXPECT_EQ(run.status, 1) << command;
+      EXPECT_TRUE(Contains(run.errors, w.why)) << command << "\n" << run.errors;
+    }
+  }
+}
+
+TEST(CliErrors, FatalStartUpTellsHowToRegister) {
+  // A registry without an installation folder is fatal; the program says what to do.
+  const std::string command = "VELMORA_REGISTRY=" + Quoted(StagedInstall::Folder() / "none.reg") +
+                              " '" VELMORA_STAGE_DIR "/velmora-cli' info " + Quoted(kLandscape) +
+                              " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[1024];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  EXPECT_NE(pclose(pipe), 0);
+  EXPECT_TRUE(Contains(output,
+                       "Error: Cant't find instalation path!\n"
+                       "velmora-cli: register the installation folder"))
+      << output;
+  EXPECT_TRUE(Contains(output, "velmora-cli register DIR")) << output;
 }
 
 }  // namespace
