@@ -5,6 +5,7 @@
 #include "app/cli/command.h"
 #include "app/cli/format_options.h"
 #include "app/cli/picture_io.h"
+#include "app/cli/render_options.h"
 #include "app/startup.h"
 
 namespace velmora::cli {
@@ -14,6 +15,7 @@ int Run(const std::vector<std::string>& args) {
   FormatOptions options;
   std::vector<std::string> files;
   bool overwriteInput = false;
+  uint32_t backgroundPixel = MakePixel(255, 255, 255);  // under transparency, unless kept
   for (size_t i = 0; i < args.size(); ++i) {
     std::string error;
     if (const OptionResult read = ParseReadOption(args, i, error); read != OptionResult::kNotMine) {
@@ -27,6 +29,12 @@ int Run(const std::vector<std::string>& args) {
         return UsageError(error);
       case OptionResult::kNotMine:
         break;
+    }
+    if (args[i] == "--background") {
+      const auto colour = i + 1 < args.size() ? ParseWebColour(args[++i]) : std::nullopt;
+      if (!colour) return UsageError("--background takes a colour as RRGGBB");
+      backgroundPixel = MakePixel(*colour & 0xFF, *colour >> 8 & 0xFF, *colour >> 16 & 0xFF);
+      continue;
     }
     if (args[i] == "--overwrite-input") {
       overwriteInput = true;
@@ -43,6 +51,7 @@ int Run(const std::vector<std::string>& args) {
 
   DibImage* picture = ReadPicture(files[0]);
   if (picture == nullptr) return 1;
+  FitTransparencyToOutput(files[1], picture, options, backgroundPixel);
   return WritePicture(files[1], picture) ? 0 : 1;
 }
 

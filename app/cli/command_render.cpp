@@ -11,6 +11,7 @@
 #include "app/cli/render_options.h"
 #include "app/cli/watermark_options.h"
 #include "app/job_settings.h"
+#include "app/message_box.h"
 #include "app/render_pipeline.h"
 #include "app/source_crop.h"
 #include "app/startup.h"
@@ -164,7 +165,7 @@ constexpr const char* kUsage =
     "[--crop L,T,R,B] [--smart-crop] [--turn N] [--sharpen[=OPACITY]] [--style N] "
     "[--effect original|soft-border|bevel|shadow|bevel-shadow] [--styles-kind styles|masks] "
     "[--mask N] [--mask-fit] [--mask-invert] [--mask-flip-h] [--mask-flip-v] [--mask-turn N] "
-    "[--background RRGGBB] [--quality N] [--gif-colors N] [--png-colors 8|24|32] "
+    "[--background RRGGBB|none] [--quality N] [--gif-colors N] [--png-colors 8|24|32] "
     "[--png-interlace] [--bmp-bits 8|24|32] [watermark options: render --help]";
 
 int Run(const std::vector<std::string>& args) {
@@ -184,9 +185,22 @@ int Run(const std::vector<std::string>& args) {
   }
 
   app::RenderStatus status;
+  DibImage* result = nullptr;
   {
     LibraryReasons reasons(options.input);
-    status = app::RenderAndWrite(options.input, options.output);
+    result = app::RenderJob(options.input, &status);
+  }
+  if (status == app::RenderStatus::kCannotGenerate) {
+    ShowMessageBox(app::kRenderCaption, app::kCannotGenerateText, MessageIcon::kError);
+  }
+  if (result != nullptr) {
+    // Transparency (a source's own, or the outside of a frame or mask with
+    // --background none) stays where the format holds it, else lies on white.
+    FitTransparencyToOutput(options.output, result, options.format, MakePixel(255, 255, 255));
+    LibraryReasons reasons(options.output);
+    status = host::WriteImage(options.output, result) == 0 ? app::RenderStatus::kDone
+                                                           : app::RenderStatus::kWriteFailed;
+    host::Raster()->FreeImage32(result);
   }
   switch (status) {
     case app::RenderStatus::kDone:

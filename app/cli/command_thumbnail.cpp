@@ -6,6 +6,7 @@
 #include "app/cli/format_options.h"
 #include "app/cli/library_reasons.h"
 #include "app/cli/picture_io.h"
+#include "app/cli/render_options.h"
 #include "app/startup.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
@@ -21,6 +22,7 @@ int Run(const std::vector<std::string>& args) {
   int32_t fit = 1;
   bool sized = false;
   bool overwriteInput = false;
+  uint32_t backgroundPixel = MakePixel(255, 255, 255);  // under transparency, unless kept
   for (size_t i = 0; i < args.size(); ++i) {
     std::string error;
     if (const OptionResult read = ParseReadOption(args, i, error); read != OptionResult::kNotMine) {
@@ -44,6 +46,12 @@ int Run(const std::vector<std::string>& args) {
           return UsageError("--fit takes 1 (inside), 2 (exact) or 3 (inside, never larger)");
         fit = *mode;
       }
+      continue;
+    }
+    if (args[i] == "--background") {
+      const auto colour = i + 1 < args.size() ? ParseWebColour(args[++i]) : std::nullopt;
+      if (!colour) return UsageError("--background takes a colour as RRGGBB");
+      backgroundPixel = MakePixel(*colour & 0xFF, *colour >> 8 & 0xFF, *colour >> 16 & 0xFF);
       continue;
     }
     if (args[i] == "--overwrite-input") {
@@ -75,6 +83,7 @@ int Run(const std::vector<std::string>& args) {
     PrintError(files[0] + ": cannot read the picture: " + DescribeUnreadable(files[0]));
     return 1;
   }
+  FitTransparencyToOutput(files[1], picture, options, backgroundPixel);
   return WritePicture(files[1], picture) ? 0 : 1;
 }
 

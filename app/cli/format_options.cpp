@@ -41,6 +41,7 @@ OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& ind
     else
       options.gifColours = *colours;
   } else if (name == "--png-colors") {
+    options.pngColoursGiven = true;
     if (value == "8")
       options.pngColourMode = 1;
     else if (value == "24")

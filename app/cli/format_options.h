@@ -15,6 +15,7 @@ struct FormatOptions {
   int32_t pngColourMode = 2;  // 1 = 8-bit palette, 2 = 24-bit, 3 = 24-bit with alpha
   int32_t pngInterlaced = 0;
   int32_t bmpBits = 24;
+  bool pngColoursGiven = false;  // --png-colors was given: it decides, not the picture
 };
 
 enum class OptionResult { kConsumed, kNotMine, kError };

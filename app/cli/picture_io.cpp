@@ -1,5 +1,6 @@
 #include "app/cli/picture_io.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "app/cli/arguments.h"
@@ -62,6 +63,42 @@ DibImage* ReadPicture(const std::string& path) {
   if (picture == nullptr)
     PrintError(path + ": cannot read the picture: " + DescribeUnreadable(path));
   return picture;
+}
+
+namespace {
+
+bool HasTransparency(const DibImage* picture) {
+  const int64_t count = int64_t{Width(picture)} * Height(picture);
+  const uint32_t* pixels = Pixels(picture);
+  for (int64_t i = 0; i < count; ++i) {
+    if (pixels[i] >> 24 != 0xFF) return true;
+  }
+  return false;
+}
+
+std::string LowerExtension(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const size_t dot = name.find_last_of('.');
+  std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+}  // namespace
+
+void FitTransparencyToOutput(const std::string& path, DibImage* picture,
+                             const FormatOptions& format, uint32_t backgroundPixel) {
+  RasterServices* raster = host::Raster();
+  if (picture == nullptr || raster == nullptr || !HasTransparency(picture)) return;
+  const std::string extension = LowerExtension(path);
+  const bool png = extension == ".png";
+  const bool keeps = (png && (!format.pngColoursGiven || format.pngColourMode == 3)) ||
+                     extension == ".tga" || (extension == ".bmp" && format.bmpBits == 32);
+  if (!keeps) {
+    raster->FlattenOnColour(picture, backgroundPixel);
+  } else if (png && format.pngColourMode != 3) {
+    host::SetPngSettings(3, format.pngInterlaced, 1);
+  }
 }
 
 bool WritePicture(const std::string& path, DibImage* picture) {

@@ -24,6 +24,12 @@ bool CheckNotOverwritingInput(const std::string& input, const std::string& outpu
 // The whole picture, or null after reporting why.
 DibImage* ReadPicture(const std::string& path);
 
+// Pictures with transparency: kept where the output's format holds it (a PNG then gets
+// an alpha channel unless --png-colors chose its colours), else laid over
+// `backgroundPixel` so that transparent parts do not turn black.
+void FitTransparencyToOutput(const std::string& path, DibImage* picture,
+                             const FormatOptions& format, uint32_t backgroundPixel);
+
 // Writes and frees the picture. False after reporting why; an existing file at `path`
 // is then left as it was.
 bool WritePicture(const std::string& path, DibImage* picture);

@@ -221,9 +221,10 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
         return false;
       }
     } else if (name == "--background") {
-      options.background = ParseWebColour(value);
+      options.background =
+          value == "none" ? std::optional(imaging::kTransparentBackground) : ParseWebColour(value);
       if (!options.background) {
-        error = "--background takes a colour as RRGGBB";
+        error = "--background takes a colour as RRGGBB, or none";
         return false;
       }
     }

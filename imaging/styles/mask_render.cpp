@@ -98,7 +98,9 @@ void RenderMask(DibImage* image, uint32_t background) {
   const int32_t mw = Width(resampled.get()), mh = Height(resampled.get());
   SetAlphaFromPiece(image, resampled.get(), stretch ? 0 : w / 2 - mw / 2,
                     stretch ? 0 : h / 2 - mh / 2);
-  raster->FlattenOnColour(image, ColourValueToPixel(background));
+  if (background != kTransparentBackground) {
+    raster->FlattenOnColour(image, ColourValueToPixel(background));
+  }
 }
 
 }  // namespace velmora::imaging

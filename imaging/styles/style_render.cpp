@@ -115,6 +115,9 @@ bool ApplySoftBorder(const ThumbnailStyle& style, DibImage* image) {
   return true;
 }
 
+// A fully transparent pixel stands for "no background": no colour value maps to it.
+constexpr uint32_t kNoBackgroundPixel = 0;
+
 // Frames the picture with the shadow part on a larger canvas; the picture is replaced.
 bool ApplyShadow(RasterServices* raster, const ThumbnailStyle& style, DibImage*& image,
                  uint32_t backgroundPixel) {
@@ -135,7 +138,7 @@ bool ApplyShadow(RasterServices* raster, const ThumbnailStyle& style, DibImage*&
   auto draw = [&](const DibImage* p, int32_t x, int32_t y) { DrawPiece(canvas, p, x, y); };
   TileEdges(part, Width(canvas), Height(canvas), draw);
   PlaceCorners(part, Width(canvas), Height(canvas), draw);
-  raster->FlattenOnColour(canvas, backgroundPixel);
+  if (backgroundPixel != kNoBackgroundPixel) raster->FlattenOnColour(canvas, backgroundPixel);
   BlendOver(canvas, image, left, top);
   raster->FreeImage32(image);
   image = canvas;
@@ -154,10 +157,14 @@ void RenderStyle(DibImage*& image, uint32_t background) {
   if (!style) return;
   if (Width(image) <= style->MinimumWidth() || Height(image) <= style->MinimumHeight()) return;
 
-  const uint32_t backgroundPixel = ColourValueToPixel(background);
+  const uint32_t backgroundPixel =
+      background == kTransparentBackground ? kNoBackgroundPixel : ColourValueToPixel(background);
+  const auto flatten = [&] {
+    if (backgroundPixel != kNoBackgroundPixel) raster->FlattenOnColour(image, backgroundPixel);
+  };
   if (flags & kEffectSoftBorder) {
     ApplySoftBorder(*style, image);
-    raster->FlattenOnColour(image, backgroundPixel);
+    flatten();
     return;
   }
   if (flags & kEffectBevel) ApplyBevel(raster, *style, image);
@@ -165,7 +172,7 @@ void RenderStyle(DibImage*& image, uint32_t background) {
   // A style that cannot draw its shadow still gets the background, so the thumbnail
   // never leaves this step with transparent corners.
   if ((flags & kEffectShadow) && ApplyShadow(raster, *style, image, backgroundPixel)) return;
-  raster->FlattenOnColour(image, backgroundPixel);
+  flatten();
 }
 
 int32_t StyleFrameWidth() {

@@ -26,6 +26,10 @@ inline constexpr int32_t kEffectBevelAndShadow =
 
 // Colour values are Windows style: red in the low byte, then green, then blue.
 inline constexpr uint32_t kDefaultStyleBackground = 0xDCDCDC;
+// A background that is no colour: the style and mask steps leave the outside of the
+// frame or mask transparent instead of laying the picture over a colour. Colour values
+// never set the top byte, so no colour can be taken for it.
+inline constexpr uint32_t kTransparentBackground = 0xFF000000;
 
 // The stored style selection, in the order of the state file that holds it.
 struct StyleSelection {

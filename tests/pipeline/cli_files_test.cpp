@@ -283,6 +283,101 @@ TEST(CliErrors, FatalStartUpTellsHowToRegister) {
   EXPECT_TRUE(Contains(output, "velmora-cli register DIR")) << output;
 }
 
+// A 4 x 2 picture: the top row opaque red, transparent and half-transparent blue,
+// opaque green; the bottom row opaque white. Written as TGA, which keeps alpha.
+std::filesystem::path WriteTranslucent(const std::string& name) {
+  const std::filesystem::path path = StagedInstall::Folder() / name;
+  Picture picture(host::Raster()->CreateImage32(4, 2, nullptr));
+  uint32_t* pixels = Pixels(picture.get());  // bottom row first
+  for (int x = 0; x < 4; ++x) pixels[x] = MakePixel(255, 255, 255);
+  pixels[4] = MakePixel(255, 0, 0);
+  pixels[5] = MakePixel(0, 0, 0, 0);
+  pixels[6] = MakePixel(0, 0, 255, 128);
+  pixels[7] = MakePixel(0, 255, 0);
+  EXPECT_EQ(host::WriteImage(path.string(), picture.get()), 0);
+  return path;
+}
+
+TEST(CliTransparency, KeptWhereTheFormatHoldsItElseOverABackground) {
+  const std::filesystem::path source = WriteTranslucent("translucent.tga");
+  const std::filesystem::path folder = StagedInstall::Folder();
+  // Half-transparent blue laid over a colour by the system's alpha-over rule.
+  const auto over = [](uint32_t background) {
+    Picture one(host::Raster()->CreateImage32(1, 1, nullptr));
+    Pixels(one.get())[0] = MakePixel(0, 0, 255, 128);
+    host::Raster()->FlattenOnColour(one.get(), background);
+    return Pixels(one.get())[0];
+  };
+  const uint32_t half = over(MakePixel(255, 255, 255));
+  ASSERT_EQ(half, MakePixel(127, 127, 255));
+  const struct {
+    const char* output;
+    const char* options;
+    uint32_t transparent, halfBlue;  // the two top-row middle pixels as written
+  } cases[] = {
+      {"kept.png", "", MakePixel(0, 0, 0, 0), MakePixel(0, 0, 255, 128)},
+      {"kept.tga", "", MakePixel(0, 0, 0, 0), MakePixel(0, 0, 255, 128)},
+      {"kept.bmp", "--bmp-bits 32", MakePixel(0, 0, 0, 0), MakePixel(0, 0, 255, 128)},
+      {"white.png", "--png-colors 24", MakePixel(255, 255, 255), half},
+      {"white.bmp", "", MakePixel(255, 255, 255), half},
+      {"coloured.bmp", "--background 102030", MakePixel(0x10, 0x20, 0x30),
+       over(MakePixel(0x10, 0x20, 0x30))},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& command : std::vector<std::string>{"convert", "thumbnail"}) {
+      const std::filesystem::path output = folder / (command + "-" + c.output);
+      const CliRun run = RunCli(command + " " + Quoted(source) + " " + Quoted(output) + " " +
+                                c.options + (command == "thumbnail" ? " --size 4x2" : ""));
+      ASSERT_EQ(run.status, 0) << command << " " << c.output << "\n" << run.output;
+      const Picture written = Read(output);
+      ASSERT_TRUE(written) << output;
+      const uint32_t* pixels = Pixels(written.get());
+      EXPECT_EQ(pixels[4], MakePixel(255, 0, 0)) << output;
+      EXPECT_EQ(pixels[5], c.transparent) << output << std::hex << " " << pixels[5];
+      EXPECT_EQ(pixels[6], c.halfBlue) << output << std::hex << " " << pixels[6];
+    }
+  }
+  // JPEG holds no alpha: transparent parts come out white, not black.
+  const std::filesystem::path jpeg = folder / "translucent.jpg";
+  ASSERT_EQ(RunCli("convert " + Quoted(source) + " " + Quoted(jpeg)).status, 0);
+  const Picture written = Read(jpeg);
+  ASSERT_TRUE(written);
+  EXPECT_GT(Pixels(written.get())[5] & 0xFF, 200u);
+}
+
+// --background none: the outside of a mask or a shadow frame stays transparent in PNG.
+TEST(CliTransparency, RenderWithoutBackgroundKeepsTheOutsideTransparent) {
+  const std::filesystem::path folder = StagedInstall::Folder();
+  for (const std::string& options :
+       std::vector<std::string>{"--styles-kind masks --mask 3 --size 200x150",
+                                "--style 2 --effect shadow --size 200x150"}) {
+    const std::filesystem::path output = folder / "outside.png";
+    const CliRun run = RunCli("render " + Quoted(kLandscape) + " -o " + Quoted(output) + " " +
+                              options + " --background none");
+    ASSERT_EQ(run.status, 0) << options << run.output;
+    const Picture written = Read(output);
+    ASSERT_TRUE(written);
+    const int64_t count = int64_t{Width(written.get())} * Height(written.get());
+    int64_t transparent = 0, opaque = 0;
+    for (int64_t i = 0; i < count; ++i) {
+      transparent += Pixels(written.get())[i] >> 24 == 0;
+      opaque += Pixels(written.get())[i] >> 24 == 255;
+    }
+    EXPECT_GT(transparent, 0) << options;
+    EXPECT_GT(opaque, 0) << options;
+
+    // With a colour, the same render is opaque everywhere.
+    ASSERT_EQ(RunCli("render " + Quoted(kLandscape) + " -o " + Quoted(output) + " " + options +
+                     " --background 204080")
+                  .status,
+              0);
+    const Picture coloured = Read(output);
+    for (int64_t i = 0; i < count; ++i) {
+      ASSERT_EQ(Pixels(coloured.get())[i] >> 24, 255u) << options;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora
 
