@@ -2,6 +2,10 @@
 #include "plugins/formats/tiff/tiff_module.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <iterator>
+#include <vector>
 
 #include "tests/formats-lib/format_test_support.h"
 
@@ -86,6 +90,66 @@ TEST_F(TiffModuleTest, ReadsTheFirstPageLikeThePeer) {
       }
     }
     EXPECT_LE(worst, c.tolerance);
+  }
+}
+
+// Unassociated alpha is stored apart from the colour; reading must give the stored
+// values back, even where a premultiplied round trip would lose most of the colour
+// (at alpha 1 a channel has only two premultiplied levels).
+TEST_F(TiffModuleTest, UnassociatedAlphaKeepsTheStoredColours) {
+  const uint8_t stored[][4] = {
+      {200, 100, 50, 1},  {17, 250, 129, 3}, {90, 91, 92, 20},
+      {255, 0, 128, 254}, {33, 66, 99, 0},   {1, 2, 3, 255},
+  };
+  const uint32_t count = std::size(stored);
+  for (const int bits : {8, 16}) {
+    SCOPED_TRACE(bits);
+    ScratchFolder folder;
+    const std::string file = folder.File("unassociated.tif");
+    TIFF* tiff = TIFFOpen(file.c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, count);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 2);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1);
+    for (uint32_t y = 0; y < 2; ++y) {
+      std::vector<uint16_t> wide;
+      std::vector<uint8_t> narrow;
+      for (uint32_t x = 0; x < count; ++x) {
+        for (int k = 0; k < 4; ++k) {
+          // Row 1 is row 0 mirrored, so the rows can be told apart.
+          const uint8_t value = stored[y == 0 ? x : count - 1 - x][k];
+          narrow.push_back(value);
+          wide.push_back(static_cast<uint16_t>(value * 257));
+        }
+      }
+      void* data = bits == 8 ? static_cast<void*>(narrow.data()) : wide.data();
+      ASSERT_EQ(TIFFWriteScanline(tiff, data, y, 0), 1);
+    }
+    TIFFClose(tiff);
+
+    ImageInfo info;
+    ASSERT_EQ(module_.GetImageInfo(file.c_str(), &info), 0);
+    EXPECT_EQ(info.bitsPerPixel, 32);
+    for (const int32_t rgbOrder : {0, 1}) {
+      const DibPtr image(module_.ReadImage32(file.c_str(), nullptr, nullptr, rgbOrder));
+      ASSERT_NE(image, nullptr);
+      const RgbaPicture got = FromDib(image.get(), rgbOrder == 1);
+      for (uint32_t y = 0; y < 2; ++y) {
+        for (uint32_t x = 0; x < count; ++x) {
+          const uint8_t* want = stored[y == 0 ? x : count - 1 - x];
+          const uint8_t* pixel = got.At(static_cast<int32_t>(x), static_cast<int32_t>(y));
+          EXPECT_EQ(std::vector<int>(pixel, pixel + 4), std::vector<int>(want, want + 4))
+              << x << "," << y << " order " << rgbOrder;
+        }
+      }
+    }
   }
 }
 

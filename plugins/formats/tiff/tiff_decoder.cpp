@@ -1,5 +1,6 @@
 #include "plugins/formats/tiff/tiff_decoder.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,7 @@ bool TiffDecoder::Decode(const RasterView& raster, PixelLayout layout) {
       raster.stride != int64_t{4} * raster.width || PixelBytes(layout) != 4) {
     return false;
   }
+  if (IsPlainUnassociated()) return DecodeUnassociated(raster, layout);
   if (Transposed(image_)) return DecodeTurned(raster, layout);
   // libtiff undoes mirrored orientations itself, and a bottom-left origin is exactly the
   // stored row order of our pictures.
@@ -120,6 +122,48 @@ bool TiffDecoder::DecodeTurned(const RasterView& raster, PixelLayout layout) {
   const OrientedRowWriter writer(raster, image_.orientation);
   for (uint32_t y = 0; y < image_.height; ++y) {
     writer.PutRow(static_cast<int32_t>(y), bytes + y * storedWidth * 4);
+  }
+  return true;
+}
+
+bool TiffDecoder::IsPlainUnassociated() const {
+  uint16_t planar = PLANARCONFIG_CONTIG;
+  TIFFGetFieldDefaulted(tiff_, TIFFTAG_PLANARCONFIG, &planar);
+  uint16_t format = SAMPLEFORMAT_UINT;
+  TIFFGetFieldDefaulted(tiff_, TIFFTAG_SAMPLEFORMAT, &format);
+  return image_.alpha == EXTRASAMPLE_UNASSALPHA && image_.photometric == PHOTOMETRIC_RGB &&
+         image_.samplesperpixel == 4 && (image_.bitspersample == 8 || image_.bitspersample == 16) &&
+         planar == PLANARCONFIG_CONTIG && format == SAMPLEFORMAT_UINT && !TIFFIsTiled(tiff_);
+}
+
+// Unassociated alpha keeps colour and alpha apart in the file already. libtiff's RGBA
+// interface would premultiply and the division back would lose up to 255 / alpha levels
+// of colour, so the rows are read as stored.
+bool TiffDecoder::DecodeUnassociated(const RasterView& raster, PixelLayout layout) {
+  const uint32_t width = image_.width;
+  const tmsize_t rowBytes = TIFFScanlineSize(tiff_);
+  const bool wide = image_.bitspersample == 16;
+  if (rowBytes < static_cast<tmsize_t>(width) * (wide ? 8 : 4)) return false;
+  std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+  std::vector<uint8_t> pixels(size_t{width} * 4);
+  const bool swap = layout == PixelLayout::kBgra;
+  const OrientedRowWriter writer(raster, image_.orientation);
+  for (uint32_t y = 0; y < image_.height; ++y) {
+    if (TIFFReadScanline(tiff_, row.data(), y, 0) < 0) return false;
+    for (uint32_t x = 0; x < width; ++x) {
+      uint8_t* out = pixels.data() + size_t{x} * 4;
+      for (int k = 0; k < 4; ++k) {
+        if (wide) {
+          uint16_t sample;
+          std::memcpy(&sample, row.data() + (size_t{x} * 4 + k) * 2, 2);  // host order
+          out[k] = static_cast<uint8_t>((uint32_t{sample} * 255 + 32767) / 65535);
+        } else {
+          out[k] = row[size_t{x} * 4 + k];
+        }
+      }
+      if (swap) std::swap(out[0], out[2]);
+    }
+    writer.PutRow(static_cast<int32_t>(y), pixels.data());
   }
   return true;
 }

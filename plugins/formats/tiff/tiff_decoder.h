@@ -34,6 +34,10 @@ class TiffDecoder {
 
  private:
   bool DecodeTurned(const RasterView& raster, PixelLayout layout);
+  // Whether the page is RGB with unassociated alpha in contiguous 8- or 16-bit strips,
+  // which DecodeUnassociated reads without libtiff's premultiplying.
+  bool IsPlainUnassociated() const;
+  bool DecodeUnassociated(const RasterView& raster, PixelLayout layout);
 
   TIFF* tiff_ = nullptr;
   TIFFRGBAImage image_{};
