@@ -40,11 +40,9 @@ class SkinControl : public QWidget {
   static void SkinDialog(QWidget* dialog);
 
  private:
-  QString ElementSheet(const QString& element) const;
-
   bool loaded_ = false;
   QString windowSheet_;
-  std::map<QString, QString> elementSheets_;    // element name -> style sheet
+  std::map<QString, QString> elementSheets_;      // element name -> style sheet
   std::unique_ptr<QTemporaryDir> pictureFolder_;  // the pictures, where style sheets find them
 };
 
