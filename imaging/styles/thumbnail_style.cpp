@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <mutex>
 #include <vector>
 
 #include "host/image_file_services.h"
@@ -52,13 +51,12 @@ class StyleFileReader {
 };
 
 // Decodes an embedded PNG through the host's image reading: the reader modules take
-// paths, so the bytes go through a scratch file in the process's private folder.
+// paths, so the bytes go through a scratch file in a private folder that exists only
+// while the piece is decoded.
 DibImage* DecodeEmbeddedPicture(const std::vector<char>& bytes) {
-  static std::mutex scratchMutex;  // one scratch name for the whole process
-  const std::string& folder = ProcessScratchFolder();
-  if (folder.empty()) return nullptr;
-  const std::string scratch = folder + "/temp.png";
-  std::lock_guard<std::mutex> lock(scratchMutex);
+  const ScopedScratchFolder folder;
+  if (folder.path().empty()) return nullptr;
+  const std::string scratch = folder.path() + "/temp.png";
   {
     std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

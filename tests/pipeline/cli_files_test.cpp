@@ -2,10 +2,13 @@
 // own originals as outputs. Runs the staged program and looks at what it prints and
 // writes.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -375,6 +378,39 @@ TEST(CliTransparency, RenderWithoutBackgroundKeepsTheOutsideTransparent) {
     for (int64_t i = 0; i < count; ++i) {
       ASSERT_EQ(Pixels(coloured.get())[i] >> 24, 255u) << options;
     }
+  }
+}
+
+// Renders of a large photograph ended by a signal at different moments: none may leave
+// a scratch folder in the temporary folder.
+TEST(CliScratchFolders, InterruptedRendersLeaveNothingBehind) {
+  const std::filesystem::path folder = StagedInstall::Folder() / "interrupted";
+  const std::filesystem::path temporary = folder / "tmp";
+  std::filesystem::create_directories(temporary);
+  const std::string photo = (folder / "camera.jpg").string();
+  ASSERT_TRUE(testing::WriteQuarters(photo, 3000, 2000));
+  const std::string output = (folder / "out.jpg").string();
+  const std::string cli = VELMORA_STAGE_DIR "/velmora-cli";
+  const int delays[] = {0, 5, 10, 20, 30, 30, 30, 30, 30, 60};
+  for (size_t run = 0; run < std::size(delays); ++run) {
+    const int signal = run % 2 == 0 ? SIGINT : SIGTERM;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv("TMPDIR", temporary.c_str(), 1);
+      execl(cli.c_str(), cli.c_str(), "render", photo.c_str(), "-o", output.c_str(),
+            "--overwrite-input", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    usleep(static_cast<useconds_t>(delays[run]) * 1000);
+    kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary))
+        << "after " << delays[run]
+        << " ms: " << std::filesystem::directory_iterator(temporary)->path();
+    std::filesystem::remove_all(temporary);
+    std::filesystem::create_directories(temporary);
   }
 }
 
