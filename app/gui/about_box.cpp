@@ -28,8 +28,9 @@ constexpr int kWidth = 240;
 constexpr int kHeight = 178;
 constexpr int kInnerWidth = kWidth - 14;
 
-constexpr int kIconPicture = 209;
-constexpr int kBannerPicture = 341;
+// The box's two bitmaps are the program's logo and its name as a title banner; the
+// logo is the built-in picture the window icon uses, the banner is drawn as text.
+constexpr int kIconPicture = 220;
 
 QLabel* AddPicture(QWidget* parent, int number, const QRect& area, Qt::Alignment alignment) {
   auto* label = new QLabel(parent);
@@ -65,7 +66,11 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setFixedSize(ui::DialogUnitsToPixelsX(kWidth), ui::DialogUnitsToPixelsY(kHeight));
 
   AddPicture(this, kIconPicture, ui::DialogRect(7, 7, 36, 32), Qt::AlignCenter);
-  AddPicture(this, kBannerPicture, ui::DialogRect(47, 7, 186, 26), Qt::AlignCenter);
+  auto* banner = new QLabel(QStringLiteral("Velmora"), this);
+  banner->setGeometry(ui::DialogRect(47, 7, 186, 26));
+  banner->setAlignment(Qt::AlignCenter);
+  banner->setFont(ui::DialogFont(20, true));
+  banner->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
   version_ = AddText(this, VersionLine(), ui::DialogRect(47, 34, 186, 10), kVersionId);
   version_->SetBold(true);
   AddText(this, QStringLiteral("Velmora Free resizes pictures and makes thumbnails."),

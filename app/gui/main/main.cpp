@@ -2,11 +2,14 @@
 // plug-ins, styles, masks, stored selection, writer defaults), then the window steps:
 // the skin, the built-in pictures, the main window, run until it closes.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QMessageBox>
+#include <cstdio>
 #include <string>
 
 #include "app/fatal_exit.h"
 #include "app/gui/main_window.h"
+#include "app/gui/screenshots.h"
 #include "app/message_box.h"
 #include "app/startup.h"
 #include "app/version.h"
@@ -35,6 +38,19 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(velmora::kVersionText);
   QApplication::setDesktopFileName("velmora");
 
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Resize a picture, crop, turn and sharpen it, frame it with a style or a mask, stamp\n"
+      "a logo and a line of text on it, and save it as JPEG, GIF, PNG, BMP or TGA.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument("picture", "A picture to open at start.", "[picture]");
+  const QCommandLineOption screenshots(
+      "screenshots", "Write pictures of the main window and each dialog into FOLDER and quit.",
+      "FOLDER");
+  parser.addOption(screenshots);
+  parser.process(application);
+
   // Messages (fatal start-up errors among them) open a box owned by the active window.
   velmora::SetMessageBoxHook([](const std::string& caption, const std::string& text,
                                 velmora::MessageIcon icon) {
@@ -46,8 +62,17 @@ int main(int argc, char** argv) {
   velmora::app::StartUp();
 
   velmora::gui::MainWindow window;
-  const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 1) window.OpenFile(arguments.at(1));
+  const QStringList pictures = parser.positionalArguments();
+  if (parser.isSet(screenshots)) {
+    if (pictures.isEmpty()) {
+      std::fprintf(stderr, "velmora: --screenshots needs a picture to open\n");
+      return 2;
+    }
+    const int failures =
+        velmora::gui::TakeScreenshots(window, parser.value(screenshots), pictures.first());
+    return failures == 0 ? 0 : 1;
+  }
+  if (!pictures.isEmpty()) window.OpenFile(pictures.first());
   window.show();
   return QApplication::exec();
 }
