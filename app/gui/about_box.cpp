@@ -1,6 +1,7 @@
 #include "app/gui/about_box.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -134,8 +135,11 @@ QString AboutBox::VersionLine() {
 void AboutBox::OpenHelp() {
   const std::string folder = app::GetInstallFolder();
   if (folder.empty()) return;
-  QDesktopServices::openUrl(
-      QUrl::fromLocalFile(QString::fromStdString(folder + "/Velmora Pro.chm")));
+  // The help is an HTML guide under the help file's name. Desktops choose a program
+  // by the extension, so its .html twin opens in the browser where it is installed.
+  const QString twin = QString::fromStdString(folder + "/Velmora Pro.html");
+  const QString help = QString::fromStdString(folder + "/Velmora Pro.chm");
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo::exists(twin) ? twin : help));
 }
 
 void RunAboutBox(QWidget* parent) {

@@ -604,7 +604,10 @@ class DialogsTest : public QObject {
     Click(Control<QPushButton>(&box, gui::AboutBox::kHelpId));
     Click(mail);
     Click(web);
-    QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(VELMORA_STAGE_DIR "/Velmora Pro.chm"),
+    // The staged folder holds the guide under the help file's name and as an .html twin,
+    // which is what desktops open in a browser.
+    QVERIFY(QFileInfo::exists(VELMORA_STAGE_DIR "/Velmora Pro.chm"));
+    QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(VELMORA_STAGE_DIR "/Velmora Pro.html"),
                                        QUrl(gui::kSupportMailLink), QUrl(gui::kDownloadPage)}));
     QVERIFY(box.isVisible());
   }
