@@ -11,45 +11,19 @@
 #include <vector>
 
 #include "app/job_settings.h"
+#include "app/reduced_source_cache.h"
 #include "app/render_pipeline.h"
 #include "app/source_crop.h"
-#include "app/startup.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/sharpen.h"
 #include "imaging/styles/style_settings.h"
+#include "bench/pipeline/large_jpeg.h"
 
 namespace {
 
-const std::filesystem::path kFolder = std::filesystem::temp_directory_path() / "velmora-bench";
-
-// Starts the program against the staged folder; the large JPEG, or "" without one.
-std::string Prepare() {
-  static const std::string jpeg = [] {
-    std::filesystem::create_directories(kFolder);
-    const std::string registry = (kFolder / "key.reg").string();
-    std::ofstream(registry) << "InstallPath=" VELMORA_STAGE_DIR "\n";
-    setenv("VELMORA_REGISTRY", registry.c_str(), 1);
-    velmora::app::StartUp();
-    if (velmora::host::Raster() == nullptr) return std::string();
-    const std::string png = (kFolder / "landscape-6000x4000.png").string();
-    const std::string path = (kFolder / "landscape-6000x4000.jpg").string();
-    if (!std::filesystem::exists(path)) {
-      const std::string command = "'" VELMORA_MAKE_SAMPLE "' '" + png + "' 6000 4000";
-      if (std::system(command.c_str()) != 0) return std::string();
-      int32_t err = 0;
-      velmora::DibImage* picture = velmora::host::ReadImage(png, nullptr, &err);
-      if (picture == nullptr) return std::string();
-      velmora::host::SetJpegQuality(90);
-      const bool written = velmora::host::WriteImage(path, picture) == 0;
-      velmora::host::Raster()->FreeImage32(picture);
-      std::filesystem::remove(png);
-      if (!written) return std::string();
-    }
-    return path;
-  }();
-  return jpeg;
-}
+using velmora::bench::kFolder;
+using velmora::bench::Prepare;
 
 void BM_SharpenThumbnail(benchmark::State& state) {
   std::vector<uint8_t> block(sizeof(velmora::BitmapInfoHeader) + 320 * 240 * 4);
@@ -75,6 +49,8 @@ void BM_RenderJob(benchmark::State& state) {
   }
   const std::string output = (kFolder / "thumbnail.jpg").string();
   for (auto _ : state) {
+    // A whole job from the file: the kept reduced picture would skip the decode.
+    velmora::app::ForgetReducedSource();
     velmora::app::SetStartupJobDefaults();
     velmora::imaging::ResetStyleSettings();
     velmora::app::GetTargetSize()->width = velmora::app::kWindowTargetWidth;

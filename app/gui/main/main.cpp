@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 #include <string>
 
@@ -74,5 +75,9 @@ int main(int argc, char** argv) {
   }
   if (!pictures.isEmpty()) window.OpenFile(pictures.first());
   window.show();
+  // Timing start-up: the process ends as soon as the window has been shown.
+  if (qEnvironmentVariableIsSet("VELMORA_EXIT_WHEN_SHOWN")) {
+    QTimer::singleShot(0, &application, &QApplication::quit);
+  }
   return QApplication::exec();
 }
