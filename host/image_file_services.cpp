@@ -128,13 +128,15 @@ void FitRequestedSize(const ImageInfo& info, int32_t& width, int32_t& height, in
   int64_t w = width;
   int64_t h = height;
   if (infoWidth > 0 && infoHeight > 0) {
+    // A side derived from the other leaves the given side limiting the fit.
+    const bool widthGiven = h == 0, heightGiven = w == 0;
     if (h == 0) h = infoHeight * w / infoWidth;
     if (w == 0) w = infoWidth * h / infoHeight;
     const bool keepsOwnSize = fitMode == 3 && h >= infoHeight && w >= infoWidth;
     if (keepsOwnSize) {
       w = infoWidth;
       h = infoHeight;
-    } else if (fitMode == 1 || fitMode == 3) {
+    } else if ((fitMode == 1 || fitMode == 3) && !widthGiven && !heightGiven) {
       // The side that limits the fit keeps the box's value exactly; computing the
       // other side back from a truncated one would lose a pixel.
       if (const int64_t t = w * infoHeight / infoWidth; t < h) {

@@ -33,6 +33,7 @@ TEST(FitRequestedSizeTest, GivesTheStatedSizes) {
       {10000, 10, 10, 10, 2, 10, 10, 2},      {3, 7, 5, 5, 1, 2, 5, 1},  // truncation, not rounding
       {6000, 4000, 320, 240, 1, 320, 213, 1},  // the limiting width stays whole
       {4000, 6000, 240, 320, 1, 213, 320, 1},  // the limiting height stays whole
+      {240, 180, 50, 0, 1, 50, 37, 1},         // a given width stays with a derived height
   };
   for (const FitCase& c : cases) {
     ImageInfo info;

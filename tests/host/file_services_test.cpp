@@ -34,6 +34,9 @@ TEST(FitRequestedSize, FollowsTheModeRules) {
       {6000, 4000, 320, 30000, 1, 320, 213, 1},  // a width-bound box
       {4000, 6000, 240, 320, 1, 213, 320, 1},    // height limits: it stays
       {4000, 6000, 30000, 320, 1, 213, 320, 1},
+      {240, 180, 50, 0, 1, 50, 37, 1},  // the given width stays, the height follows it
+      {180, 240, 0, 50, 1, 37, 50, 1},
+      {240, 180, 50, 0, 3, 50, 37, 3},
   };
   for (const auto& c : cases) {
     ImageInfo info{};

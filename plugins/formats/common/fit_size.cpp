@@ -21,6 +21,8 @@ void FitRequestedSize(const ImageInfo& info, int32_t& width, int32_t& height, in
   if (info.width <= 0 || info.height <= 0) fitMode = 0;
   if (fitMode == 0) return;
 
+  // A side derived from the other leaves the given side limiting the fit.
+  const bool oneSideGiven = width == 0 || height == 0;
   if (height == 0) height = MulDiv(info.height, width, info.width);
   if (width == 0) width = MulDiv(info.width, height, info.height);
 
@@ -29,7 +31,7 @@ void FitRequestedSize(const ImageInfo& info, int32_t& width, int32_t& height, in
   if (fitMode == 3 && !fitInside) {
     width = info.width;
     height = info.height;
-  } else if (fitInside) {
+  } else if (fitInside && !oneSideGiven) {
     // The limiting side keeps the request exactly (the host's rule).
     if (const int32_t t = MulDiv(width, info.height, info.width); t < height) {
       height = t;
