@@ -1,65 +1,82 @@
-// convert IN OUT [format options]: read through the host, hand the settings over and
-// write through the module of OUT's extension.
+// convert IN [-o] OUT [options]: read through the host, hand the settings over and
+// write through the module of OUT's extension (or --format's, for standard output).
 #include <iostream>
 
 #include "app/cli/command.h"
 #include "app/cli/format_options.h"
+#include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
 #include "app/cli/render_options.h"
+#include "app/cli/standard_streams.h"
 #include "app/startup.h"
 
 namespace velmora::cli {
 namespace {
 
+constexpr const char* kUsage = "convert IN [-o] OUT [options]";
+
 int Run(const std::vector<std::string>& args) {
+  CommandLine line;
+  std::string error;
+  if (!ReadCommandLine(args, kForConvert, line, error)) return UsageError(error);
+  if (line.help) {
+    std::cout << "Usage: velmora-cli " << kUsage << "\n"
+              << "Converts a picture to the format of OUT's extension. IN or OUT may be -\n"
+                 "(standard input or output).\n"
+              << OptionsHelp(kForConvert);
+    return 0;
+  }
   FormatOptions options;
-  std::vector<std::string> files;
+  std::string output;
   bool overwriteInput = false;
   uint32_t backgroundPixel = MakePixel(255, 255, 255);  // under transparency, unless kept
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string error;
-    if (const OptionResult read = ParseReadOption(args, i, error); read != OptionResult::kNotMine) {
+  const std::vector<std::string>& o = line.options;
+  for (size_t i = 0; i < o.size(); ++i) {
+    if (const OptionResult read = ParseReadOption(o, i, error); read != OptionResult::kNotMine) {
       if (read == OptionResult::kError) return UsageError(error);
       continue;
     }
-    switch (ParseFormatOption(args, i, options, error)) {
-      case OptionResult::kConsumed:
-        continue;
-      case OptionResult::kError:
-        return UsageError(error);
-      case OptionResult::kNotMine:
-        break;
+    if (const OptionResult format = ParseFormatOption(o, i, options, error);
+        format != OptionResult::kNotMine) {
+      if (format == OptionResult::kError) return UsageError(error);
+      continue;
     }
-    if (args[i] == "--background") {
-      const auto colour = i + 1 < args.size() ? ParseWebColour(args[++i]) : std::nullopt;
+    if (o[i] == "--output") {
+      output = o[++i];
+    } else if (o[i] == "--overwrite-input") {
+      overwriteInput = true;
+    } else if (o[i] == "--background") {
+      const auto colour = ParseWebColour(o[++i]);
       if (!colour) return UsageError("--background takes a colour as RRGGBB");
       backgroundPixel = MakePixel(*colour & 0xFF, *colour >> 8 & 0xFF, *colour >> 16 & 0xFF);
-      continue;
     }
-    if (args[i] == "--overwrite-input") {
-      overwriteInput = true;
-      continue;
-    }
-    if (args[i].size() > 1 && args[i].front() == '-')
-      return UsageError("unknown option " + args[i]);
-    files.push_back(args[i]);
   }
+  std::vector<std::string> files = line.files;
+  if (!output.empty()) files.push_back(output);
   if (files.size() != 2) return UsageError("convert needs an input and an output file");
-  if (!CheckNotOverwritingInput(files[0], files[1], overwriteInput)) return 1;
+
+  InputFile input;
+  OutputFile destination;
+  if (!destination.Open(files[1], options.format, error)) return UsageError(error);
+  if (!CheckNotOverwritingInput(files[0], files[1], overwriteInput || files[0] == "-")) return 1;
   app::StartUp();
+  if (!input.Open(files[0], error)) {
+    PrintError(error);
+    return 1;
+  }
   HandOverFormatOptions(options);
 
-  DibImage* picture = ReadPicture(files[0]);
+  DibImage* picture = ReadPicture(input.path());
   if (picture == nullptr) return 1;
-  FitTransparencyToOutput(files[1], picture, options, backgroundPixel);
-  return WritePicture(files[1], picture) ? 0 : 1;
+  FitTransparencyToOutput(destination.path(), picture, options, backgroundPixel,
+                          CarriesTransparency(input.path()));
+  if (!WritePicture(destination.path(), picture)) return 1;
+  return destination.Finish() ? 0 : 1;
 }
 
-const CommandRegistration registration(
-    {"convert",
-     "convert IN OUT [--quality N] [--gif-colors N] [--png-colors 8|24|32] "
-     "[--png-interlace] [--bmp-bits 8|24|32]",
-     "convert a picture to the format of OUT's extension", &Run});
+const CommandRegistration registration({"convert", kUsage,
+                                        "convert a picture to the format of OUT's extension",
+                                        &Run});
 
 }  // namespace
 }  // namespace velmora::cli

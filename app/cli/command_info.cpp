@@ -5,7 +5,9 @@
 
 #include "app/cli/command.h"
 #include "app/cli/library_reasons.h"
+#include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
+#include "app/cli/standard_streams.h"
 #include "app/startup.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
@@ -51,23 +53,28 @@ std::string JsonNumber(float value) {
   return out.str();
 }
 
+constexpr const char* kUsage = "info [--json] [--icon-entry N] FILE...";
+
 int Run(const std::vector<std::string>& args) {
+  CommandLine line;
+  std::string error;
+  if (!ReadCommandLine(args, kForInfo, line, error)) return UsageError(error);
+  if (line.help) {
+    std::cout << "Usage: velmora-cli " << kUsage << "\n"
+              << "Shows each file's size, depth and frames; - reads standard input.\n"
+              << OptionsHelp(kForInfo);
+    return 0;
+  }
   bool json = false;
-  std::vector<std::string> files;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string error;
-    if (const OptionResult read = ParseReadOption(args, i, error); read != OptionResult::kNotMine) {
+  for (size_t i = 0; i < line.options.size(); ++i) {
+    if (const OptionResult read = ParseReadOption(line.options, i, error);
+        read != OptionResult::kNotMine) {
       if (read == OptionResult::kError) return UsageError(error);
       continue;
     }
-    if (arg == "--json")
-      json = true;
-    else if (arg.size() > 1 && arg.front() == '-' && arg != "--")
-      return UsageError("unknown option " + arg);
-    else
-      files.push_back(arg);
+    if (line.options[i] == "--json") json = true;
   }
+  const std::vector<std::string>& files = line.files;
   if (files.empty()) return UsageError("info needs at least one file");
   app::StartUp();
 
@@ -76,32 +83,39 @@ int Run(const std::vector<std::string>& args) {
   // The JSON array is printed whole at the end, so errors on standard error never
   // split it.
   std::ostringstream array;
-  for (const auto& file : files) {
+  InputFile standardInput;  // "-" may be named once
+  for (const auto& named : files) {
     ImageInfo info{};
+    if (named == "-" && !standardInput.isStandardInput() && !standardInput.Open(named, error)) {
+      PrintError(error);
+      exitStatus = 1;
+      continue;
+    }
+    const std::string& file = named == "-" ? standardInput.path() : named;
     if (host::FindModuleForFile(file) == nullptr) {
-      PrintError(file + ": cannot read the file: " + DescribeUnreadable(file));
+      PrintError(named + ": cannot read the file: " + DescribeUnreadable(file));
       exitStatus = 1;
       continue;
     }
     int32_t status = 0;
     {
-      LibraryReasons reasons(file);
+      LibraryReasons reasons(named);
       status = host::GetImageInfo(file, &info);
     }
     if (status != 0) {
-      PrintError(file + ": cannot read the file: " + DescribeUnreadable(file));
+      PrintError(named + ": cannot read the file: " + DescribeUnreadable(file));
       exitStatus = 1;
       continue;
     }
     if (json) {
-      array << (first ? "\n  " : ",\n  ") << "{\"path\": " << JsonString(file)
+      array << (first ? "\n  " : ",\n  ") << "{\"path\": " << JsonString(named)
             << ", \"width\": " << info.width << ", \"height\": " << info.height
             << ", \"bitsPerPixel\": " << info.bitsPerPixel
             << ", \"isVideo\": " << (info.isVideo != 0 ? "true" : "false")
             << ", \"frameCount\": " << info.frameCount
             << ", \"framesPerSecond\": " << JsonNumber(info.framesPerSecond) << "}";
     } else {
-      std::cout << file << ": " << info.width << " x " << info.height;
+      std::cout << named << ": " << info.width << " x " << info.height;
       if (info.isVideo != 0) {
         std::cout << ", video, " << info.frameCount << " frames at " << info.framesPerSecond
                   << " frames per second";
@@ -116,8 +130,8 @@ int Run(const std::vector<std::string>& args) {
   return exitStatus;
 }
 
-const CommandRegistration registration({"info", "info [--json] [--icon-entry N] FILE...",
-                                        "show each file's size, depth and frames", &Run});
+const CommandRegistration registration({"info", kUsage, "show each file's size, depth and frames",
+                                        &Run});
 
 }  // namespace
 }  // namespace velmora::cli

@@ -7,9 +7,10 @@
 
 #include "app/cli/command.h"
 #include "app/cli/library_reasons.h"
+#include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
 #include "app/cli/render_options.h"
-#include "app/cli/watermark_options.h"
+#include "app/cli/standard_streams.h"
 #include "app/job_settings.h"
 #include "app/message_box.h"
 #include "app/render_pipeline.h"
@@ -82,6 +83,12 @@ bool ApplyOptions(const RenderOptions& options) {
     selection->styleIndex = *options.style;
   }
   if (options.effect) selection->effectFlags = *options.effect;
+  if (options.plain) {
+    // The plain rectangle: style 0 with the original effect draws nothing around it.
+    selection->styleIndex = 0;
+    selection->effectFlags = imaging::kEffectOriginal;
+    imaging::SetStyleKind(imaging::kStyleKindStyles);
+  }
   if (options.stylesKind) imaging::SetStyleKind(*options.stylesKind);
 
   imaging::MaskSettings* mask = imaging::GetMaskSettings();
@@ -160,25 +167,35 @@ bool CheckNamedFiles(const RenderOptions& options) {
   return true;
 }
 
-constexpr const char* kUsage =
-    "render INPUT -o OUTPUT [--frame N] [--size WxH] [--bind both|width|height] [--no-resize] "
-    "[--crop L,T,R,B] [--smart-crop] [--turn N] [--sharpen[=OPACITY]] [--style N] "
-    "[--effect original|soft-border|bevel|shadow|bevel-shadow] [--styles-kind styles|masks] "
-    "[--mask N] [--mask-fit] [--mask-invert] [--mask-flip-h] [--mask-flip-v] [--mask-turn N] "
-    "[--background RRGGBB|none] [--quality N] [--gif-colors N] [--png-colors 8|24|32] "
-    "[--png-interlace] [--bmp-bits 8|24|32] [watermark options: render --help]";
+constexpr const char* kUsage = "render INPUT -o OUTPUT [options]";
 
 int Run(const std::vector<std::string>& args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << "Usage: velmora-cli " << kUsage << "\n\n" << kWatermarkOptionsHelp;
-    return 0;
-  }
   RenderOptions options;
   std::string error;
   if (!ParseRenderOptions(args, options, error)) return UsageError(error);
-
-  if (!CheckNotOverwritingInput(options.input, options.output, options.overwriteInput)) return 1;
+  if (options.help) {
+    std::cout << "Usage: velmora-cli " << kUsage << "\n"
+              << "Makes the main window's job headless: fit, crop, turn, sharpen, frame or\n"
+                 "mask, logo and text, then writes OUTPUT in the format of its extension.\n"
+                 "INPUT or OUTPUT may be - (standard input or output).\n"
+              << OptionsHelp(kForRender);
+    return 0;
+  }
+  OutputFile destination;
+  if (!destination.Open(options.output, options.format.format, error)) return UsageError(error);
+  if (!CheckNotOverwritingInput(options.input, options.output,
+                                options.overwriteInput || options.input == "-")) {
+    return 1;
+  }
+  InputFile source;
   app::StartUp();
+  if (!source.Open(options.input, error)) {
+    PrintError(error);
+    return 1;
+  }
+  // The render reads and writes the files the streams were saved to.
+  options.input = source.path();
+  options.output = destination.path();
   {
     LibraryReasons reasons(options.input);
     if (!ApplyOptions(options) || !CheckNamedFiles(options)) return 1;
@@ -196,11 +213,21 @@ int Run(const std::vector<std::string>& args) {
   if (result != nullptr) {
     // Transparency (a source's own, or the outside of a frame or mask with
     // --background none) stays where the format holds it, else lies on white.
-    FitTransparencyToOutput(options.output, result, options.format, MakePixel(255, 255, 255));
-    LibraryReasons reasons(options.output);
-    status = host::WriteImage(options.output, result) == 0 ? app::RenderStatus::kDone
-                                                           : app::RenderStatus::kWriteFailed;
+    const bool transparent =
+        CarriesTransparency(options.input) || options.background == imaging::kTransparentBackground;
+    FitTransparencyToOutput(options.output, result, options.format, MakePixel(255, 255, 255),
+                            transparent);
+    int32_t written = 1;
+    {
+      LibraryReasons reasons(options.output);
+      written = host::WriteImage(options.output, result);
+    }
+    status = written == 0 ? app::RenderStatus::kDone : app::RenderStatus::kWriteFailed;
     host::Raster()->FreeImage32(result);
+    if (status == app::RenderStatus::kDone && !destination.Finish()) {
+      PrintError("cannot write the picture to standard output");
+      return 1;
+    }
   }
   switch (status) {
     case app::RenderStatus::kDone:

@@ -1,12 +1,14 @@
-// thumbnail IN OUT --size WxH [--fit 1|2|3]: the host's read at size, then write.
+// thumbnail IN [-o] OUT --size WxH [--fit 1|2|3]: the host's read at size, then write.
 #include <iostream>
 
 #include "app/cli/arguments.h"
 #include "app/cli/command.h"
 #include "app/cli/format_options.h"
 #include "app/cli/library_reasons.h"
+#include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
 #include "app/cli/render_options.h"
+#include "app/cli/standard_streams.h"
 #include "app/startup.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
@@ -14,62 +16,78 @@
 namespace velmora::cli {
 namespace {
 
+constexpr const char* kUsage = "thumbnail IN [-o] OUT --size WxH [options]";
+
 int Run(const std::vector<std::string>& args) {
+  CommandLine line;
+  std::string error;
+  if (!ReadCommandLine(args, kForThumbnail, line, error)) return UsageError(error);
+  if (line.help) {
+    std::cout << "Usage: velmora-cli " << kUsage << "\n"
+              << "Writes the picture (or a video's frame a tenth of the way in) fitted to a\n"
+                 "size. IN or OUT may be - (standard input or output).\n"
+              << OptionsHelp(kForThumbnail);
+    return 0;
+  }
   FormatOptions options;
-  std::vector<std::string> files;
+  std::string output;
   int32_t width = 0;
   int32_t height = 0;
   int32_t fit = 1;
   bool sized = false;
   bool overwriteInput = false;
   uint32_t backgroundPixel = MakePixel(255, 255, 255);  // under transparency, unless kept
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string error;
-    if (const OptionResult read = ParseReadOption(args, i, error); read != OptionResult::kNotMine) {
+  const std::vector<std::string>& o = line.options;
+  for (size_t i = 0; i < o.size(); ++i) {
+    if (const OptionResult read = ParseReadOption(o, i, error); read != OptionResult::kNotMine) {
       if (read == OptionResult::kError) return UsageError(error);
       continue;
     }
-    const OptionResult format = ParseFormatOption(args, i, options, error);
-    if (format == OptionResult::kError) return UsageError(error);
-    if (format == OptionResult::kConsumed) continue;
-    if (args[i] == "--size" || args[i] == "--fit") {
-      if (i + 1 >= args.size()) return UsageError(args[i] + " needs a value");
-      const std::string& value = args[++i];
-      if (args[i - 1] == "--size") {
-        if (!ParseSize(value, 0, 1 << 16, width, height) || (width == 0 && height == 0)) {
-          return UsageError("--size takes WxH, for example 320x240 (one side may be 0)");
-        }
-        sized = true;
-      } else {
-        const auto mode = ParseInteger(value, 1, 3);
-        if (!mode)
-          return UsageError("--fit takes 1 (inside), 2 (exact) or 3 (inside, never larger)");
-        fit = *mode;
-      }
+    if (const OptionResult format = ParseFormatOption(o, i, options, error);
+        format != OptionResult::kNotMine) {
+      if (format == OptionResult::kError) return UsageError(error);
       continue;
     }
-    if (args[i] == "--background") {
-      const auto colour = i + 1 < args.size() ? ParseWebColour(args[++i]) : std::nullopt;
+    if (o[i] == "--output") {
+      output = o[++i];
+    } else if (o[i] == "--overwrite-input") {
+      overwriteInput = true;
+    } else if (o[i] == "--background") {
+      const auto colour = ParseWebColour(o[++i]);
       if (!colour) return UsageError("--background takes a colour as RRGGBB");
       backgroundPixel = MakePixel(*colour & 0xFF, *colour >> 8 & 0xFF, *colour >> 16 & 0xFF);
-      continue;
+    } else if (o[i] == "--size") {
+      if (!ParseSize(o[++i], 0, 1 << 16, width, height) || (width == 0 && height == 0)) {
+        return UsageError("--size takes WxH, for example 320x240 (one side may be 0)");
+      }
+      sized = true;
+    } else if (o[i] == "--fit") {
+      const auto mode = ParseInteger(o[++i], 1, 3);
+      if (!mode) {
+        return UsageError("--fit takes 1 (inside), 2 (exact) or 3 (inside, never larger)");
+      }
+      fit = *mode;
     }
-    if (args[i] == "--overwrite-input") {
-      overwriteInput = true;
-      continue;
-    }
-    if (args[i].size() > 1 && args[i].front() == '-')
-      return UsageError("unknown option " + args[i]);
-    files.push_back(args[i]);
   }
+  std::vector<std::string> files = line.files;
+  if (!output.empty()) files.push_back(output);
   if (files.size() != 2) return UsageError("thumbnail needs an input and an output file");
   if (!sized) return UsageError("thumbnail needs --size WxH");
-  if (!CheckNotOverwritingInput(files[0], files[1], overwriteInput)) return 1;
+
+  InputFile input;
+  OutputFile destination;
+  if (!destination.Open(files[1], options.format, error)) return UsageError(error);
+  if (!CheckNotOverwritingInput(files[0], files[1], overwriteInput || files[0] == "-")) return 1;
   app::StartUp();
+  if (!input.Open(files[0], error)) {
+    PrintError(error);
+    return 1;
+  }
   HandOverFormatOptions(options);
 
-  if (host::FindModuleForFile(files[0]) == nullptr) {
-    PrintError(files[0] + ": cannot read the file: " + DescribeUnreadable(files[0]));
+  const std::string& path = input.path();
+  if (host::FindModuleForFile(path) == nullptr) {
+    PrintError(files[0] + ": cannot read the file: " + DescribeUnreadable(path));
     return 1;
   }
   ImageInfo info{};
@@ -77,18 +95,20 @@ int Run(const std::vector<std::string>& args) {
   DibImage* picture = nullptr;
   {
     LibraryReasons reasons(files[0]);
-    picture = host::ReadAtSize(files[0], &info, width, height, fit, &err);
+    picture = host::ReadAtSize(path, &info, width, height, fit, &err);
   }
   if (picture == nullptr) {
-    PrintError(files[0] + ": cannot read the picture: " + DescribeUnreadable(files[0]));
+    PrintError(files[0] + ": cannot read the picture: " + DescribeUnreadable(path));
     return 1;
   }
-  FitTransparencyToOutput(files[1], picture, options, backgroundPixel);
-  return WritePicture(files[1], picture) ? 0 : 1;
+  FitTransparencyToOutput(destination.path(), picture, options, backgroundPixel,
+                          CarriesTransparency(input.path()));
+  if (!WritePicture(destination.path(), picture)) return 1;
+  return destination.Finish() ? 0 : 1;
 }
 
 const CommandRegistration registration(
-    {"thumbnail", "thumbnail IN OUT --size WxH [--fit 1|2|3] [format options]",
+    {"thumbnail", kUsage,
      "write a picture fitted to a size (1 inside, 2 exact, 3 inside never enlarging)", &Run});
 
 }  // namespace

@@ -5,13 +5,6 @@
 
 namespace velmora::cli {
 
-const char* const kFormatOptionsHelp =
-    "      --quality N       JPEG quality 0-100 (default 95)\n"
-    "      --gif-colors N    GIF palette size 2-256 (default 256)\n"
-    "      --png-colors 8|24|32  PNG palette, RGB or RGBA (default 24)\n"
-    "      --png-interlace   write interlaced PNG\n"
-    "      --bmp-bits 8|24|32    BMP bits per pixel (default 24)\n";
-
 OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& index,
                                FormatOptions& options, std::string& error) {
   const std::string& name = args[index];
@@ -20,7 +13,7 @@ OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& ind
     return OptionResult::kConsumed;
   }
   if (name != "--quality" && name != "--gif-colors" && name != "--png-colors" &&
-      name != "--bmp-bits") {
+      name != "--bmp-bits" && name != "--format") {
     return OptionResult::kNotMine;
   }
   if (index + 1 >= args.size()) {
@@ -28,7 +21,12 @@ OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& ind
     return OptionResult::kError;
   }
   const std::string& value = args[++index];
-  if (name == "--quality") {
+  if (name == "--format") {
+    options.format = value;
+    if (value.empty() || value.find('/') != std::string::npos) {
+      error = "--format takes an extension such as png or jpg";
+    }
+  } else if (name == "--quality") {
     const auto quality = ParseInteger(value, 0, 100);
     if (!quality)
       error = "--quality takes 0 to 100";

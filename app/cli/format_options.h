@@ -16,6 +16,7 @@ struct FormatOptions {
   int32_t pngInterlaced = 0;
   int32_t bmpBits = 24;
   bool pngColoursGiven = false;  // --png-colors was given: it decides, not the picture
+  std::string format;            // --format: the output's format when it has no name
 };
 
 enum class OptionResult { kConsumed, kNotMine, kError };
@@ -24,9 +25,6 @@ enum class OptionResult { kConsumed, kNotMine, kError };
 // kError, `error` says why.
 OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& index,
                                FormatOptions& options, std::string& error);
-
-// Help lines for these options.
-extern const char* const kFormatOptionsHelp;
 
 // Hands every value to its writer module.
 void HandOverFormatOptions(const FormatOptions& options);

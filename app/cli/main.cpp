@@ -1,6 +1,7 @@
 // velmora-cli: the headless twin of the desktop program. Same host, same plug-ins,
 // same render pipeline; every feature is a subcommand (see command.h).
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,21 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const auto& command : velmora::cli::AllCommands()) {
-    if (first == command.name) {
-      return command.run(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (first != command.name) continue;
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    // Commands with options answer --help themselves, from the option table; the
+    // others with their usage line.
+    static const std::set<std::string> kOwnHelp = {"convert", "thumbnail", "render", "info"};
+    if (kOwnHelp.count(first) == 0) {
+      for (const std::string& arg : rest) {
+        if (arg == "--") break;
+        if (arg == "-h" || arg == "--help") {
+          std::cout << "Usage: velmora-cli " << command.usage << '\n' << command.summary << '\n';
+          return 0;
+        }
+      }
     }
+    return command.run(rest);
   }
   return velmora::cli::UsageError("unknown command '" + first + "'");
 }

@@ -67,15 +67,6 @@ DibImage* ReadPicture(const std::string& path) {
 
 namespace {
 
-bool HasTransparency(const DibImage* picture) {
-  const int64_t count = int64_t{Width(picture)} * Height(picture);
-  const uint32_t* pixels = Pixels(picture);
-  for (int64_t i = 0; i < count; ++i) {
-    if (pixels[i] >> 24 != 0xFF) return true;
-  }
-  return false;
-}
-
 std::string LowerExtension(const std::string& path) {
   const std::string name = std::filesystem::path(path).filename().string();
   const size_t dot = name.find_last_of('.');
@@ -86,10 +77,19 @@ std::string LowerExtension(const std::string& path) {
 
 }  // namespace
 
+bool CarriesTransparency(const std::string& path) {
+  if (LowerExtension(path) == ".ico") return true;
+  ImageInfo info{};
+  return host::GetImageInfo(path, &info) == 0 && info.bitsPerPixel == 32;
+}
+
+// Whether a picture carries transparency is a property of its source, not of its
+// pixels: resampling an opaque picture may leave an alpha of 254 here and there.
 void FitTransparencyToOutput(const std::string& path, DibImage* picture,
-                             const FormatOptions& format, uint32_t backgroundPixel) {
+                             const FormatOptions& format, uint32_t backgroundPixel,
+                             bool carriesTransparency) {
   RasterServices* raster = host::Raster();
-  if (picture == nullptr || raster == nullptr || !HasTransparency(picture)) return;
+  if (picture == nullptr || raster == nullptr || !carriesTransparency) return;
   const std::string extension = LowerExtension(path);
   const bool png = extension == ".png";
   const bool keeps = (png && (!format.pngColoursGiven || format.pngColourMode == 3)) ||

@@ -24,11 +24,17 @@ bool CheckNotOverwritingInput(const std::string& input, const std::string& outpu
 // The whole picture, or null after reporting why.
 DibImage* ReadPicture(const std::string& path);
 
-// Pictures with transparency: kept where the output's format holds it (a PNG then gets
-// an alpha channel unless --png-colors chose its colours), else laid over
-// `backgroundPixel` so that transparent parts do not turn black.
+// Whether the file's pictures carry transparency: an alpha channel (32 bits per pixel)
+// or an icon's mask.
+bool CarriesTransparency(const std::string& path);
+
+// A picture that carries transparency keeps it where the output's format holds it (a
+// PNG then gets an alpha channel unless --png-colors chose its colours), else it is
+// laid over `backgroundPixel` so that transparent parts do not turn black. Others are
+// written as they are.
 void FitTransparencyToOutput(const std::string& path, DibImage* picture,
-                             const FormatOptions& format, uint32_t backgroundPixel);
+                             const FormatOptions& format, uint32_t backgroundPixel,
+                             bool carriesTransparency);
 
 // Writes and frees the picture. False after reporting why; an existing file at `path`
 // is then left as it was.

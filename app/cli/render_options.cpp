@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/cli/arguments.h"
+#include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
 #include "app/cli/watermark_options.h"
 #include "app/job_settings.h"
@@ -67,9 +68,16 @@ std::optional<imaging::CropRect> ParseCropFractions(const std::string& text) {
   return imaging::CropRect{values[0], values[1], values[2], values[3]};
 }
 
-bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& options,
+bool ParseRenderOptions(const std::vector<std::string>& commandLine, RenderOptions& options,
                         std::string& error) {
-  std::vector<std::string> files;
+  CommandLine line;
+  if (!ReadCommandLine(commandLine, kForRender, line, error)) return false;
+  if (line.help) {
+    options.help = true;
+    return true;
+  }
+  const std::vector<std::string>& args = line.options;
+  const std::vector<std::string>& files = line.files;
   for (size_t i = 0; i < args.size(); ++i) {
     switch (ParseFormatOption(args, i, options.format, error)) {
       case OptionResult::kConsumed:
@@ -109,6 +117,7 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
     if (!inlineValue) {
       bool* flag = nullptr;
       if (name == "--no-resize") flag = &options.noResize;
+      if (name == "--plain") flag = &options.plain;
       if (name == "--overwrite-input") flag = &options.overwriteInput;
       if (name == "--smart-crop") flag = &options.smartCrop;
       if (name == "--mask-fit") flag = &options.maskFit;
@@ -128,10 +137,6 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
         return false;
       }
       options.sharpen = *opacity;
-      continue;
-    }
-    if (name == "-" || name.empty() || name[0] != '-') {
-      files.push_back(args[i]);
       continue;
     }
     static const char* const kValued[] = {
@@ -236,6 +241,11 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
   options.input = files.front();
   if (options.output.empty()) {
     error = "render needs an output file (-o OUTPUT)";
+    return false;
+  }
+  if (options.plain && (options.style || options.effect || options.mask ||
+                        options.stylesKind == imaging::kStyleKindMasks)) {
+    error = "--plain excludes --style, --effect, --mask and --styles-kind masks";
     return false;
   }
   if (options.crop && options.smartCrop) {

@@ -36,9 +36,12 @@ struct RenderOptions {
   FormatOptions format;
   watermark::WatermarkSettings watermark;  // --logo..., --text... (watermark_options.h)
   bool fontGiven = false;                  // --font named a family
+  bool plain = false;                      // --plain: no style and no mask
+  bool help = false;                       // -h or --help: nothing else matters
 };
 
-// Parses the arguments after "render". False with `error` set on a usage error.
+// Parses the arguments after "render" (read against the shared option table). False
+// with `error` set on a usage error.
 bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& options,
                         std::string& error);
 

@@ -13,33 +13,6 @@ namespace velmora::cli {
 
 using watermark::WatermarkSettings;
 
-const char* const kWatermarkOptionsHelp =
-    "  Logo watermark:\n"
-    "      --logo FILE            stamp this picture or icon (.ico) on the result\n"
-    "      --logo-anchor A        Center, Left-Top, Right-Top, Left-Bottom, Right-Bottom,\n"
-    "                             Bottom-Center, Top-Center, or their codes 0-6\n"
-    "                             (default Right-Bottom)\n"
-    "      --logo-offset X,Y      pixels inwards from the anchor (default 10,10)\n"
-    "      --logo-opacity P       opacity 0-100 percent (default 80)\n"
-    "      --logo-emboss          press the logo in as a relief\n"
-    "      --logo-icon N          entry of an icon file (default 0)\n"
-    "  Text watermark:\n"
-    "      --text TEXT            stamp this line; #yyyy #yy #y #MMMM #MMM #MM #M #dddd\n"
-    "                             #ddd #dd #d are replaced by parts of the date\n"
-    "      --font \"FAMILY SIZE [bold] [italic] [underline] [strikeout]\"\n"
-    "                             the font, SIZE in points (default \"Verdana 10\")\n"
-    "      --text-color RRGGBB    text colour (default 000000)\n"
-    "      --text-opacity P       opacity 0-100 percent (default 80)\n"
-    "      --text-anchor A        as --logo-anchor (default Right-Bottom)\n"
-    "      --text-offset X,Y      as --logo-offset (default 10,10)\n"
-    "      --no-text-box          no box behind the text\n"
-    "      --box-color RRGGBB     box colour (default FFFFFF)\n"
-    "      --box-opacity F        box opacity 0-1 (default 0.5)\n"
-    "      --margins L,R,T,B      box margins, L and R 0-100, T and B 0-30 (default 6,6,3,2)\n"
-    "      --square-ends          square box ends instead of rounded ones\n"
-    "      --fit-width            the box spans the whole width\n"
-    "      --date-source file|now date of the source file's creation (default) or today\n";
-
 namespace {
 
 std::vector<std::string> Split(const std::string& text, char separator) {

@@ -15,7 +15,4 @@ namespace velmora::cli {
 OptionResult ParseWatermarkOption(const std::vector<std::string>& args, size_t& index,
                                   watermark::WatermarkSettings& settings, std::string& error);
 
-// Help lines for these options.
-extern const char* const kWatermarkOptionsHelp;
-
 }  // namespace velmora::cli

@@ -1,0 +1,257 @@
+#include "app/cli/option_table.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace velmora::cli {
+namespace {
+
+constexpr ValueKind kSwitch = ValueKind::kNone;
+constexpr ValueKind kValue = ValueKind::kRequired;
+
+const char* const kOutput = "Output";
+const char* const kFormats = "Output formats";
+const char* const kReading = "Reading";
+const char* const kSize = "Size";
+const char* const kCrop = "Crop, turns and sharpening";
+const char* const kStyles = "Style or mask";
+const char* const kLogo = "Logo watermark";
+const char* const kText = "Text watermark";
+
+}  // namespace
+
+const std::vector<OptionSpec>& OptionTable() {
+  static const std::vector<OptionSpec> table = {
+      {"--output", "-o", kValue, "FILE", "write here; - is standard output (needs --format)",
+       nullptr, kForConvert | kForThumbnail | kForRender, kOutput},
+      {"--format", nullptr, kValue, "EXT",
+       "the output's format (jpg, png, gif, bmp, tga) when it is written to standard output",
+       "from the output's extension", kForWriting, kOutput},
+      {"--overwrite-input", nullptr, kSwitch, nullptr, "allow the output to replace the input file",
+       nullptr, kForConvert | kForThumbnail | kForRender, kOutput},
+      {"--background", nullptr, kValue, "RRGGBB",
+       "colour laid under transparency the output format cannot hold", "FFFFFF",
+       kForConvert | kForThumbnail, kOutput},
+      {"--json", nullptr, kSwitch, nullptr, "print one JSON array", nullptr, kForInfo, kOutput},
+
+      {"--quality", nullptr, kValue, "N", "JPEG quality 0-100", "95", kForWriting, kFormats},
+      {"--gif-colors", nullptr, kValue, "N", "GIF palette size 2-256", "256", kForWriting,
+       kFormats},
+      {"--png-colors", nullptr, kValue, "8|24|32", "PNG palette, RGB or RGBA",
+       "24, or 32 for pictures with transparency", kForWriting, kFormats},
+      {"--png-interlace", nullptr, kSwitch, nullptr, "write interlaced PNG", nullptr, kForWriting,
+       kFormats},
+      {"--bmp-bits", nullptr, kValue, "8|24|32", "BMP bits per pixel", "24", kForWriting, kFormats},
+
+      {"--icon-entry", nullptr, kValue, "N", "entry of icon (.ico) files to read",
+       "the largest, deepest", kForInfo | kForWriting, kReading},
+      {"--frame", nullptr, kValue, "N", "frame of a video to render",
+       "a tenth of the way in, as its thumbnail", kForRenderJobs, kReading},
+
+      {"--size", nullptr, kValue, "WxH", "the box to fit into; one side may be 0 (required)",
+       nullptr, kForThumbnail, kSize},
+      {"--size", nullptr, kValue, "WxH", "target size, sides 3-5999", "320x240", kForRenderJobs,
+       kSize},
+      {"--fit", nullptr, kValue, "1|2|3", "fit inside (1), exactly (2), inside never enlarging (3)",
+       "1", kForThumbnail, kSize},
+      {"--bind", nullptr, kValue, "both|width|height", "which sides limit a frame style's result",
+       "both", kForRenderJobs, kSize},
+      {"--no-resize", nullptr, kSwitch, nullptr, "keep the picture's own scale", nullptr,
+       kForRenderJobs, kSize},
+
+      {"--crop", nullptr, kValue, "L,T,R,B", "crop rectangle as fractions 0-1", "the whole picture",
+       kForRenderJobs, kCrop},
+      {"--smart-crop", nullptr, kSwitch, nullptr, "crop to the target's proportions", nullptr,
+       kForRenderJobs, kCrop},
+      {"--turn", nullptr, kValue, "N", "quarter turns clockwise", "0", kForRenderJobs, kCrop},
+      {"--sharpen", nullptr, ValueKind::kOptional, "OPACITY", "sharpen, with this strength 0-1",
+       "off; 0.12 when given without a strength", kForRenderJobs, kCrop},
+
+      {"--plain", nullptr, kSwitch, nullptr, "no style and no mask: the plain picture", nullptr,
+       kForRenderJobs, kStyles},
+      {"--style", nullptr, kValue, "N", "style template (velmora-cli styles lists them)", "2",
+       kForRenderJobs, kStyles},
+      {"--effect", nullptr, kValue, "NAME", "original, soft-border, bevel, shadow or bevel-shadow",
+       "bevel-shadow", kForRenderJobs, kStyles},
+      {"--styles-kind", nullptr, kValue, "styles|masks", "frame with a style or cut with a mask",
+       "styles", kForRenderJobs, kStyles},
+      {"--mask", nullptr, kValue, "N", "mask picture (velmora-cli masks lists them)", "0 (none)",
+       kForRenderJobs, kStyles},
+      {"--mask-fit", nullptr, kSwitch, nullptr, "fit the mask instead of stretching it", nullptr,
+       kForRenderJobs, kStyles},
+      {"--mask-invert", nullptr, kSwitch, nullptr, "invert the mask", nullptr, kForRenderJobs,
+       kStyles},
+      {"--mask-flip-h", nullptr, kSwitch, nullptr, "flip the mask left to right", nullptr,
+       kForRenderJobs, kStyles},
+      {"--mask-flip-v", nullptr, kSwitch, nullptr, "flip the mask top to bottom", nullptr,
+       kForRenderJobs, kStyles},
+      {"--mask-turn", nullptr, kValue, "N", "quarter turns of the mask, 0-3", "0", kForRenderJobs,
+       kStyles},
+      {"--background", nullptr, kValue, "RRGGBB|none",
+       "colour around the frame or mask; none leaves it transparent", "DCDCDC", kForRenderJobs,
+       kStyles},
+
+      {"--logo", nullptr, kValue, "FILE", "stamp this picture or icon (.ico)", nullptr,
+       kForRenderJobs, kLogo},
+      {"--logo-anchor", nullptr, kValue, "A",
+       "Center, Left-Top, Right-Top, Left-Bottom, Right-Bottom, Bottom-Center, Top-Center or 0-6",
+       "Right-Bottom", kForRenderJobs, kLogo},
+      {"--logo-offset", nullptr, kValue, "X,Y", "pixels inwards from the anchor", "10,10",
+       kForRenderJobs, kLogo},
+      {"--logo-opacity", nullptr, kValue, "P", "opacity 0-100 percent", "80", kForRenderJobs,
+       kLogo},
+      {"--logo-emboss", nullptr, kSwitch, nullptr, "press the logo in as a relief", nullptr,
+       kForRenderJobs, kLogo},
+      {"--logo-icon", nullptr, kValue, "N", "entry of an icon logo", "0", kForRenderJobs, kLogo},
+
+      {"--text", nullptr, kValue, "TEXT",
+       "stamp this line; #yyyy #yy #y #MMMM #MMM #MM #M #dddd #ddd #dd #d are parts of the date",
+       nullptr, kForRenderJobs, kText},
+      {"--font", nullptr, kValue, "\"FAMILY SIZE [bold] [italic] [underline] [strikeout]\"",
+       "the font, SIZE in points", "\"Verdana 10\"", kForRenderJobs, kText},
+      {"--text-color", nullptr, kValue, "RRGGBB", "text colour", "000000", kForRenderJobs, kText},
+      {"--text-opacity", nullptr, kValue, "P", "opacity 0-100 percent", "80", kForRenderJobs,
+       kText},
+      {"--text-anchor", nullptr, kValue, "A", "as --logo-anchor", "Right-Bottom", kForRenderJobs,
+       kText},
+      {"--text-offset", nullptr, kValue, "X,Y", "as --logo-offset", "10,10", kForRenderJobs, kText},
+      {"--no-text-box", nullptr, kSwitch, nullptr, "no box behind the text", nullptr,
+       kForRenderJobs, kText},
+      {"--box-color", nullptr, kValue, "RRGGBB", "box colour", "FFFFFF", kForRenderJobs, kText},
+      {"--box-opacity", nullptr, kValue, "F", "box opacity 0-1", "0.5", kForRenderJobs, kText},
+      {"--margins", nullptr, kValue, "L,R,T,B", "box margins, L and R 0-100, T and B 0-30",
+       "6,6,3,2", kForRenderJobs, kText},
+      {"--square-ends", nullptr, kSwitch, nullptr, "square box ends instead of rounded ones",
+       nullptr, kForRenderJobs, kText},
+      {"--fit-width", nullptr, kSwitch, nullptr, "the box spans the whole width", nullptr,
+       kForRenderJobs, kText},
+      {"--date-source", nullptr, kValue, "file|now", "date of the source file's creation or today",
+       "file", kForRenderJobs, kText},
+  };
+  return table;
+}
+
+namespace {
+
+const OptionSpec* Find(const std::string& name, uint32_t command) {
+  for (const OptionSpec& spec : OptionTable()) {
+    if ((spec.commands & command) == 0) continue;
+    if (name == spec.name || (spec.shortName != nullptr && name == spec.shortName)) return &spec;
+  }
+  return nullptr;
+}
+
+bool KnownElsewhere(const std::string& name) { return Find(name, ~uint32_t{0}) != nullptr; }
+
+}  // namespace
+
+bool ReadCommandLine(const std::vector<std::string>& args, uint32_t command, CommandLine& line,
+                     std::string& error) {
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+      line.files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h" || arg == "--help") {
+      line.help = true;
+      continue;
+    }
+    std::string name = arg;
+    std::string value;
+    bool hasValue = false;
+    if (const size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != arg.npos) {
+      name = arg.substr(0, equals);
+      value = arg.substr(equals + 1);
+      hasValue = true;
+    } else if (arg.rfind("--", 0) != 0 && arg.size() > 2) {
+      // "-oFILE": a short name with its value attached.
+      name = arg.substr(0, 2);
+      value = arg.substr(2);
+      hasValue = true;
+    }
+    const OptionSpec* spec = Find(name, command);
+    if (spec == nullptr) {
+      error = KnownElsewhere(name) ? name + " does not apply to this command"
+                                   : "unknown option " + name;
+      return false;
+    }
+    switch (spec->value) {
+      case ValueKind::kNone:
+        if (hasValue) {
+          error = std::string(spec->name) + " takes no value";
+          return false;
+        }
+        line.options.push_back(spec->name);
+        break;
+      case ValueKind::kOptional:
+        line.options.push_back(hasValue ? std::string(spec->name) + "=" + value : spec->name);
+        break;
+      case ValueKind::kRequired:
+        if (!hasValue) {
+          if (i + 1 >= args.size()) {
+            error = std::string(spec->name) + " needs a value";
+            return false;
+          }
+          value = args[++i];
+        }
+        line.options.push_back(spec->name);
+        line.options.push_back(value);
+        break;
+    }
+  }
+  return true;
+}
+
+std::string OptionsHelp(uint32_t command) {
+  std::ostringstream out;
+  const char* group = nullptr;
+  for (const OptionSpec& spec : OptionTable()) {
+    if ((spec.commands & command) == 0) continue;
+    if (group == nullptr || std::string(group) != spec.group) {
+      group = spec.group;
+      out << "\n" << group << ":\n";
+    }
+    std::string left = "  ";
+    left += spec.shortName != nullptr ? std::string(spec.shortName) + ", " : "    ";
+    left += spec.name;
+    if (spec.value == ValueKind::kRequired) left += std::string(" ") + spec.valueName;
+    if (spec.value == ValueKind::kOptional) left += std::string("[=") + spec.valueName + "]";
+    std::string text = spec.help;
+    if (spec.defaultText != nullptr) text += std::string(" (default ") + spec.defaultText + ")";
+    constexpr size_t kColumn = 30;
+    out << left;
+    if (left.size() + 2 > kColumn) {
+      out << "\n" << std::string(kColumn, ' ');
+    } else {
+      out << std::string(kColumn - left.size(), ' ');
+    }
+    // Wrapped at word ends to stay within 79 columns.
+    size_t column = kColumn;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find(' ', start);
+      if (end == std::string::npos) end = text.size();
+      const size_t length = end - start;
+      if (column > kColumn && column + 1 + length > 79) {
+        out << "\n" << std::string(kColumn, ' ');
+        column = kColumn;
+      } else if (column > kColumn) {
+        out << ' ';
+        ++column;
+      }
+      out << text.substr(start, length);
+      column += length;
+      start = end + 1;
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,118 @@
+#include "app/cli/standard_streams.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/cli/file_diagnosis.h"
+
+namespace velmora::cli {
+namespace {
+
+std::string ExtensionForContent(const std::string& kind) {
+  static const std::pair<const char*, const char*> kinds[] = {
+      {"JPEG", ".jpg"}, {"PNG", ".png"},  {"GIF", ".gif"},   {"BMP", ".bmp"}, {"TIFF", ".tif"},
+      {"PSD", ".psd"},  {"icon", ".ico"}, {"WebP", ".webp"}, {"AVI", ".avi"}, {"MPEG", ".mpg"},
+  };
+  for (const auto& [name, extension] : kinds) {
+    if (kind == name) return extension;
+  }
+  return "";
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+bool InputFile::Open(const std::string& argument, std::string& error) {
+  if (argument != "-") {
+    path_ = argument;
+    return true;
+  }
+  folder_ = std::make_unique<imaging::ScopedScratchFolder>();
+  if (folder_->path().empty()) {
+    error = "cannot make a scratch folder for standard input";
+    return false;
+  }
+  const std::string saved = folder_->path() + "/input";
+  {
+    std::ofstream out(saved, std::ios::binary);
+    char buffer[65536];
+    for (ssize_t n; (n = read(STDIN_FILENO, buffer, sizeof buffer)) > 0;) out.write(buffer, n);
+    if (!out) {
+      error = "cannot save standard input";
+      return false;
+    }
+  }
+  const std::string extension = ExtensionForContent(SniffContent(saved));
+  if (extension.empty()) {
+    error = "-: cannot tell what kind of picture standard input holds";
+    return false;
+  }
+  path_ = saved + extension;
+  if (std::rename(saved.c_str(), path_.c_str()) != 0) {
+    error = "cannot save standard input";
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::Open(const std::string& argument, const std::string& format, std::string& error) {
+  const std::string wanted = Lower(format.empty() || format[0] == '.' ? format : "." + format);
+  if (argument != "-") {
+    path_ = argument;
+    const size_t slash = argument.find_last_of('/');
+    const size_t dot = argument.find_last_of('.');
+    const std::string extension =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash)
+            ? ""
+            : Lower(argument.substr(dot));
+    if (!wanted.empty() && extension != wanted) {
+      error = "--format " + format + " disagrees with " + argument +
+              " (a file's format follows its extension)";
+      return false;
+    }
+    return true;
+  }
+  if (wanted.empty()) {
+    error = "writing to standard output (-) needs --format, for example --format png";
+    return false;
+  }
+  if (isatty(STDOUT_FILENO)) {
+    error = "standard output is a terminal; redirect it to a file or a pipe";
+    return false;
+  }
+  folder_ = std::make_unique<imaging::ScopedScratchFolder>();
+  if (folder_->path().empty()) {
+    error = "cannot make a scratch folder for standard output";
+    return false;
+  }
+  path_ = folder_->path() + "/output" + wanted;
+  return true;
+}
+
+bool OutputFile::Finish() {
+  if (!folder_) return true;
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) return false;
+  std::cout.flush();
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    const char* at = buffer;
+    for (std::streamsize left = in.gcount(); left > 0;) {
+      const ssize_t n = write(STDOUT_FILENO, at, static_cast<size_t>(left));
+      if (n <= 0) return false;
+      at += n;
+      left -= n;
+    }
+  }
+  return true;
+}
+
+}  // namespace velmora::cli
