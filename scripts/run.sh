@@ -13,6 +13,11 @@ prefix=${VELMORA_PREFIX:-$HOME/.local/share/velmora}
   -DVELMORA_TESTS=OFF -DVELMORA_BENCHMARKS=OFF -DCMAKE_INSTALL_PREFIX="$prefix"
 cmake --install "$root/build/release" >/dev/null
 "$prefix/velmora-cli" register "$prefix"
+# Both programs on the user's PATH.
+mkdir -p "$HOME/.local/bin"
+for program in velmora velmora-cli; do
+  if [ -x "$prefix/$program" ]; then ln -sfn "$prefix/$program" "$HOME/.local/bin/$program"; fi
+done
 echo "Velmora is installed in $prefix" >&2
 
 # The desktop's menus and "Open with" read the entry once their caches know it.

@@ -185,6 +185,37 @@ TEST(CliCommandLine, PlainIsTheUnframedPicture) {
   EXPECT_GT(fromFramed, 0);
 }
 
+std::string Completions(const std::string& words, int current) {
+  const std::string script = VELMORA_SOURCE_DIR "/app/cli/manual/velmora-cli.bash";
+  const std::string command = "bash -c 'source \"" + script +
+                              "\"; COMP_WORDS=(\"" VELMORA_STAGE_DIR "/velmora-cli\" " + words +
+                              "); COMP_CWORD=" + std::to_string(current) +
+                              "; _velmora_cli; echo \"${COMPREPLY[*]}\"'";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+// The manual page and the completion are made from the program's own help, so they
+// name what it takes.
+TEST(CliCommandLine, ManualAndCompletionFollowTheProgram) {
+  std::ostringstream manual;
+  manual << std::ifstream(VELMORA_BINARY_DIR "/app/cli/velmora-cli.1").rdbuf();
+  EXPECT_EQ(manual.str().rfind(".TH VELMORA-CLI 1", 0), 0u);
+  for (const char* part : {".SS render", ".SS thumbnail", ".SS convert", ".SS info", ".SS register",
+                           "--overwrite-input", "--plain", "(default 320x240)"}) {
+    EXPECT_TRUE(Contains(manual.str(), part)) << part;
+  }
+  EXPECT_EQ(Completions("ren", 1), "render\n");
+  EXPECT_TRUE(Contains(Completions("render --pl", 2), "--plain"));
+  EXPECT_TRUE(Contains(Completions("render --o", 2), "--output --overwrite-input"));
+  EXPECT_FALSE(Contains(Completions("convert --", 2), "--logo"));
+  EXPECT_EQ(Completions("render --bind \"\"", 3), "both width height\n");
+}
+
 }  // namespace
 }  // namespace velmora
 
