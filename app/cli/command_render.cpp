@@ -211,10 +211,10 @@ int Run(const std::vector<std::string>& args) {
     ShowMessageBox(app::kRenderCaption, app::kCannotGenerateText, MessageIcon::kError);
   }
   if (result != nullptr) {
-    // Transparency (a source's own, or the outside of a frame or mask with
-    // --background none) stays where the format holds it, else lies on white.
-    const bool transparent =
-        CarriesTransparency(options.input) || options.background == imaging::kTransparentBackground;
+    // The outside of a frame or mask left transparent by --background none stays so
+    // where the format holds it, else lies on white. Otherwise the bytes written are
+    // the desktop program's.
+    const bool transparent = options.background == imaging::kTransparentBackground;
     FitTransparencyToOutput(options.output, result, options.format, MakePixel(255, 255, 255),
                             transparent);
     int32_t written = 1;
