@@ -16,6 +16,7 @@
 #include "app/render_pipeline.h"
 #include "tests/gui/gui_fixture.h"
 #include "ui/controls/lock_control.h"
+#include "ui/framework/dialog_units.h"
 #include "ui/controls/spin_control.h"
 #include "ui/previews/main_preview.h"
 
@@ -291,6 +292,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(messages.texts.size(), size_t{1});
     QCOMPARE(messages.texts.front(), std::string("Can't generate image!"));
     QVERIFY(!QFile::exists(folder.filePath("out.jpg")));
+  }
+
+  // A name wider than 125 pixels is cut to its first characters and "...".
+  void LongNamesAreCutInTheStrip() {
+    QTemporaryDir folder;
+    const QString longName = folder.filePath("a-very-long-holiday-picture-name-from-the-camera.png");
+    QVERIFY(QFile::copy(Landscape(), longName));
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.OpenFile(longName);
+    const QString shown = window.Strip()->ShownName();
+    QVERIFY(shown.endsWith("..."));
+    QVERIFY(QString("a-very-long-holiday-picture-name-from-the-camera.png").startsWith(shown.chopped(3)));
+    QVERIFY(QFontMetrics(ui::LabelFont(false)).horizontalAdvance(shown.chopped(3)) < 125);
+    window.OpenFile(Landscape());
+    QCOMPARE(window.Strip()->ShownName(), QString("landscape.png"));
   }
 
   // A damaged picture (a PNG cut short) never takes the window down.
