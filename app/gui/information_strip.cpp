@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
@@ -111,7 +110,7 @@ void InformationStrip::paintEvent(QPaintEvent*) {
   if (path_.empty()) {
     painter.drawText(rect(), Qt::AlignCenter, "...");
   } else {
-    const QIcon icon = QFileIconProvider().icon(QFileInfo(QString::fromStdString(path_)));
+    const QIcon icon = types_.SmallIcon(path_);
     const QStringList texts = CellTexts();
     std::vector<int> widths;
     int total = kIconSize + 2 * kCellPadding;

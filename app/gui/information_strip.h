@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <string>
 
+#include "app/gui/file_types.h"
 #include "host/abi/image_info.h"
 
 namespace velmora::gui {
@@ -27,6 +28,8 @@ class InformationStrip : public QWidget {
   QString ShownName() const;
   // The texts of the cells as drawn, left to right (empty before a file is set).
   QStringList CellTexts() const;
+  // The type icons and names of the files shown, one entry per extension.
+  FileTypeCache& Types() { return types_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -36,6 +39,7 @@ class InformationStrip : public QWidget {
   QString name_;
   QString sizeText_;
   ImageInfo info_{};
+  FileTypeCache types_;
   QImage corners_[4];  // top-left, top-right, bottom-left, bottom-right
 };
 

@@ -1,6 +1,5 @@
 #include "app/gui/main_window.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -25,9 +24,12 @@
 #include <cstring>
 
 #include "app/gui/about_box.h"
+#include "app/gui/crop_dialog.h"
+#include "app/gui/file_types.h"
 #include "app/gui/format_settings.h"
 #include "app/gui/full_size_dialog.h"
 #include "app/gui/information_strip.h"
+#include "app/gui/open_dialog.h"
 #include "app/gui/options_dialog.h"
 #include "app/gui/site_addresses.h"
 #include "app/install_folder.h"
@@ -61,25 +63,12 @@ const QRect kStripRect(QPoint(29, 396), QPoint(402, 415));
 constexpr int kColumn = 420;
 constexpr int kColumnWidth = 168;
 
-struct FormatEntry {
-  const char* text;
-  const char* filter;     // the save dialog's filter
-  const char* extension;  // appended when the typed name has none
-};
-constexpr FormatEntry kFormats[] = {
-    {"JPEG Image(*.jpg,*.jpeg)", "JPEG (*.jpg *.jpeg)", "jpg"},
-    {"GIF Image (*.gif)", "GIF (*.gif)", "gif"},
-    {"PNG Image (*.png)", "PNG (*.png)", "png"},
-    {"BMP Image (*.bmp)", "Windows Bitmaps (*.bmp)", "bmp"},
-    {"TGA Image (*.tga)", "TGA (*.tga)", "tga"},
+// The format list's entries; the save dialog's filter and extension are in file_types.
+constexpr const char* kFormats[] = {
+    "JPEG Image(*.jpg,*.jpeg)", "GIF Image (*.gif)", "PNG Image (*.png)",
+    "BMP Image (*.bmp)",        "TGA Image (*.tga)",
 };
 constexpr int kTgaIndex = 4;
-
-// The open dialog's filter, every format the host reads.
-constexpr const char* kOpenFilter =
-    "All Image Formats (*.bmp *.jpeg *.jpg *.gif *.tiff *.tif *.png *.pcx *.tga *.psd *.ico);;"
-    "Windows Bitmaps (*.bmp);;JPEG (*.jpg *.jpeg);;PSD (*.psd);;TGA (*.tga);;PNG (*.png);;"
-    "PCX (*.pcx);;TIFF (*.tiff *.tif);;GIF (*.gif);;All Files (*)";
 
 // The six buttons the skin draws itself, and where it puts them.
 struct SkinnedButton {
@@ -114,11 +103,6 @@ int32_t LeadingNumber(const QString& text) {
     value = std::min<int64_t>(value * 10 + c.digitValue(), 1000000000);
   }
   return static_cast<int32_t>(value);
-}
-
-bool FileExists(const std::string& path) {
-  struct stat facts {};
-  return !path.empty() && stat(path.c_str(), &facts) == 0;
 }
 
 // Why a picture could not be written to `path`, in words a user can act on.
@@ -266,7 +250,7 @@ void MainWindow::BuildControls() {
   formats_ = new QComboBox(this);
   formats_->setObjectName(IdName(kIdFormatList));
   formats_->setGeometry(kColumn, 426, kColumnWidth, 24);
-  for (const FormatEntry& entry : kFormats) formats_->addItem(entry.text);
+  for (const char* entry : kFormats) formats_->addItem(entry);
   formatSettings_ = button(kIdFormatSettings, "Settings...", QRect(kColumn, 456, kColumnWidth, 26));
 
   // Open and save.
@@ -384,8 +368,7 @@ void MainWindow::Open() {
   if (askOpenPath) {
     path = askOpenPath();
   } else {
-    path = QFileDialog::getOpenFileName(this, "Open Files", QString(), kOpenFilter, nullptr,
-                                        QFileDialog::DontUseNativeDialog);
+    path = RunOpenDialog(this);
   }
   if (path.isEmpty()) return;
   OpenFile(path);
@@ -412,13 +395,12 @@ void MainWindow::Save() {
   if (askSavePath) {
     path = askSavePath(index);
   } else {
-    const QString filter = index >= 0 ? kFormats[index].filter : "";
+    const std::vector<FilterEntry> filter = ParseFilter(SaveFilter(index));
     path = QFileDialog::getSaveFileName(
-        this, "Save Image", QString(), filter, nullptr,
-        QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
-    if (!path.isEmpty() && index >= 0 && QFileInfo(path).suffix().isEmpty()) {
-      path += QString(".") + kFormats[index].extension;
-    }
+        this, "Save Image", QString(), QtNameFilters(filter).join(";;"), nullptr,
+        QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog |
+            QFileDialog::HideNameFilterDetails);
+    path = WithDefaultExtension(path, index);
   }
   if (path.isEmpty()) return;
   SaveTo(path);
@@ -596,9 +578,15 @@ void MainWindow::OnTurn(bool right) {
   ReRender();
 }
 
-// The Crop, Styles and Masks, and Watermarks dialogs come with their own windows; the
-// buttons enable with an open picture and wait for them.
-void MainWindow::OnCrop() {}
+void MainWindow::OnCrop() {
+  app::ImageSource* source = app::GetSourceList()->Current();
+  if (source == nullptr || !RunCropDialog(this, *source)) return;
+  BusyCursor busy;
+  ReRender();
+}
+
+// The Styles and Masks, and Watermarks dialogs come with their own windows; the buttons
+// enable with an open picture and wait for them.
 void MainWindow::OnChangeStyle() {}
 void MainWindow::OnAddWatermarks() {}
 
