@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kMinimumWidth = 320;
 constexpr int kMinimumHeight = 240;
-constexpr int kStartWidth = 820;
+constexpr int kStartWidth = 780;
 constexpr int kStartHeight = 560;
 
 // A child's place given by its edges, right and bottom exclusive.
