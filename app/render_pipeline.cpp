@@ -26,8 +26,18 @@ DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status, const R
 
   SourceList* sources = GetSourceList();
   ImageSource* source = sources != nullptr ? sources->Current() : nullptr;
+  if (source == nullptr) return nullptr;
+  return RenderSource(*source, sourcePath, status, hooks);
+}
+
+DibImage* RenderSource(ImageSource& sourceRecord, const std::string& sourcePath,
+                       RenderStatus* status, const RenderHooks& hooks) {
+  RenderStatus ignored;
+  if (status == nullptr) status = &ignored;
+  *status = RenderStatus::kNothingToRender;
+  ImageSource* source = &sourceRecord;
   const TargetSize* target = GetTargetSize();
-  if (source == nullptr || target == nullptr || sourcePath.empty()) return nullptr;
+  if (target == nullptr || sourcePath.empty()) return nullptr;
 
   const imaging::MaskSettings* mask = imaging::GetMaskSettings();
   const uint32_t background = mask != nullptr ? mask->background : imaging::kDefaultStyleBackground;

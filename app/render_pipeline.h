@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "app/image_source.h"
 #include "host/abi/dib_image.h"
 
 namespace velmora::app {
@@ -35,6 +36,12 @@ struct RenderHooks {
 // file opened in the main window; the text watermark may print its name or date.
 DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status);
 DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status, const RenderHooks& hooks);
+
+// The same steps for a given source, which need not be in the SourceList: the batch
+// renders many sources at once, each with its own crop state, while the settings stay
+// as they are. Safe to call from several threads while no setting changes.
+DibImage* RenderSource(ImageSource& source, const std::string& sourcePath, RenderStatus* status,
+                       const RenderHooks& hooks = {});
 
 // Renders the job and writes it to `outputPath` in the format of its extension, with
 // the settings last handed to that writer. Shows "Can't generate image!" when the

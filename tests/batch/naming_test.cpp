@@ -1,0 +1,94 @@
+// Output names: the tokens, the counter, case and spaces, and the templates refused.
+#include "app/batch/naming.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace velmora::batch {
+namespace {
+
+struct NameCase_ {
+  const char* nameTemplate;
+  NameCase letterCase;
+  const char* spaces;  // null: keep spaces
+  int64_t counter;
+  const char* expected;
+};
+
+TEST(BatchNaming, TokensCaseAndSpaces) {
+  const NameCase_ cases[] = {
+      {"{name}", NameCase::kKeep, nullptr, 1, "Beach Day.2"},
+      {"{name}_{ext}", NameCase::kKeep, nullptr, 1, "Beach Day.2_JPG"},
+      {"{n}", NameCase::kKeep, nullptr, 7, "7"},
+      {"{n:3}-{name}", NameCase::kKeep, nullptr, 7, "007-Beach Day.2"},
+      {"{n:2}", NameCase::kKeep, nullptr, 1234, "1234"},  // wider than asked: whole
+      {"{w}x{h}", NameCase::kKeep, nullptr, 1, "320x213"},
+      {"{folder}-{name}", NameCase::kKeep, nullptr, 1, "Holiday 2004-Beach Day.2"},
+      {"{name}", NameCase::kLower, nullptr, 1, "beach day.2"},
+      {"{name}-{ext}", NameCase::kUpper, "_", 1, "BEACH_DAY.2-JPG"},
+      {"{name} thumb", NameCase::kKeep, "", 1, "BeachDay.2thumb"},
+      {"plain text", NameCase::kKeep, "-", 1, "plain-text"},
+  };
+  for (const auto& c : cases) {
+    NamingRules rules;
+    rules.nameTemplate = c.nameTemplate;
+    rules.letterCase = c.letterCase;
+    if (c.spaces != nullptr) rules.spaces = c.spaces;
+    NameFacts facts{"/photos/Holiday 2004/Beach Day.2.JPG", c.counter, 320, 213};
+    std::string error;
+    EXPECT_TRUE(CheckNameTemplate(c.nameTemplate, error)) << error;
+    EXPECT_EQ(ExpandName(rules, facts), c.expected) << c.nameTemplate;
+  }
+}
+
+// A name without an extension has an empty {ext}; a file in the current folder has no
+// {folder}; a dot-file's dot belongs to its name.
+TEST(BatchNaming, MissingParts) {
+  NamingRules rules;
+  rules.nameTemplate = "[{folder}][{name}][{ext}]";
+  EXPECT_EQ(ExpandName(rules, {"README", 1, 0, 0}), "[][README][]");
+  EXPECT_EQ(ExpandName(rules, {"a/.hidden", 1, 0, 0}), "[a][.hidden][]");
+}
+
+// Date tokens take the file's date; a "#" that a file's own name brings in stays as it is.
+TEST(BatchNaming, DateTokensOnlyInTheTemplate) {
+  setenv("LC_TIME", "C", 1);
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("velmora-naming-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "shot #dd.jpg").string();
+  std::ofstream(path) << "x";
+  NamingRules rules;
+  rules.nameTemplate = "#yyyy-{name}";
+  const std::string name = ExpandName(rules, {path, 1, 0, 0});
+  ASSERT_EQ(name.size(), std::string("2026-shot #dd").size()) << name;
+  EXPECT_EQ(name.substr(4), "-shot #dd");
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(name[i])));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(BatchNaming, RefusedTemplates) {
+  const char* const refused[] = {"",       "{name", "name}", "{nam}",    "{n:0}",
+                                 "{n:19}", "{n:x}", "{n:}",  "a/{name}", "{}"};
+  for (const char* t : refused) {
+    std::string error;
+    EXPECT_FALSE(CheckNameTemplate(t, error)) << t;
+    EXPECT_FALSE(error.empty()) << t;
+  }
+  EXPECT_TRUE(NameTemplateUsesSize("{name}_{w}"));
+  EXPECT_FALSE(NameTemplateUsesSize("{name}_w"));
+}
+
+TEST(BatchNaming, ExtensionFollowsTheFormat) {
+  EXPECT_EQ(ExtensionForFormat("JPEG"), "jpg");
+  EXPECT_EQ(ExtensionForFormat("png"), "png");
+  EXPECT_EQ(ExtensionForFormat("tga"), "tga");
+  EXPECT_EQ(ExtensionForFormat("tiff"), "");
+}
+
+}  // namespace
+}  // namespace velmora::batch
