@@ -771,9 +771,9 @@ std::vector<Shape> AllShapes() {
                                 {-0.38, 0.96},
                                 {-0.7, 0.64},
                                 {-0.7, -0.64}})},
-      {"star", polygon(Star(5, 0.99, 0.42))},
-      {"six-pointed star", polygon(Star(6, 0.99, 0.58))},
-      {"eight-pointed star", polygon(Star(8, 0.99, 0.55))},
+      {"star", polygon(Star(5, 0.96, 0.41))},
+      {"six-pointed star", polygon(Star(6, 0.96, 0.56))},
+      {"eight-pointed star", polygon(Star(8, 0.96, 0.53))},
       {"heart", hard(InHeart)},
       {"cloud", hard([cloudWobble](double x, double y) {
          x /= 0.94;
@@ -788,9 +788,9 @@ std::vector<Shape> AllShapes() {
          return false;
        })},
       {"vignette",
-       soft([](double x, double y) { return 1 - SmoothStep(0.5, 1.0, std::hypot(x, y)); })},
+       soft([](double x, double y) { return 1 - SmoothStep(0.5, 0.97, std::hypot(x, y)); })},
       {"soft rectangle", soft([](double x, double y) {
-         return SmoothStep(1.0, 0.72, std::abs(x)) * SmoothStep(1.0, 0.72, std::abs(y));
+         return SmoothStep(0.97, 0.7, std::abs(x)) * SmoothStep(0.97, 0.7, std::abs(y));
        })},
       {"torn paper", hard([=](double x, double y) {
          return y > -1 + tornTop.At(x) && y < 1 - tornBottom.At(x) && x > -1 + tornLeft.At(y) &&
@@ -847,7 +847,7 @@ std::vector<Shape> AllShapes() {
        })},
       {"oval", hard([](double x, double y) { return x * x / 0.9 + y * y / 0.42 < 1; })},
       {"soft ellipse",
-       soft([](double x, double y) { return SmoothStep(1.0, 0.8, std::hypot(x * 1.35, y)); })},
+       soft([](double x, double y) { return SmoothStep(0.97, 0.78, std::hypot(x * 1.35, y)); })},
       {"wavy rectangle", hard([](double x, double y) {
          const double wx = 0.85 + 0.09 * std::sin(y * 4 * kPi);
          const double wy = 0.85 + 0.09 * std::sin(x * 4 * kPi);
@@ -886,13 +886,13 @@ std::vector<Shape> AllShapes() {
          const double r = std::hypot(x, y);
          return r < 0.6 || (r > 0.7 && r < 0.95);
        })},
-      {"four-pointed star", polygon(Star(4, 0.99, 0.3))},
+      {"four-pointed star", polygon(Star(4, 0.96, 0.29))},
       {"horizontal band",
        soft([](double, double y) { return SmoothStep(0.85, 0.45, std::abs(y)); })},
       {"soft rounded rectangle", soft([](double x, double y) {
          const double d =
              std::hypot(std::max(std::abs(x) - 0.45, 0.0), std::max(std::abs(y) - 0.15, 0.0));
-         return SmoothStep(0.55, 0.25, d);
+         return SmoothStep(0.52, 0.22, d);
        })},
   };
   for (std::vector<Shape> more : {FamilyShapes(), LetterShapes()}) {
