@@ -161,7 +161,13 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
   ApplySkin();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // Closing moves the focus out of a size field, which commits it: by then the window
+  // is half destroyed, so nothing may reach its handlers any more.
+  for (QLineEdit* field : {width_, height_}) {
+    if (ui::CommitEdit* commit = ui::CommitEdit::Of(field)) commit->disconnect(this);
+  }
+}
 
 void MainWindow::BuildControls() {
   const auto button = [this](int32_t id, const char* text, QRect place) {
