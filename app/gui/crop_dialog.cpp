@@ -92,6 +92,8 @@ CropDialog::CropDialog(QWidget* parent, app::ImageSource& source)
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
   ui::SkinControl::SkinDialog(this);
+  // The skin writes texts white for its blue panels; this dialog is button-face grey.
+  liveUpdate_->setStyleSheet("QCheckBox { color: palette(button-text); }");
   LayOut();
   editor_->SetSource(&source_, source_.path);
   editor_->Load();

@@ -36,6 +36,8 @@ OpenDialog::OpenDialog(QWidget* parent) : QFileDialog(parent, kTitle) {
     grid->addWidget(group_, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
   }
 
+  resize(760, 440);  // room for the list's size and type columns beside the preview
+
   connect(this, &QFileDialog::currentChanged, this,
           [this](const QString& path) { OnSelection(path); });
   // Names typed into the name field count as the selection too.

@@ -3,17 +3,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QPixmap>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QPixmap>
 #include <QTimer>
 #include <memory>
 
 #include "app/gui/about_box.h"
 #include "app/gui/bmp_settings_dialog.h"
+#include "app/gui/crop_dialog.h"
 #include "app/gui/full_size_dialog.h"
 #include "app/gui/gif_settings_dialog.h"
 #include "app/gui/jpeg_settings_dialog.h"
 #include "app/gui/main_window.h"
+#include "app/gui/open_dialog.h"
 #include "app/gui/options_dialog.h"
 #include "app/gui/png_settings_dialog.h"
 #include "app/job_settings.h"
@@ -74,6 +77,18 @@ int TakeScreenshots(MainWindow& window, const QString& folder, const QString& pi
   {
     FullSizeDialog dialog(&window, source);
     shot(dialog, "full-size-view.png");
+  }
+  {
+    OpenDialog dialog(&window);
+    const QFileInfo chosen(picture);
+    dialog.setDirectory(chosen.absolutePath());
+    dialog.selectFile(chosen.fileName());
+    dialog.OnSelection(chosen.absoluteFilePath());
+    shot(dialog, "open-dialog.png");
+  }
+  if (app::ImageSource* current = app::GetSourceList()->Current()) {
+    CropDialog dialog(&window, *current);
+    shot(dialog, "crop.png");
   }
   return failures;
 }
