@@ -9,6 +9,7 @@
 #include "app/cli/library_reasons.h"
 #include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
+#include "app/cli/render_job.h"
 #include "app/cli/render_options.h"
 #include "app/cli/standard_streams.h"
 #include "app/job_settings.h"
@@ -28,18 +29,9 @@ namespace velmora::cli {
 namespace {
 
 // Fills the job settings from the options; false with a message when an index names
-// nothing that was loaded.
+// nothing that was loaded or the frame is not there.
 bool ApplyOptions(const RenderOptions& options) {
-  app::TargetSize* target = app::GetTargetSize();
-  // The main window sets its target when it opens.
-  target->width = app::kWindowTargetWidth;
-  target->height = app::kWindowTargetHeight;
-  if (options.width) {
-    target->width = *options.width;
-    target->height = *options.height;
-  }
-  if (options.bind) app::SetSizeLockMode(*options.bind);
-  if (options.noResize) *app::GetResizeEnabled() = 0;
+  if (!ApplyJobSettings(options)) return false;
 
   // Opening the file.
   app::SourceList* sources = app::GetSourceList();
@@ -67,103 +59,6 @@ bool ApplyOptions(const RenderOptions& options) {
   }
   for (int32_t press = 0; press < options.turns; ++press) sources->TurnSelectedRight();
   if (options.crop) source->manualRect = *options.crop;
-
-  imaging::SharpenSettings* sharpen = app::GetSharpenSettings();
-  if (options.sharpen) sharpen->opacity = *options.sharpen;
-  if (options.sharpen || options.sharpenDefault) sharpen->enabled = 1;
-
-  imaging::StyleSelection* selection = imaging::GetStyleSelection();
-  if (options.style) {
-    const size_t loaded = imaging::GetStyleList().size();
-    if (static_cast<size_t>(*options.style) >= loaded) {
-      PrintError("no style " + std::to_string(*options.style) + " (" + std::to_string(loaded) +
-                 " loaded)");
-      return false;
-    }
-    selection->styleIndex = *options.style;
-  }
-  if (options.effect) selection->effectFlags = *options.effect;
-  if (options.plain) {
-    // The plain rectangle: style 0 with the original effect draws nothing around it.
-    selection->styleIndex = 0;
-    selection->effectFlags = imaging::kEffectOriginal;
-    imaging::SetStyleKind(imaging::kStyleKindStyles);
-  }
-  if (options.stylesKind) imaging::SetStyleKind(*options.stylesKind);
-
-  imaging::MaskSettings* mask = imaging::GetMaskSettings();
-  if (options.mask) {
-    const size_t loaded = imaging::GetMaskList().size();
-    if (static_cast<size_t>(*options.mask) >= loaded) {
-      PrintError("no mask " + std::to_string(*options.mask) + " (" + std::to_string(loaded) +
-                 " loaded)");
-      return false;
-    }
-    *imaging::GetMaskIndex() = *options.mask;
-  }
-  if (options.maskFit) mask->fill = 0;
-  if (options.maskInvert) mask->invert = 1;
-  if (options.maskFlipH) mask->flipHorizontal = 1;
-  if (options.maskFlipV) mask->flipVertical = 1;
-  if (options.maskTurn) mask->turn = *options.maskTurn;
-  if (options.background) mask->background = *options.background;
-  // The styles dialog prepares the mask when it closes with OK.
-  imaging::PrepareMask();
-
-  app::OutputFormatSettings* output = app::GetOutputFormatSettings();
-  output->jpegQuality = options.format.jpegQuality;
-  output->gifColours = options.format.gifColours;
-  output->pngColourMode = options.format.pngColourMode;
-  output->pngInterlaced = options.format.pngInterlaced;
-  output->bmpBits = options.format.bmpBits;
-  HandOverFormatOptions(options.format);
-
-  *watermark::GetWatermarkSettings() = options.watermark;
-  return true;
-}
-
-// The desktop program draws without a logo it cannot read and with whatever font
-// fontconfig offers; on the command line the user named them, so say so instead.
-bool CheckNamedFiles(const RenderOptions& options) {
-  const watermark::WatermarkSettings& marks = options.watermark;
-  if (!marks.logoPath.empty()) {
-    std::string extension =
-        marks.logoPath.substr(std::min(marks.logoPath.size(), marks.logoPath.find_last_of('.')));
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    DibImage* logo = nullptr;
-    {
-      LibraryReasons reasons(marks.logoPath);
-      if (extension == ".ico") {
-        logo = watermark::ReadIconImage(host::Raster(), marks.logoPath, marks.logoIconIndex);
-      } else if (host::FindModuleForFile(marks.logoPath) != nullptr) {
-        int32_t err = 0;
-        logo = host::ReadImage(marks.logoPath, nullptr, &err);
-      }
-    }
-    if (logo == nullptr) {
-      PrintError("--logo " + marks.logoPath + ": " + DescribeUnreadable(marks.logoPath));
-      return false;
-    }
-    host::Raster()->FreeImage32(logo);
-  }
-  if (options.fontGiven && !marks.watermarkText.empty() &&
-      marks.watermarkText != watermark::kExampleText) {
-    const std::string& wanted = marks.textFont.faceName;
-    const text::FontFamilyMatch match = text::MatchFontFamily(marks.textFont);
-    if (!match.found) {
-      PrintError("--font " + wanted + ": no outline font is installed");
-      return false;
-    }
-    if (!match.exact && !match.standIn) {
-      PrintError("--font " + wanted + ": no such font family is installed (the nearest is " +
-                 match.family + ")");
-      return false;
-    }
-    if (!match.exact) {
-      std::cerr << "velmora-cli: --font " << wanted << " is not installed; using " << match.family
-                << '\n';
-    }
-  }
   return true;
 }
 
@@ -172,7 +67,9 @@ constexpr const char* kUsage = "render INPUT -o OUTPUT [options]";
 int Run(const std::vector<std::string>& args) {
   RenderOptions options;
   std::string error;
-  if (!ParseRenderOptions(args, options, error)) return UsageError(error);
+  std::vector<std::string> expanded;
+  if (!ExpandJobFiles(args, kForRender, nullptr, expanded, error)) return UsageError(error);
+  if (!ParseRenderOptions(expanded, options, error)) return UsageError(error);
   if (options.help) {
     std::cout << "Usage: velmora-cli " << kUsage << "\n"
               << "Makes the main window's job headless: fit, crop, turn, sharpen, frame or\n"

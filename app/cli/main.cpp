@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     // Commands with options answer --help themselves, from the option table; the
     // others with their usage line.
-    static const std::set<std::string> kOwnHelp = {"convert", "thumbnail", "render", "info"};
+    static const std::set<std::string> kOwnHelp = {"convert", "thumbnail", "render", "info",
+                                                   "batch"};
     if (kOwnHelp.count(first) == 0) {
       for (const std::string& arg : rest) {
         if (arg == "--") break;

@@ -17,6 +17,8 @@ const char* const kCrop = "Crop, turns and sharpening";
 const char* const kStyles = "Style or mask";
 const char* const kLogo = "Logo watermark";
 const char* const kText = "Text watermark";
+const char* const kJob = "Job file";
+const char* const kBatch = "Batch: inputs, names and lists";
 
 }  // namespace
 
@@ -26,7 +28,9 @@ const std::vector<OptionSpec>& OptionTable() {
        nullptr, kForConvert | kForThumbnail | kForRender, kOutput},
       {"--format", nullptr, kValue, "EXT",
        "the output's format (jpg, png, gif, bmp, tga) when it is written to standard output",
-       "from the output's extension", kForWriting, kOutput},
+       "from the output's extension", kForConvert | kForThumbnail | kForRender, kOutput},
+      {"--format", nullptr, kValue, "jpg|png|gif|bmp|tga",
+       "the pictures' format; their extension follows it", "jpg", kForBatch, kOutput},
       {"--overwrite-input", nullptr, kSwitch, nullptr, "allow the output to replace the input file",
        nullptr, kForConvert | kForThumbnail | kForRender, kOutput},
       {"--background", nullptr, kValue, "RRGGBB",
@@ -127,6 +131,46 @@ const std::vector<OptionSpec>& OptionTable() {
        kForRenderJobs, kText},
       {"--date-source", nullptr, kValue, "file|now", "date of the source file's creation or today",
        "file", kForRenderJobs, kText},
+
+      {"--job", nullptr, kValue, "FILE",
+       "take the job's settings from a job file (JSON); options given beside it win", nullptr,
+       kForRenderJobs, kJob},
+      {"--save-job", nullptr, kValue, "FILE", "write the settings given as a job file and stop",
+       nullptr, kForBatch, kJob},
+
+      {"--output", "-o", kValue, "FOLDER", "write the pictures into this folder (required)",
+       nullptr, kForBatch, kBatch},
+      {"--recursive", "-r", kSwitch, nullptr,
+       "take the pictures of every folder below, keeping the tree", nullptr, kForBatch, kBatch},
+      {"--from", nullptr, kValue, "FILE",
+       "take inputs from a list, one a line; - is standard input", nullptr, kForBatch, kBatch},
+      {"--name", nullptr, kValue, "TEMPLATE",
+       "output names: {name} {ext} {n} {n:WIDTH} {w} {h} {folder} and the date tokens", "{name}",
+       kForBatch, kBatch},
+      {"--counter-start", nullptr, kValue, "N", "first value of {n}", "1", kForBatch, kBatch},
+      {"--counter-step", nullptr, kValue, "N", "step of {n}", "1", kForBatch, kBatch},
+      {"--case", nullptr, kValue, "lower|upper", "letter case of the names", "as made", kForBatch,
+       kBatch},
+      {"--spaces", nullptr, kValue, "X", "replace spaces in the names by X", nullptr, kForBatch,
+       kBatch},
+      {"--if-exists", nullptr, kValue, "skip|overwrite|rename",
+       "what to do with an existing output (an input is never overwritten)", "rename", kForBatch,
+       kBatch},
+      {"--jobs", nullptr, kValue, "N", "pictures rendered at once", "one per core", kForBatch,
+       kBatch},
+      {"--list", nullptr, kValue, "html,csv,json", "the file lists to write, or none",
+       "html,csv,json", kForBatch, kBatch},
+      {"--shard", nullptr, kValue, "K/N", "take only share K of N of the inputs", nullptr,
+       kForBatch, kBatch},
+      {"--merge", nullptr, kValue, "FOLDER", "merge the shards' file lists in FOLDER and stop",
+       nullptr, kForBatch, kBatch},
+      {"--dry-run", nullptr, kSwitch, nullptr, "print the planned names; write nothing", nullptr,
+       kForBatch, kBatch},
+      {"--progress", nullptr, kValue, "bar|json|none",
+       "progress on standard error (bar, on a terminal) or one JSON line per picture on standard "
+       "output",
+       "bar", kForBatch, kBatch},
+      {"--quiet", "-q", kSwitch, nullptr, "no progress and no summary", nullptr, kForBatch, kBatch},
   };
   return table;
 }

@@ -1,0 +1,432 @@
+// batch INPUT... -o FOLDER [options]: many pictures through one job into a folder, with
+// renaming rules, an existing-file policy, several workers, generated file lists and
+// shards of a collection for many machines.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/batch/batch_engine.h"
+#include "app/batch/batch_plan.h"
+#include "app/batch/file_lists.h"
+#include "app/batch/inputs.h"
+#include "app/batch/job_file.h"
+#include "app/batch/json_value.h"
+#include "app/batch/naming.h"
+#include "app/cli/arguments.h"
+#include "app/cli/command.h"
+#include "app/cli/file_diagnosis.h"
+#include "app/cli/option_table.h"
+#include "app/cli/render_job.h"
+#include "app/cli/render_options.h"
+#include "app/startup.h"
+#include "host/image_file_services.h"
+#include "host/plugin_host.h"
+#include "imaging/styles/style_settings.h"
+
+namespace velmora::cli {
+namespace {
+
+constexpr const char* kUsage = "batch INPUT... -o FOLDER [options]";
+
+enum class ProgressMode { kBar, kJson, kNone };
+
+struct BatchArguments {
+  std::vector<std::string> inputs;
+  std::vector<std::string> lists;  // --from
+  bool recursive = false;
+  batch::PlanOptions plan;
+  int32_t jobs = 0;
+  batch::ListKinds kinds;
+  bool dryRun = false;
+  bool quiet = false;
+  ProgressMode progress = ProgressMode::kBar;
+  std::string merge;
+  std::string saveJob;
+  std::vector<std::string> renderArguments;
+  RenderOptions render;
+  bool help = false;
+};
+
+// One batch option's value; empty when it is fine.
+std::string ParseBatchOption(const std::string& name, const std::string& value,
+                             BatchArguments& out) {
+  if (name == "--output") {
+    out.plan.outputFolder = value;
+  } else if (name == "--recursive") {
+    out.recursive = true;
+  } else if (name == "--from") {
+    out.lists.push_back(value);
+  } else if (name == "--name") {
+    std::string error;
+    if (!batch::CheckNameTemplate(value, error)) return "--name: " + error;
+    out.plan.naming.nameTemplate = value;
+  } else if (name == "--counter-start" || name == "--counter-step") {
+    const auto number = ParseInteger(value, -1000000000, 1000000000);
+    if (!number) return name + " takes a whole number";
+    (name == "--counter-start" ? out.plan.naming.counterStart : out.plan.naming.counterStep) =
+        *number;
+  } else if (name == "--case") {
+    if (value == "lower")
+      out.plan.naming.letterCase = batch::NameCase::kLower;
+    else if (value == "upper")
+      out.plan.naming.letterCase = batch::NameCase::kUpper;
+    else
+      return "--case takes lower or upper";
+  } else if (name == "--spaces") {
+    if (value.find('/') != std::string::npos) return "--spaces may not hold a /";
+    out.plan.naming.spaces = value;
+  } else if (name == "--if-exists") {
+    if (value == "skip")
+      out.plan.ifExists = batch::ExistingPolicy::kSkip;
+    else if (value == "overwrite")
+      out.plan.ifExists = batch::ExistingPolicy::kOverwrite;
+    else if (value == "rename")
+      out.plan.ifExists = batch::ExistingPolicy::kRename;
+    else
+      return "--if-exists takes skip, overwrite or rename";
+  } else if (name == "--jobs") {
+    const auto jobs = ParseInteger(value, 1, 256);
+    if (!jobs) return "--jobs takes 1 to 256";
+    out.jobs = *jobs;
+  } else if (name == "--list") {
+    std::string error;
+    if (!batch::ParseListKinds(value, out.kinds, error)) return error;
+  } else if (name == "--shard") {
+    const size_t slash = value.find('/');
+    const auto k = slash == std::string::npos ? std::nullopt
+                                              : ParseInteger(value.substr(0, slash), 1, 1000000);
+    const auto n = slash == std::string::npos ? std::nullopt
+                                              : ParseInteger(value.substr(slash + 1), 1, 1000000);
+    if (!k || !n || *k > *n) return "--shard takes K/N with 1 <= K <= N";
+    out.plan.shardIndex = *k;
+    out.plan.shardCount = *n;
+  } else if (name == "--merge") {
+    out.merge = value;
+  } else if (name == "--save-job") {
+    out.saveJob = value;
+  } else if (name == "--dry-run") {
+    out.dryRun = true;
+  } else if (name == "--quiet") {
+    out.quiet = true;
+  } else if (name == "--progress") {
+    if (value == "bar")
+      out.progress = ProgressMode::kBar;
+    else if (value == "json")
+      out.progress = ProgressMode::kJson;
+    else if (value == "none")
+      out.progress = ProgressMode::kNone;
+    else
+      return "--progress takes bar, json or none";
+  } else if (name == "--format") {
+    if (batch::ExtensionForFormat(value).empty()) return "--format takes jpg, png, gif, bmp or tga";
+    out.plan.extension = batch::ExtensionForFormat(value);
+  }
+  return "";
+}
+
+bool IsBatchOnlyOption(const std::string& name) {
+  for (const OptionSpec& spec : OptionTable()) {
+    if (spec.commands == kForBatch && name == spec.name) return true;
+  }
+  return false;
+}
+
+bool TakesValue(const std::string& name) {
+  for (const OptionSpec& spec : OptionTable()) {
+    if ((spec.commands & kForBatch) != 0 && name == spec.name) {
+      return spec.value == ValueKind::kRequired;
+    }
+  }
+  return false;
+}
+
+// False with `error` on a usage error.
+bool ParseBatchArguments(const std::vector<std::string>& args, BatchArguments& out,
+                         CommandLine& line, std::string& error) {
+  std::vector<std::string> expanded;
+  const BatchOptionCheck check = [](const std::string& name, const std::string& value) {
+    BatchArguments scratch;
+    return ParseBatchOption(name, value, scratch);
+  };
+  if (!ExpandJobFiles(args, kForBatch, check, expanded, error)) return false;
+  if (!ReadCommandLine(expanded, kForBatch, line, error)) return false;
+  if (line.help) {
+    out.help = true;
+    return true;
+  }
+  for (size_t i = 0; i < line.options.size(); ++i) {
+    const std::string& name = line.options[i];
+    if (!IsBatchOnlyOption(name)) {
+      out.renderArguments.push_back(name);
+      if (TakesValue(name)) out.renderArguments.push_back(line.options[++i]);
+      continue;
+    }
+    const std::string value = TakesValue(name) ? line.options[++i] : "";
+    error = ParseBatchOption(name, value, out);
+    if (!error.empty()) return false;
+  }
+  // --format names the pictures' format here; render takes it for standard output.
+  for (size_t i = 0; i + 1 < out.renderArguments.size(); ++i) {
+    if (out.renderArguments[i] == "--format") {
+      error = ParseBatchOption("--format", out.renderArguments[i + 1], out);
+      if (!error.empty()) return false;
+    }
+  }
+  for (const std::string& file : line.files) {
+    if (file == "-") {
+      error = "batch reads standard input only as a list of inputs (--from -)";
+      return false;
+    }
+    out.inputs.push_back(file);
+  }
+  if (!out.merge.empty() || !out.saveJob.empty()) return true;
+  if (out.inputs.empty() && out.lists.empty()) {
+    error = "batch needs inputs: files, folders or --from LIST";
+    return false;
+  }
+  if (out.plan.outputFolder.empty()) {
+    error = "batch needs an output folder (-o FOLDER)";
+    return false;
+  }
+  std::vector<std::string> probe = out.renderArguments;
+  probe.insert(probe.end(), {"-o", "batch." + out.plan.extension, "--", "batch-input"});
+  return ParseRenderOptions(probe, out.render, error);
+}
+
+std::atomic<bool> stopRequested{false};
+
+void OnStopSignal(int) { stopRequested = true; }
+
+// Ctrl+C and SIGTERM finish the pictures under way and stop; a second one ends at once.
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+std::string Duration(double seconds) {
+  const int64_t whole = static_cast<int64_t>(seconds + 0.5);
+  char buffer[32];
+  if (whole >= 3600) {
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
+                  static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60));
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld", static_cast<long long>(whole / 60),
+                  static_cast<long long>(whole % 60));
+  }
+  return buffer;
+}
+
+std::string ProgressLine(const batch::BatchItem& item, int64_t finished, int64_t total) {
+  return "{\"finished\": " + std::to_string(finished) + ", \"total\": " + std::to_string(total) +
+         ", \"index\": " + std::to_string(item.index) +
+         ", \"source\": " + batch::JsonQuote(item.input.path) +
+         ", \"output\": " + batch::JsonQuote(item.output) +
+         ", \"width\": " + std::to_string(item.width) +
+         ", \"height\": " + std::to_string(item.height) +
+         ", \"bytes\": " + std::to_string(item.bytes) + ", \"status\": \"" +
+         batch::StatusName(item.status) + "\", \"reason\": " + batch::JsonQuote(item.reason) +
+         "}\n";
+}
+
+int Run(const std::vector<std::string>& args) {
+  BatchArguments arguments;
+  CommandLine line;
+  std::string error;
+  if (!ParseBatchArguments(args, arguments, line, error)) return UsageError(error);
+  if (arguments.help) {
+    std::cout << "Usage: velmora-cli " << kUsage << "\n"
+              << "Renders every picture of the inputs (files, folders, lists) with one job\n"
+                 "into FOLDER, named by --name, several at once, and writes index.html,\n"
+                 "manifest.csv and manifest.json there.\n"
+              << OptionsHelp(kForBatch);
+    return 0;
+  }
+  if (!arguments.saveJob.empty()) {
+    if (!batch::WriteJobFile(arguments.saveJob, JobFromOptions(line.options), error)) {
+      PrintError(error);
+      return 1;
+    }
+    return 0;
+  }
+  if (!arguments.merge.empty()) {
+    if (!batch::MergeShardLists(arguments.merge, arguments.kinds, error)) {
+      PrintError(error);
+      return 1;
+    }
+    return 0;
+  }
+
+  app::StartUp();
+  const RenderOptions& render = arguments.render;
+  if (!ApplyJobSettings(render) || !CheckNamedFiles(render)) return 1;
+  const batch::PictureSetup setup = PictureSetupFor(render);
+
+  std::vector<batch::InputItem> inputs;
+  std::vector<batch::InputProblem> problems;
+  for (const std::string& input : arguments.inputs) {
+    batch::AddInput(input, arguments.recursive, inputs, problems);
+  }
+  for (const std::string& list : arguments.lists) {
+    if (list == "-") {
+      batch::AddListedInputs(std::cin, arguments.recursive, inputs, problems);
+      continue;
+    }
+    std::ifstream in(list);
+    if (!in) {
+      PrintError(list + ": cannot read the list: " + DescribeUnreadable(list));
+      return 1;
+    }
+    batch::AddListedInputs(in, arguments.recursive, inputs, problems);
+  }
+
+  std::vector<batch::BatchItem> plan;
+  const auto readable = [](const std::string& path) {
+    return host::FindModuleForFile(path) != nullptr;
+  };
+  const auto size = [&](const std::string& path, int32_t* width, int32_t* height) {
+    return batch::PredictRenderedSize(path, setup, width, height);
+  };
+  if (!batch::PlanBatch(inputs, arguments.plan, readable, size, plan, error)) {
+    PrintError(error);
+    return 1;
+  }
+  // Inputs that name nothing are failures of this run (of the first shard only, so
+  // that merged lists hold each once).
+  if (arguments.plan.shardIndex == 1) {
+    for (const batch::InputProblem& problem : problems) {
+      batch::BatchItem item;
+      item.index = static_cast<int64_t>(inputs.size() + (&problem - problems.data()));
+      item.input.path = problem.path;
+      item.status = batch::ItemStatus::kFailed;
+      item.reason = problem.reason;
+      plan.push_back(item);
+    }
+  }
+
+  if (arguments.dryRun) {
+    for (const batch::BatchItem& item : plan) {
+      if (item.status == batch::ItemStatus::kPending) {
+        std::cout << item.input.path << " -> " << item.output << '\n';
+      } else {
+        std::cout << item.input.path << ": " << batch::StatusName(item.status) << " ("
+                  << item.reason << ")\n";
+      }
+    }
+    return 0;
+  }
+
+  struct stat facts {};
+  if (stat(arguments.plan.outputFolder.c_str(), &facts) != 0) {
+    std::string folder;
+    for (size_t at = 0; at != std::string::npos;) {
+      at = arguments.plan.outputFolder.find('/', at + 1);
+      folder = arguments.plan.outputFolder.substr(0, at);
+      if (!folder.empty()) mkdir(folder.c_str(), 0777);
+    }
+  }
+  if (stat(arguments.plan.outputFolder.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode)) {
+    PrintError(arguments.plan.outputFolder + ": cannot make the output folder: " +
+               DescribeUnwritable(arguments.plan.outputFolder + "/x"));
+    return 1;
+  }
+
+  // The outside of a frame or mask left transparent by --background none stays so where
+  // the format holds it, else lies on white, as render does. The format is the same for
+  // every picture, so the writer's settings are handed over once, before the workers.
+  const bool transparent = render.background == imaging::kTransparentBackground;
+  const std::string& extension = arguments.plan.extension;
+  const bool png = extension == "png";
+  const bool keepsAlpha =
+      (png && (!render.format.pngColoursGiven || render.format.pngColourMode == 3)) ||
+      extension == "tga" || (extension == "bmp" && render.format.bmpBits == 32);
+  if (transparent && keepsAlpha && png && render.format.pngColourMode != 3) {
+    host::SetPngSettings(3, render.format.pngInterlaced, 1);
+  }
+
+  // Libraries that print their reasons on standard output print them on standard error
+  // while the workers run; standard output keeps the progress lines.
+  std::fflush(stdout);
+  const int results = dup(STDOUT_FILENO);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  FILE* resultStream = results >= 0 ? fdopen(results, "w") : nullptr;
+
+  const bool bar =
+      arguments.progress == ProgressMode::kBar && !arguments.quiet && isatty(STDERR_FILENO) != 0;
+  const bool json = arguments.progress == ProgressMode::kJson && !arguments.quiet;
+  const auto started = std::chrono::steady_clock::now();
+  batch::RunHooks hooks;
+  hooks.whyUnreadable = DescribeUnreadable;
+  hooks.whyUnwritable = DescribeUnwritable;
+  if (transparent && !keepsAlpha) {
+    hooks.beforeWrite = [](const batch::BatchItem&, DibImage* picture) {
+      host::Raster()->FlattenOnColour(picture, MakePixel(255, 255, 255));
+    };
+  }
+  hooks.progress = [&](const batch::BatchItem& item, int64_t finished, int64_t total) {
+    if (item.status == batch::ItemStatus::kFailed) {
+      if (bar) std::cerr << "\r\033[K";
+      PrintError(item.input.path + ": " + item.reason);
+    }
+    if (json && resultStream != nullptr) {
+      std::fputs(ProgressLine(item, finished, total).c_str(), resultStream);
+      std::fflush(resultStream);
+    }
+    if (bar) {
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      const double rate = seconds > 0 ? static_cast<double>(finished) / seconds : 0;
+      constexpr int kWidth = 24;
+      const int filled = static_cast<int>(kWidth * finished / std::max<int64_t>(total, 1));
+      std::cerr << "\r" << finished << "/" << total << " [" << std::string(filled, '#')
+                << std::string(kWidth - filled, '.') << "] ";
+      char figures[64];
+      std::snprintf(figures, sizeof figures, "%.1f/s", rate);
+      std::cerr << figures;
+      if (rate > 0 && finished < total) {
+        std::cerr << "  " << Duration(static_cast<double>(total - finished) / rate) << " left";
+      }
+      std::cerr << "\033[K" << std::flush;
+    }
+  };
+
+  stopRequested = false;
+  CatchStopSignals();
+  const batch::BatchSummary summary =
+      batch::RunBatch(plan, setup, arguments.jobs, hooks, &stopRequested);
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  if (bar) std::cerr << "\n";
+  if (resultStream != nullptr) std::fclose(resultStream);
+
+  // The lists describe what is there now, also after a stop.
+  const std::string suffix =
+      batch::ShardSuffix(arguments.plan.shardIndex, arguments.plan.shardCount);
+  bool listsWritten =
+      batch::WriteFileLists(arguments.plan.outputFolder, plan, arguments.kinds, suffix, error);
+  if (!listsWritten) PrintError(error);
+  if (!arguments.quiet) {
+    std::cerr << "velmora-cli: " << summary.done << " done, " << summary.skipped << " skipped, "
+              << summary.failed << " failed"
+              << (summary.stopped ? "; stopped (run again with --if-exists skip to finish)" : "")
+              << '\n';
+  }
+  if (summary.stopped) return 130;
+  return summary.failed > 0 || !listsWritten ? 1 : 0;
+}
+
+const CommandRegistration registration(
+    {"batch", kUsage,
+     "render many pictures with one job into a folder, with names, file lists and shards", &Run});
+
+}  // namespace
+}  // namespace velmora::cli
