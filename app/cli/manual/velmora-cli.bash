@@ -3,7 +3,7 @@
 _velmora_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   local program=${COMP_WORDS[0]}
-  local commands="register plugins info convert thumbnail render styles masks dates"
+  local commands="register plugins info convert thumbnail render batch styles masks dates"
   COMPREPLY=()
   if [ "$COMP_CWORD" -eq 1 ]; then
     mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$cur")
@@ -20,6 +20,10 @@ _velmora_cli() {
     --date-source) values="file now" ;;
     --format) values="jpg png gif bmp tga" ;;
     --background) values="none" ;;
+    --if-exists) values="skip overwrite rename" ;;
+    --case) values="lower upper" ;;
+    --progress) values="bar json none" ;;
+    --list) values="html,csv,json html csv json none" ;;
     --logo-anchor | --text-anchor)
       values="Center Left-Top Right-Top Left-Bottom Right-Bottom Bottom-Center Top-Center" ;;
     --size | --crop | --turn | --style | --mask | --frame | --quality | --gif-colors | \
@@ -39,7 +43,7 @@ _velmora_cli() {
     return
   fi
   compopt -o filenames 2>/dev/null
-  if [ "$command" = register ]; then
+  if [ "$command" = register ] || [[ $prev == --merge || ($command == batch && ($prev == -o || $prev == --output)) ]]; then
     mapfile -t COMPREPLY < <(compgen -d -- "$cur")
   else
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
