@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "app/source_crop.h"
+#include "host/plugin_host.h"
+#include "imaging/fit.h"
 #include "ui/controls/crop_frame_editor.h"
 #include "ui/framework/dialog_units.h"
 #include "ui/previews/crop_preview_pane.h"
@@ -97,9 +99,26 @@ CropDialog::CropDialog(QWidget* parent, app::ImageSource& source)
   LayOut();
   editor_->SetSource(&source_, source_.path);
   editor_->Load();
+  // Copying a camera-sized crop for every mouse step cannot keep up with the mouse; the
+  // steps work from a reduced copy and the release from the whole picture.
+  const DibImage* full = editor_->FullPicture();
+  RasterServices* raster = host::Raster();
+  if (full != nullptr && raster != nullptr &&
+      (Width(full) > kDragPictureSide || Height(full) > kDragPictureSide)) {
+    reduced_.reset(
+        imaging::FitAndResample(*raster, full, kDragPictureSide, kDragPictureSide, false));
+  }
   editor_->SetRect(StartingRect(source_));
   RefreshPreviews();
   editor_->setFocus();
+}
+
+void CropDialog::Freer::operator()(DibImage* image) const {
+  if (RasterServices* raster = host::Raster()) raster->FreeImage32(image);
+}
+
+const DibImage* CropDialog::DragPicture() const {
+  return reduced_ ? reduced_.get() : editor_->FullPicture();
 }
 
 void CropDialog::LayOut() {
@@ -133,7 +152,7 @@ void CropDialog::RefreshPreviews() {
 void CropDialog::OnEditor(int code) {
   if (code == ui::CropFrameEditor::kDragStepCode && liveUpdate_->isChecked()) {
     // The fast resampler keeps up with the mouse; the release renders properly.
-    cropPreview_->Render(editor_->FullPicture(), source_.cropSelector, editor_->Rect(), false);
+    cropPreview_->Render(DragPicture(), source_.cropSelector, editor_->Rect(), false);
   } else if (code == ui::CropFrameEditor::kDragEndCode) {
     RefreshPreviews();
   }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <string>
 
 #include "app/image_source.h"
+#include "host/abi/dib_image.h"
 #include "imaging/crop.h"
 
 class QCheckBox;
@@ -41,6 +43,10 @@ class CropDialog : public QDialog {
   ui::CropFrameEditor* Editor() const { return editor_; }
   ui::CropPreviewPane* CropPreview() const { return cropPreview_; }
   ui::StylePreviewPane* StylePreview() const { return stylePreview_; }
+  // What drag steps render from: the whole picture, or for a large one a reduced copy
+  // of it no larger than kDragPictureSide each way.
+  const DibImage* DragPicture() const;
+  static constexpr int kDragPictureSide = 1600;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -53,7 +59,12 @@ class CropDialog : public QDialog {
   void OnOk();
   void RefreshPreviews();
 
+  struct Freer {
+    void operator()(DibImage* image) const;
+  };
+
   app::ImageSource& source_;
+  std::unique_ptr<DibImage, Freer> reduced_;
   ui::CropFrameEditor* editor_ = nullptr;
   ui::CropPreviewPane* cropPreview_ = nullptr;
   ui::StylePreviewPane* stylePreview_ = nullptr;

@@ -287,15 +287,22 @@ class CropDialogTest : public QObject {
   }
 
   // Live Update on: every step renders, fast; off: the preview waits for the release.
-  // Either way the release renders with the choosing resampler.
+  // Either way the release renders from the whole picture with the choosing resampler.
+  // Steps on a large picture work from its reduced copy.
   void LiveUpdateDecidesWhenThePreviewFollows_data() {
     QTest::addColumn<bool>("live");
-    QTest::newRow("live") << true;
-    QTest::newRow("at release only") << false;
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("live") << true << QSize(240, 180);
+    QTest::newRow("at release only") << false << QSize(240, 180);
+    QTest::newRow("live, large picture") << true << QSize(2000, 1700);
   }
   void LiveUpdateDecidesWhenThePreviewFollows() {
     QFETCH(bool, live);
-    app::ImageSource* source = OpenSource(Landscape());
+    QFETCH(QSize, size);
+    QTemporaryDir folder;
+    const QString path = WritePicture(folder, size.width(), size.height());
+    QVERIFY(!path.isEmpty());
+    app::ImageSource* source = OpenSource(path);
     CropDialog dialog(nullptr, *source);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -303,36 +310,46 @@ class CropDialogTest : public QObject {
     if (!live) QTest::mouseClick(liveBox, Qt::LeftButton);
     QCOMPARE(liveBox->isChecked(), live);
     CropFrameEditor* editor = dialog.Editor();
+    const velmora::DibImage* full = editor->FullPicture();
+    const velmora::DibImage* steps = dialog.DragPicture();
+    QVERIFY(full != nullptr && steps != nullptr);
+    if (size.width() > CropDialog::kDragPictureSide) {
+      QCOMPARE(QSize(velmora::Width(steps), velmora::Height(steps)), QSize(1600, 1360));
+    } else {
+      QVERIFY(steps == full);
+    }
     const QImage before = dialog.CropPreview()->Shown();
     const QImage styledBefore = dialog.StylePreview()->Shown();
-    const QPoint origin = editor->PicturePlacement().topLeft();
+    const QRect place = editor->PicturePlacement();
 
-    QTest::mousePress(editor, Qt::LeftButton, Qt::NoModifier, origin + QPoint(215, 161));
-    QTest::mouseMove(editor, origin + QPoint(150, 120));
+    QTest::mousePress(editor, Qt::LeftButton, Qt::NoModifier, editor->ScreenRect().bottomRight());
+    const QPoint to = place.topLeft() + QPoint(place.width() * 6 / 10, place.height() * 7 / 10);
+    QTest::mouseMove(editor, to);
     const CropRect during = editor->Rect();
-    const auto render = [&](bool quality) {
+    QVERIFY(during.right < 0.9f && during.bottom < 0.9f);
+    const auto render = [&](const velmora::DibImage* picture, bool quality) {
       imaging::CropPreviewRequest request;
       request.targetWidth = app::GetTargetSize()->width;
       request.targetHeight = app::GetTargetSize()->height;
       request.previewMaxWidth = app::GetPreviewBox()->maxWidth;
       request.previewMaxHeight = app::GetPreviewBox()->maxHeight;
       request.highQuality = quality;
-      velmora::DibImage* picture = imaging::RenderCropPreview(
-          *velmora::host::Raster(), editor->FullPicture(), editor->Rect(), request);
-      const QImage image = ui::ToQImage(picture, true);
-      velmora::host::Raster()->FreeImage32(picture);
+      velmora::DibImage* result =
+          imaging::RenderCropPreview(*velmora::host::Raster(), picture, editor->Rect(), request);
+      const QImage image = ui::ToQImage(result, true);
+      velmora::host::Raster()->FreeImage32(result);
       return image;
     };
     if (live) {
-      QCOMPARE(dialog.CropPreview()->Shown(), render(false));
+      QCOMPARE(dialog.CropPreview()->Shown(), render(steps, false));
     } else {
       QCOMPARE(dialog.CropPreview()->Shown(), before);
     }
     QCOMPARE(dialog.StylePreview()->Shown(), styledBefore);  // the styled pane waits
 
-    QTest::mouseRelease(editor, Qt::LeftButton, Qt::NoModifier, origin + QPoint(150, 120));
+    QTest::mouseRelease(editor, Qt::LeftButton, Qt::NoModifier, to);
     QCOMPARE(editor->Rect(), during);
-    QCOMPARE(dialog.CropPreview()->Shown(), render(true));
+    QCOMPARE(dialog.CropPreview()->Shown(), render(full, true));
     QVERIFY(dialog.CropPreview()->Shown() != before);
     QVERIFY(dialog.StylePreview()->Shown() != styledBefore);
   }
