@@ -17,8 +17,10 @@
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/fit.h"
+#include "imaging/styles/mask_render.h"
 #include "imaging/styles/style_render.h"
 #include "imaging/styles/style_settings.h"
+#include "imaging/watermark/watermark_settings.h"
 
 namespace velmora::batch {
 namespace {
@@ -185,6 +187,17 @@ BatchSummary RunBatch(std::vector<BatchItem>& plan, const PictureSetup& setup, i
     if (plan[i].status == ItemStatus::kPending) pending.push_back(i);
   }
   const int64_t total = static_cast<int64_t>(pending.size());
+  // The settings records come into being on first use; make sure that happened here, so
+  // that the workers only ever read them.
+  app::GetTargetSize();
+  app::GetSizeLockMode();
+  app::GetResizeEnabled();
+  app::GetSharpenSettings();
+  imaging::GetStyleKind();
+  imaging::GetStyleSelection();
+  imaging::GetMaskSettings();
+  imaging::PreparedMask();
+  watermark::GetWatermarkSettings();
   std::atomic<size_t> next{0};
   std::mutex reportLock;
   int64_t finished = 0;
