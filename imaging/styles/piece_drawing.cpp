@@ -5,14 +5,18 @@
 namespace velmora::imaging {
 namespace {
 
-// Visits every pixel pair where `piece` placed at top-down (x, y) overlaps `image`.
+// Visits every pixel pair where `piece` placed at top-down (x, y) overlaps `image`,
+// within the top-down clip rectangle when one is given.
 template <typename Visit>
-void ForOverlap(DibImage* image, const DibImage* piece, int32_t x, int32_t y, Visit visit) {
+void ForOverlap(DibImage* image, const DibImage* piece, int32_t x, int32_t y, Visit visit,
+                const PieceClip& clip = PieceClip{}) {
   if (!image || !piece) return;
   const int64_t iw = Width(image), ih = Height(image);
   const int64_t pw = Width(piece), ph = Height(piece);
-  const int64_t x0 = std::max<int64_t>(0, x), x1 = std::min<int64_t>(iw, int64_t{x} + pw);
-  const int64_t y0 = std::max<int64_t>(0, y), y1 = std::min<int64_t>(ih, int64_t{y} + ph);
+  const int64_t x0 = std::max<int64_t>({0, x, clip.left});
+  const int64_t x1 = std::min<int64_t>({iw, int64_t{x} + pw, clip.right});
+  const int64_t y0 = std::max<int64_t>({0, y, clip.top});
+  const int64_t y1 = std::min<int64_t>({ih, int64_t{y} + ph, clip.bottom});
   if (x0 >= x1 || y0 >= y1) return;
   uint32_t* pixels = Pixels(image);
   const uint32_t* source = Pixels(piece);
@@ -35,6 +39,12 @@ void SetAlphaFromPiece(DibImage* image, const DibImage* piece, int32_t x, int32_
 
 void DrawPiece(DibImage* image, const DibImage* piece, int32_t x, int32_t y) {
   ForOverlap(image, piece, x, y, [](uint32_t& target, uint32_t source) { target = source; });
+}
+
+void DrawPieceClipped(DibImage* image, const DibImage* piece, int32_t x, int32_t y,
+                      const PieceClip& clip) {
+  ForOverlap(
+      image, piece, x, y, [](uint32_t& target, uint32_t source) { target = source; }, clip);
 }
 
 void ShadeWithPiece(DibImage* image, const DibImage* piece, int32_t x, int32_t y) {

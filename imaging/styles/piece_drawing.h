@@ -15,6 +15,15 @@ void SetAlphaFromPiece(DibImage* image, const DibImage* piece, int32_t x, int32_
 // Copies the piece's pixels over the picture.
 void DrawPiece(DibImage* image, const DibImage* piece, int32_t x, int32_t y);
 
+// A top-down rectangle, right and bottom excluded; the default covers everything.
+struct PieceClip {
+  int64_t left = 0, top = 0;
+  int64_t right = INT64_MAX, bottom = INT64_MAX;
+};
+// DrawPiece, touching only the pixels inside `clip`.
+void DrawPieceClipped(DibImage* image, const DibImage* piece, int32_t x, int32_t y,
+                      const PieceClip& clip);
+
 // Lightens or darkens the covered pixels by the piece's red value: 128 leaves them,
 // above lightens towards white, below darkens towards black. Alpha is untouched.
 void ShadeWithPiece(DibImage* image, const DibImage* piece, int32_t x, int32_t y);

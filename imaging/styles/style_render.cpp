@@ -137,7 +137,20 @@ bool ApplyShadow(RasterServices* raster, const ThumbnailStyle& style, DibImage*&
   raster->ClearImage32(canvas);
   auto draw = [&](const DibImage* p, int32_t x, int32_t y) { DrawPiece(canvas, p, x, y); };
   TileEdges(part, Width(canvas), Height(canvas), draw);
-  PlaceCorners(part, Width(canvas), Height(canvas), draw);
+  // On a canvas narrower or shorter than two corners, each corner keeps its own half,
+  // so that one corner's straight side never covers the other's curve.
+  const int64_t w = Width(canvas), h = Height(canvas);
+  const int32_t corners[] = {kTopLeft, kTopRight, kBottomLeft, kBottomRight};
+  for (const int32_t corner : corners) {
+    const DibImage* p = PieceOf(part, corner);
+    if (p == nullptr) continue;
+    const bool onLeft = corner == kTopLeft || corner == kBottomLeft;
+    const bool onTop = corner == kTopLeft || corner == kTopRight;
+    const int32_t x = onLeft ? 0 : static_cast<int32_t>(w) - Width(p);
+    const int32_t y = onTop ? 0 : static_cast<int32_t>(h) - Height(p);
+    DrawPieceClipped(canvas, p, x, y,
+                     {onLeft ? 0 : w / 2, onTop ? 0 : h / 2, onLeft ? w / 2 : w, onTop ? h / 2 : h});
+  }
   if (backgroundPixel != kNoBackgroundPixel) raster->FlattenOnColour(canvas, backgroundPixel);
   BlendOver(canvas, image, left, top);
   raster->FreeImage32(image);

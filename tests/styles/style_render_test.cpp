@@ -304,6 +304,27 @@ TEST_F(StyleRenderTest, ShadowFramesThePictureOnALargerCanvas) {
     EXPECT_EQ(PixelAt(image.get(), p.x, p.y), p.pixel) << p.x << ", " << p.y;
 }
 
+// A picture so narrow that the shadow's corners would overlap: each corner keeps its
+// own half of the canvas instead of the later one covering the earlier one.
+TEST_F(StyleRenderTest, NarrowShadowCornersKeepTheirOwnHalves) {
+  auto style = ShadowStyle();
+  SetPiece(*style, kPartShadow, kTopLeft, Filled(14, 8, 0xFF00A000));
+  SetPiece(*style, kPartShadow, kTopRight, Filled(14, 8, 0xFF00B000));
+  SetPiece(*style, kPartShadow, kBottomLeft, Filled(14, 12, 0xFF00C000));
+  SetPiece(*style, kPartShadow, kBottomRight, Filled(14, 12, 0xFF00D000));
+  Select(std::move(style), kEffectShadowOnly);
+  DibImagePtr image = Render(Filled(10, 80, kPicture));  // just above the style's minimum
+  ASSERT_EQ(Width(image.get()), 26);  // 6 + 10 + 10: the corners overlap by 2 columns
+  for (int x = 0; x < 26; ++x) {
+    EXPECT_EQ(PixelAt(image.get(), x, 0), x < 13 ? 0xFF00A000u : 0xFF00B000u) << x;
+    EXPECT_EQ(PixelAt(image.get(), x, 95), x < 13 ? 0xFF00C000u : 0xFF00D000u) << x;
+  }
+  // A canvas wide enough for both corners is drawn exactly as before.
+  DibImagePtr wide = Render(Filled(100, 80, kPicture));
+  EXPECT_EQ(PixelAt(wide.get(), 13, 0), 0xFF00A000u);
+  EXPECT_EQ(PixelAt(wide.get(), 102, 0), 0xFF00B000u);
+}
+
 TEST_F(StyleRenderTest, FrameSizeIsZeroWithoutAShadowToDraw) {
   auto incomplete = ShadowStyle();
   incomplete->parts[kPartShadow].pieces[kTopRight].reset();
