@@ -426,6 +426,20 @@ class CropDialogTest : public QObject {
     QCOMPARE(source->cropSelector, original.cropSelector);
   }
 
+  // A stored rectangle off the picture (or not a number) is brought onto it.
+  void RectangleOffThePictureIsBroughtOnIt() {
+    app::ImageSource* source = OpenSource(Landscape());
+    source->manualRect = CropRect{-3.0f, std::nanf(""), 7.5f, 1e30f};
+    CropDialog dialog(nullptr, *source);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.Editor()->Rect(), (CropRect{0.0f, 0.0f, 1.0f, 1.0f}));
+    QCOMPARE(dialog.Editor()->ScreenRect().size(), QSize(241, 181));
+    QTest::keyClick(dialog.Editor(), Qt::Key_Right);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+    QCOMPARE(source->manualRect, (CropRect{0.0f, 0.0f, 1.0f, 1.0f}));
+  }
+
   // A file that cannot be read: an empty editor without a rectangle, no crash.
   void UnreadablePictureLeavesTheEditorEmpty() {
     QTemporaryDir folder;

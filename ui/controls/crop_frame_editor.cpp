@@ -113,8 +113,13 @@ void CropFrameEditor::resizeEvent(QResizeEvent* event) {
   LayOut();
 }
 
+// A rectangle from elsewhere (a job file, say) is kept on the picture.
 void CropFrameEditor::SetRect(const imaging::CropRect& rect) {
-  rect_ = rect;
+  const auto onPicture = [](float value, float fallback) {
+    return std::isnan(value) ? fallback : std::clamp(value, 0.0f, 1.0f);
+  };
+  rect_ = {onPicture(rect.left, 0.0f), onPicture(rect.top, 0.0f), onPicture(rect.right, 1.0f),
+           onPicture(rect.bottom, 1.0f)};
   update();
 }
 
