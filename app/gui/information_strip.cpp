@@ -13,6 +13,7 @@
 #include "host/drawing_services.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
+#include "ui/framework/corner_piece.h"
 #include "ui/framework/dialog_units.h"
 #include "ui/framework/dib_view.h"
 #include "ui/framework/own_control.h"
@@ -27,29 +28,6 @@ constexpr int32_t kCornerPictures[4] = {333, 338, 339, 340};
 constexpr int kNameWidth = 125;
 constexpr int kCellPadding = 6;
 constexpr int kIconSize = 16;
-
-// A corner piece: the band colour where the piece's red byte is 255, the panel colour
-// where it is 0, a blend between.
-QImage FinishedCorner(int32_t number) {
-  RasterServices* raster = host::Raster();
-  DibImage* piece = host::LoadBuiltInPicture(number);
-  if (raster == nullptr || piece == nullptr) return {};
-  DibImage* corner = raster->CreateImage32(Width(piece), Height(piece), nullptr);
-  QImage result;
-  if (corner != nullptr) {
-    raster->FillImage32(corner, host::ColourValueToPixel(kBandColourValue));
-    const int64_t count = int64_t{Width(piece)} * Height(piece);
-    for (int64_t i = 0; i < count; ++i) {
-      const uint32_t red = (Pixels(piece)[i] >> 16) & 0xFF;
-      Pixels(corner)[i] = (Pixels(corner)[i] & 0x00FFFFFF) | (red << 24);
-    }
-    raster->FlattenOnColour(corner, host::ColourValueToPixel(ui::kPanelColourValue));
-    result = ui::ToQImage(corner, true);
-    raster->FreeImage32(corner);
-  }
-  raster->FreeImage32(piece);
-  return result;
-}
 
 bool IsExistingFile(const std::string& path) {
   struct stat facts {};
@@ -71,7 +49,8 @@ QString FileSizeText(const std::string& path) {
 InformationStrip::InformationStrip(QWidget* parent) : QWidget(parent) {
   setObjectName("65281");  // 0xFF01
   setAttribute(Qt::WA_OpaquePaintEvent);
-  for (int i = 0; i < 4; ++i) corners_[i] = FinishedCorner(kCornerPictures[i]);
+  for (int i = 0; i < 4; ++i)
+    corners_[i] = ui::RoundedCorner(kCornerPictures[i], kBandColourValue, ui::kPanelColourValue);
 }
 
 void InformationStrip::SetFile(const std::string& path, bool repaint) {

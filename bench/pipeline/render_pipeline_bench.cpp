@@ -14,11 +14,11 @@
 #include "app/reduced_source_cache.h"
 #include "app/render_pipeline.h"
 #include "app/source_crop.h"
+#include "bench/pipeline/large_jpeg.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/sharpen.h"
 #include "imaging/styles/style_settings.h"
-#include "bench/pipeline/large_jpeg.h"
 
 namespace {
 

@@ -148,8 +148,9 @@ bool ApplyShadow(RasterServices* raster, const ThumbnailStyle& style, DibImage*&
     const bool onTop = corner == kTopLeft || corner == kTopRight;
     const int32_t x = onLeft ? 0 : static_cast<int32_t>(w) - Width(p);
     const int32_t y = onTop ? 0 : static_cast<int32_t>(h) - Height(p);
-    DrawPieceClipped(canvas, p, x, y,
-                     {onLeft ? 0 : w / 2, onTop ? 0 : h / 2, onLeft ? w / 2 : w, onTop ? h / 2 : h});
+    DrawPieceClipped(
+        canvas, p, x, y,
+        {onLeft ? 0 : w / 2, onTop ? 0 : h / 2, onLeft ? w / 2 : w, onTop ? h / 2 : h});
   }
   if (backgroundPixel != kNoBackgroundPixel) raster->FlattenOnColour(canvas, backgroundPixel);
   BlendOver(canvas, image, left, top);

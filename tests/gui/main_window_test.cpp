@@ -1,5 +1,7 @@
 // The main window driven as a user drives it: real mouse and key events on the
 // offscreen platform, against the staged installation folder.
+#include "app/gui/main_window.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,14 +12,13 @@
 #include <QtTest>
 
 #include "app/gui/information_strip.h"
-#include "app/gui/main_window.h"
 #include "app/job_settings.h"
 #include "app/reduced_source_cache.h"
 #include "app/render_pipeline.h"
 #include "tests/gui/gui_fixture.h"
 #include "ui/controls/lock_control.h"
-#include "ui/framework/dialog_units.h"
 #include "ui/controls/spin_control.h"
+#include "ui/framework/dialog_units.h"
 #include "ui/previews/main_preview.h"
 
 using velmora::gui::MainWindow;
@@ -207,7 +208,8 @@ class MainWindowTest : public QObject {
     const QSize shown = window.Preview()->RenderedSize();
     QVERIFY(shown.width() <= 351 && shown.height() <= 254);
     QVERIFY(shown.width() == 351 || shown.height() == 254);
-    QCOMPARE(window.Preview()->HitTest(QPoint(371 - 12, 274 - 12)), int(ui::MainPreview::kHitButton));
+    QCOMPARE(window.Preview()->HitTest(QPoint(371 - 12, 274 - 12)),
+             int(ui::MainPreview::kHitButton));
   }
 
   void CornerDragProjectsOntoTheDiagonal_data() {
@@ -297,7 +299,8 @@ class MainWindowTest : public QObject {
   // A name wider than 125 pixels is cut to its first characters and "...".
   void LongNamesAreCutInTheStrip() {
     QTemporaryDir folder;
-    const QString longName = folder.filePath("a-very-long-holiday-picture-name-from-the-camera.png");
+    const QString longName =
+        folder.filePath("a-very-long-holiday-picture-name-from-the-camera.png");
     QVERIFY(QFile::copy(Landscape(), longName));
     MainWindow window;
     window.show();
@@ -305,7 +308,8 @@ class MainWindowTest : public QObject {
     window.OpenFile(longName);
     const QString shown = window.Strip()->ShownName();
     QVERIFY(shown.endsWith("..."));
-    QVERIFY(QString("a-very-long-holiday-picture-name-from-the-camera.png").startsWith(shown.chopped(3)));
+    QVERIFY(QString("a-very-long-holiday-picture-name-from-the-camera.png")
+                .startsWith(shown.chopped(3)));
     QVERIFY(QFontMetrics(ui::LabelFont(false)).horizontalAdvance(shown.chopped(3)) < 125);
     window.OpenFile(Landscape());
     QCOMPARE(window.Strip()->ShownName(), QString("landscape.png"));
@@ -350,12 +354,21 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("steps");  // what the user does, one letter a step
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("name");
-    QTest::newRow("defaults, JPEG") << "" << "" << "plain.jpg";
-    QTest::newRow("sharpen, PNG") << "s" << "--sharpen" << "sharp.png";
-    QTest::newRow("smart crop, turned, 200 wide, GIF")
-        << "cRw" << "--size 200x150 --smart-crop --turn 1" << "turned.gif";
-    QTest::newRow("height only, BMP") << "hW" << "--size 320x240 --bind height" << "tall.bmp";
-    QTest::newRow("no resize, TGA") << "n" << "--no-resize" << "full.tga";
+    QTest::newRow("defaults, JPEG") << ""
+                                    << ""
+                                    << "plain.jpg";
+    QTest::newRow("sharpen, PNG") << "s"
+                                  << "--sharpen"
+                                  << "sharp.png";
+    QTest::newRow("smart crop, turned, 200 wide, GIF") << "cRw"
+                                                       << "--size 200x150 --smart-crop --turn 1"
+                                                       << "turned.gif";
+    QTest::newRow("height only, BMP") << "hW"
+                                      << "--size 320x240 --bind height"
+                                      << "tall.bmp";
+    QTest::newRow("no resize, TGA") << "n"
+                                    << "--no-resize"
+                                    << "full.tga";
   }
   void SavingMatchesTheCommandLine() {
     QFETCH(QString, steps);
@@ -367,17 +380,20 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.OpenFile(Landscape());
     for (const QChar step : steps) {
-      if (step == 's') QTest::mouseClick(Control<QCheckBox>(window, gui::kIdSharpen), Qt::LeftButton);
+      if (step == 's')
+        QTest::mouseClick(Control<QCheckBox>(window, gui::kIdSharpen), Qt::LeftButton);
       if (step == 'c') {
         QTest::mouseClick(Control<QCheckBox>(window, gui::kIdSmartCropping), Qt::LeftButton);
       }
-      if (step == 'R') QTest::mouseClick(Control<QPushButton>(window, gui::kIdTurnRight), Qt::LeftButton);
+      if (step == 'R')
+        QTest::mouseClick(Control<QPushButton>(window, gui::kIdTurnRight), Qt::LeftButton);
       if (step == 'w') TypeInto(Control<QLineEdit>(window, gui::kIdWidth), "200");
       if (step == 'h') {
         QTest::mouseClick(Control<QCheckBox>(window, gui::kIdWidthBinds), Qt::LeftButton);
       }
       if (step == 'W') TypeInto(Control<QLineEdit>(window, gui::kIdHeight), "240");
-      if (step == 'n') QTest::mouseClick(Control<QCheckBox>(window, gui::kIdResize), Qt::LeftButton);
+      if (step == 'n')
+        QTest::mouseClick(Control<QCheckBox>(window, gui::kIdResize), Qt::LeftButton);
     }
     const QString fromWindow = folder.filePath("window-" + name);
     QVERIFY(window.SaveTo(fromWindow));

@@ -166,7 +166,8 @@ class MonkeyTest : public QObject {
       ++dialogsSeen;
       closer.stop();
       for (int i = 0, n = monkey.Below(8); i < n && modal->isVisible(); ++i) monkey.Act(modal);
-      if (QWidget* still = QApplication::activeModalWidget(); still != nullptr && still != &window) {
+      if (QWidget* still = QApplication::activeModalWidget();
+          still != nullptr && still != &window) {
         still->close();
       }
       closer.start();
@@ -186,8 +187,7 @@ class MonkeyTest : public QObject {
     window.OpenFile(vt::kFixtures + "/landscape.png");
     app::TargetSize* target = app::GetTargetSize();
     // The command line takes the sides the fields take; drags can leave 2 behind.
-    if (target->width < 3 || target->width > 5999 || target->height < 3 ||
-        target->height > 5999) {
+    if (target->width < 3 || target->width > 5999 || target->height < 3 || target->height > 5999) {
       target->width = std::clamp(target->width, 3, 5999);
       target->height = std::clamp(target->height, 3, 5999);
     }
@@ -206,9 +206,10 @@ class MonkeyTest : public QObject {
     if (*app::GetResizeEnabled() == 0) options += " --no-resize";
     if (source->cropSelector == app::kCropSmart) options += " --smart-crop";
     if (sharpen->enabled != 0) options += " --sharpen=" + QString::number(sharpen->opacity, 'g', 9);
-    options += QString(" --png-colors %1").arg(output->pngColourMode == 1   ? 8
-                                               : output->pngColourMode == 3 ? 32
-                                                                            : 24);
+    options += QString(" --png-colors %1")
+                   .arg(output->pngColourMode == 1   ? 8
+                        : output->pngColourMode == 3 ? 32
+                                                     : 24);
     if (output->pngInterlaced != 0) options += " --png-interlace";
     const vt::CliRun run = vt::RunCli("render " + vt::Quoted(vt::kFixtures + "/landscape.png") +
                                       " -o " + vt::Quoted(fromCli) + " " + options.toStdString());

@@ -220,8 +220,8 @@ TEST_F(PipelineTest, KeptReducedPictureFollowsTheFile) {
   EXPECT_EQ(Width(smaller.get()), 100);
 
   // The same name with other content: a new size and a later modification time.
-  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
-                                             std::chrono::seconds(10));
+  std::filesystem::last_write_time(
+      path, std::filesystem::last_write_time(path) - std::chrono::seconds(10));
   ASSERT_TRUE(testing::WriteQuarters(path, 300, 300));
   RefreshPictureSize(*source);
   const Picture changed(ResizeSource(*source, 100, 75));

@@ -16,12 +16,13 @@
 #include "host/drawing_services.h"
 #include "host/plugin_host.h"
 #include "imaging/fit.h"
+#include "ui/framework/corner_piece.h"
 #include "ui/framework/dib_view.h"
+#include "ui/framework/own_control.h"
 
 namespace velmora::ui {
 namespace {
 
-constexpr uint32_t kPanelColourValue = 0xAD7C41;  // red 65, green 124, blue 173
 constexpr QRgb kGuideLineColour = qRgb(180, 180, 180);
 constexpr int32_t kCornerPictures[4] = {333, 338, 339, 340};
 constexpr int32_t kButtonPictures[3] = {302, 301, 303};  // normal, hovered, pressed
@@ -40,26 +41,6 @@ struct DibFreer {
   }
 };
 using Dib = std::unique_ptr<DibImage, DibFreer>;
-
-// A corner piece for the preview's background colour: the piece's red byte says how
-// much of the background covers the panel colour, so the preview's corners round off.
-QImage PrepareCorner(int32_t number, uint32_t background) {
-  RasterServices* raster = host::Raster();
-  Dib piece(host::LoadBuiltInPicture(number));
-  if (raster == nullptr || !piece) return {};
-  Dib corner(raster->CreateImage32(Width(piece.get()), Height(piece.get()), nullptr));
-  if (!corner) return {};
-  raster->FillImage32(corner.get(), host::ColourValueToPixel(background));
-  const int64_t count = int64_t{Width(piece.get())} * Height(piece.get());
-  const uint32_t* from = Pixels(piece.get());
-  uint32_t* to = Pixels(corner.get());
-  for (int64_t i = 0; i < count; ++i) {
-    const uint32_t red = (from[i] >> 16) & 0xFF;
-    to[i] = (to[i] & 0x00FFFFFF) | (red << 24);
-  }
-  raster->FlattenOnColour(corner.get(), host::ColourValueToPixel(kPanelColourValue));
-  return ToQImage(corner.get(), true);
-}
 
 // The full-size button is drawn faintly: its alpha scaled to a fifth.
 QImage PrepareButton(int32_t number) {
@@ -88,7 +69,8 @@ MainPreview::MainPreview(ViewOptions* options, QWidget* parent)
   setObjectName("65280");  // 0xFF00
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  for (int i = 0; i < 4; ++i) corners_[i] = PrepareCorner(kCornerPictures[i], options_->background);
+  for (int i = 0; i < 4; ++i)
+    corners_[i] = RoundedCorner(kCornerPictures[i], options_->background, kPanelColourValue);
   for (int i = 0; i < 3; ++i) buttons_[i] = PrepareButton(kButtonPictures[i]);
   if (DibImage* picture = host::LoadBuiltInPicture(kNoPicturePicture)) {
     noPicture_ = ToQImage(picture, true);
@@ -144,7 +126,8 @@ void MainPreview::Render() {
 QRect MainPreview::TargetBox() const {
   const app::TargetSize* target = app::GetTargetSize();
   const int32_t cx = width() / 2, cy = height() / 2;
-  const int32_t w = target != nullptr ? target->width : 0, h = target != nullptr ? target->height : 0;
+  const int32_t w = target != nullptr ? target->width : 0,
+                h = target != nullptr ? target->height : 0;
   // left, top, right, bottom of the hit box
   return QRect(QPoint(cx - w / 2 - 3, cy - h / 2 - 3), QPoint(cx + w / 2 + 2, cy + h / 2 + 2));
 }
@@ -195,7 +178,7 @@ void MainPreview::UpdateCursor(int32_t hit) {
         shape = Qt::SizeVerCursor;
       } else {
         shape = (hit == kHitTopLeft || hit == kHitBottomRight) ? Qt::SizeFDiagCursor
-                                                                : Qt::SizeBDiagCursor;
+                                                               : Qt::SizeBDiagCursor;
       }
       break;
     default:
@@ -306,8 +289,8 @@ void MainPreview::mousePressEvent(QMouseEvent* event) {
   grabY_ = point.y() - (topSide ? topY : bottomY);
 }
 
-void MainPreview::ProjectCornerDrag(int32_t w0, int32_t h0, int32_t bx, int32_t by,
-                                    int32_t* width, int32_t* height) {
+void MainPreview::ProjectCornerDrag(int32_t w0, int32_t h0, int32_t bx, int32_t by, int32_t* width,
+                                    int32_t* height) {
   using Extended = long double;
   const Extended W0 = w0, H0 = h0, BX = bx, BY = by;
   const Extended c = W0 + std::trunc(H0 * (H0 / W0));
