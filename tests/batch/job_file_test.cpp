@@ -1,0 +1,152 @@
+// Job files written from the settings as they are (what the desktop program saves) read
+// back into the same settings, and the documents that are refused.
+#include "app/batch/job_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/batch/job_from_settings.h"
+#include "app/cli/option_table.h"
+#include "app/cli/render_job.h"
+#include "app/render_pipeline.h"
+#include "imaging/styles/style_settings.h"
+#include "imaging/watermark/watermark_settings.h"
+#include "tests/pipeline/staged_install.h"
+
+namespace velmora::batch {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::StagedInstall;
+
+void ResetEverything() {
+  testing::OpenLikeTheMainWindow("");
+  app::GetSourceList()->Clear();
+  *watermark::GetWatermarkSettings() = watermark::WatermarkSettings{};
+  *imaging::GetMaskIndex() = 0;
+}
+
+// Lays the options on the settings as velmora-cli does; the picture's crop state on a
+// record for `picture`.
+std::unique_ptr<app::ImageSource> Apply(std::vector<std::string> args, const std::string& picture) {
+  ResetEverything();
+  args.insert(args.end(), {"-o", "x.jpg", "--", picture});
+  cli::RenderOptions options;
+  std::string error;
+  std::vector<std::string> expanded;
+  EXPECT_TRUE(cli::ExpandJobFiles(args, cli::kForRender, nullptr, expanded, error)) << error;
+  EXPECT_TRUE(cli::ParseRenderOptions(expanded, options, error)) << error;
+  EXPECT_TRUE(cli::ApplyJobSettings(options));
+  auto source = app::MakeImageSource(picture);
+  std::string reason;
+  EXPECT_TRUE(PrepareSource(*source, cli::PictureSetupFor(options), reason)) << reason;
+  return source;
+}
+
+std::string Render(app::ImageSource& source) {
+  app::RenderStatus status;
+  testing::Picture picture(app::RenderSource(source, source.path, &status));
+  EXPECT_EQ(status, app::RenderStatus::kDone);
+  if (!picture) return "";
+  const auto* bytes = reinterpret_cast<const char*>(Pixels(picture.get()));
+  return std::string(bytes, bytes + int64_t{Width(picture.get())} * Height(picture.get()) * 4);
+}
+
+// Saved from the settings and read back, a job gives the same document and the same
+// picture, for jobs that touch every group of settings.
+TEST(JobFromSettings, SavedJobsReadBackToTheSameJob) {
+  const fs::path folder = StagedInstall::Folder() / "job-from-settings";
+  fs::create_directories(folder);
+  const std::string picture = (folder / "photo.png").string();
+  ASSERT_TRUE(testing::WriteQuarters(picture, 300, 200));
+  const std::vector<std::vector<std::string>> jobs = {
+      {},
+      {"--size", "200x150", "--smart-crop", "--turn", "3", "--sharpen=0.37", "--quality", "61"},
+      {"--crop", "0.1,0.2,0.7,0.9", "--no-resize", "--plain", "--format", "png", "--png-colors",
+       "8", "--png-interlace"},
+      {"--styles-kind", "masks", "--mask", "4", "--mask-fit", "--mask-invert", "--mask-flip-v",
+       "--mask-turn", "2", "--background", "none", "--bind", "height", "--bmp-bits", "32"},
+      {"--effect",
+       "soft-border",
+       "--style",
+       "1",
+       "--background",
+       "123456",
+       "--text",
+       "Made #yyyy",
+       "--font",
+       "DejaVu Sans 13.5 bold italic",
+       "--text-color",
+       "FF8000",
+       "--text-opacity",
+       "55",
+       "--text-anchor",
+       "Top-Center",
+       "--text-offset",
+       "-3,7",
+       "--no-text-box",
+       "--box-color",
+       "00FF00",
+       "--box-opacity",
+       "0.3",
+       "--margins",
+       "1,2,3,4",
+       "--square-ends",
+       "--fit-width",
+       "--date-source",
+       "now",
+       "--gif-colors",
+       "17"},
+  };
+  for (const auto& job : jobs) {
+    SCOPED_TRACE(::testing::PrintToString(job));
+    auto first = Apply(job, picture);
+    const JobDocument saved = JobFromSettings(first.get());
+    const std::string rendered = Render(*first);
+    const fs::path file = folder / "job.json";
+    std::string error;
+    ASSERT_TRUE(WriteJobFile(file.string(), saved, error)) << error;
+
+    auto second = Apply({"--job", file.string()}, picture);
+    EXPECT_EQ(JobFileText(JobFromSettings(second.get())), JobFileText(saved));
+    EXPECT_TRUE(Render(*second) == rendered);
+  }
+  ResetEverything();
+}
+
+// What the reader refuses before any option is looked at.
+TEST(JobFile, RefusedDocuments) {
+  const fs::path file = StagedInstall::Folder() / "refused.json";
+  const struct {
+    const char* document;
+    const char* says;
+  } cases[] = {
+      {"[]", "one JSON object"},
+      {R"({"velmora-job": "1"})", "must give the file's version"},
+      {R"({"velmora-job": 1.5})", "must give the file's version"},
+      {R"({"velmora-job": 1, "render": []})", "\"render\" must hold an object"},
+      {R"({"velmora-job": 1, "render": {"text": null}})", "render.text: takes text"},
+      {R"({"velmora-job": 1, "batch": {"name": ["a"]}})", "batch.name: takes text"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(file, std::ios::trunc) << c.document;
+    JobDocument job;
+    std::string error;
+    EXPECT_FALSE(ReadJobFile(file.string(), job, error)) << c.document;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.document << ": " << error;
+  }
+  JobDocument job;
+  std::string error;
+  EXPECT_FALSE(ReadJobFile((StagedInstall::Folder() / "missing.json").string(), job, error));
+}
+
+}  // namespace
+}  // namespace velmora::batch
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new velmora::testing::StagedInstall);
+  return RUN_ALL_TESTS();
+}
