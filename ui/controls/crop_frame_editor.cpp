@@ -21,7 +21,6 @@ namespace {
 constexpr int kFitMargin = 16;  // the display fit leaves this much of the client free
 const QColor kFrameColour(255, 255, 80);
 const QColor kHandleColour(226, 226, 226);
-const QColor kNoTileColour(226, 226, 226);
 constexpr int kHandleHalf = 3;  // handles are 7 x 7
 constexpr int kCornerGap = 4;   // sides stop this short of the corners
 constexpr int kMidGapHalf = 4;  // room for the edge handle around a side's middle
@@ -389,22 +388,10 @@ void CropFrameEditor::keyReleaseEvent(QKeyEvent* event) {
 
 void CropFrameEditor::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QImage& tile = WindowBackgroundTile();
-  if (tile.isNull()) {
-    painter.fillRect(rect(), kNoTileColour);
-  } else {
-    TileBackground(painter, rect(), tile);
-  }
+  PaintPaneBackground(painter, *this);
   const QRect place = PicturePlacement();
   if (!display_.isNull()) painter.drawImage(place.topLeft(), display_);
-  // Sunken frame around the client area.
-  const int right = width() - 1, bottom = height() - 1;
-  painter.setPen(palette().color(QPalette::Dark));
-  painter.drawLine(0, 0, right, 0);
-  painter.drawLine(0, 0, 0, bottom);
-  painter.setPen(palette().color(QPalette::Light));
-  painter.drawLine(0, bottom, right, bottom);
-  painter.drawLine(right, 0, right, bottom);
+  DrawSunkenFrame(painter, *this);
   if (display_.isNull()) return;
   DrawFrame(painter, ScreenRect());
 }

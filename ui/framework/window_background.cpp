@@ -1,6 +1,7 @@
 #include "ui/framework/window_background.h"
 
 #include <QPainter>
+#include <QPalette>
 #include <QWidget>
 
 #include "ui/framework/dib_view.h"
@@ -29,6 +30,32 @@ void TileBackground(QPainter& painter, const QRect& area, const QImage& tile) {
 
 void TileWindowBackground(QPainter& painter, const QWidget& widget) {
   TileBackground(painter, widget.rect(), WindowBackgroundTile());
+}
+
+void PaintPaneBackground(QPainter& painter, const QWidget& widget) {
+  const QImage& tile = WindowBackgroundTile();
+  if (tile.isNull()) {
+    painter.fillRect(widget.rect(), QColor(226, 226, 226));
+  } else {
+    TileBackground(painter, widget.rect(), tile);
+  }
+}
+
+void DrawSunkenFrame(QPainter& painter, const QWidget& widget) {
+  const int right = widget.width() - 1, bottom = widget.height() - 1;
+  const QPalette& colours = widget.palette();
+  painter.setPen(colours.color(QPalette::Dark));
+  painter.drawLine(0, 0, right, 0);
+  painter.drawLine(0, 0, 0, bottom);
+  painter.setPen(colours.color(QPalette::Shadow));
+  painter.drawLine(1, 1, right - 1, 1);
+  painter.drawLine(1, 1, 1, bottom - 1);
+  painter.setPen(colours.color(QPalette::Light));
+  painter.drawLine(0, bottom, right, bottom);
+  painter.drawLine(right, 0, right, bottom);
+  painter.setPen(colours.color(QPalette::Midlight));
+  painter.drawLine(1, bottom - 1, right - 1, bottom - 1);
+  painter.drawLine(right - 1, 1, right - 1, bottom - 1);
 }
 
 }  // namespace velmora::ui

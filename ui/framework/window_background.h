@@ -23,4 +23,11 @@ void TileBackground(QPainter& painter, const QRect& area, const QImage& tile);
 // The window-background tile over the widget's whole client area.
 void TileWindowBackground(QPainter& painter, const QWidget& widget);
 
+// A picture pane's background: the tile, or light grey (226) when it is missing.
+void PaintPaneBackground(QPainter& painter, const QWidget& widget);
+
+// The sunken edge of a picture pane: shadow along the top and left, highlight along
+// the bottom and right.
+void DrawSunkenFrame(QPainter& painter, const QWidget& widget);
+
 }  // namespace velmora::ui

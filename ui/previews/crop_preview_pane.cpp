@@ -12,7 +12,6 @@
 namespace velmora::ui {
 namespace {
 
-const QColor kNoTileColour(226, 226, 226);
 const QColor kGuideColour(200, 200, 200);
 
 }  // namespace
@@ -50,12 +49,7 @@ void CropPreviewPane::Render(const DibImage* picture, int32_t cropSelector,
 
 void CropPreviewPane::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QImage& tile = WindowBackgroundTile();
-  if (tile.isNull()) {
-    painter.fillRect(rect(), kNoTileColour);
-  } else {
-    TileBackground(painter, rect(), tile);
-  }
+  PaintPaneBackground(painter, *this);
   if (!shown_.isNull()) {
     painter.drawImage(width() / 2 - shown_.width() / 2, height() / 2 - shown_.height() / 2, shown_);
   }

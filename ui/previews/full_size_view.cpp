@@ -9,6 +9,7 @@
 #include "host/plugin_host.h"
 #include "imaging/styles/style_settings.h"
 #include "ui/framework/dib_view.h"
+#include "ui/framework/window_background.h"
 
 namespace velmora::ui {
 namespace {
@@ -53,14 +54,7 @@ void FullSizeView::paintEvent(QPaintEvent*) {
     painter.drawImage(width() / 2 - picture_.width() / 2, height() / 2 - picture_.height() / 2,
                       picture_);
   }
-  // Sunken edge: shadow along the top and left, highlight along the bottom and right.
-  const int right = width() - 1, bottom = height() - 1;
-  painter.setPen(palette().color(QPalette::Dark));
-  painter.drawLine(0, 0, right, 0);
-  painter.drawLine(0, 0, 0, bottom);
-  painter.setPen(palette().color(QPalette::Light));
-  painter.drawLine(0, bottom, right, bottom);
-  painter.drawLine(right, 0, right, bottom);
+  DrawSunkenFrame(painter, *this);
 }
 
 void FullSizeView::mousePressEvent(QMouseEvent* event) {

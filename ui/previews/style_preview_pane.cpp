@@ -16,7 +16,6 @@ namespace {
 
 // Grey 220, for when there is no style record to take the background from.
 constexpr uint32_t kFallbackBackground = 0xDCDCDC;
-const QColor kNoTileColour(226, 226, 226);
 
 }  // namespace
 
@@ -52,33 +51,11 @@ void StylePreviewPane::SetPicture(const DibImage* picture) {
 
 void StylePreviewPane::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QImage& tile = WindowBackgroundTile();
-  if (tile.isNull()) {
-    painter.fillRect(rect(), kNoTileColour);
-  } else {
-    TileBackground(painter, rect(), tile);
-  }
+  PaintPaneBackground(painter, *this);
   if (!shown_.isNull()) {
     painter.drawImage(width() / 2 - shown_.width() / 2, height() / 2 - shown_.height() / 2, shown_);
   }
   DrawSunkenFrame(painter, *this);
-}
-
-void DrawSunkenFrame(QPainter& painter, const QWidget& widget) {
-  const int right = widget.width() - 1, bottom = widget.height() - 1;
-  const QPalette& colours = widget.palette();
-  painter.setPen(colours.color(QPalette::Dark));
-  painter.drawLine(0, 0, right, 0);
-  painter.drawLine(0, 0, 0, bottom);
-  painter.setPen(colours.color(QPalette::Shadow));
-  painter.drawLine(1, 1, right - 1, 1);
-  painter.drawLine(1, 1, 1, bottom - 1);
-  painter.setPen(colours.color(QPalette::Light));
-  painter.drawLine(0, bottom, right, bottom);
-  painter.drawLine(right, 0, right, bottom);
-  painter.setPen(colours.color(QPalette::Midlight));
-  painter.drawLine(1, bottom - 1, right - 1, bottom - 1);
-  painter.drawLine(right - 1, 1, right - 1, bottom - 1);
 }
 
 }  // namespace velmora::ui

@@ -27,8 +27,4 @@ class StylePreviewPane : public OwnControl {
   QImage shown_;
 };
 
-// The sunken edge the crop dialog's panes share: shadow top and left, light bottom and
-// right, two pixels deep.
-void DrawSunkenFrame(QPainter& painter, const QWidget& widget);
-
 }  // namespace velmora::ui
