@@ -2,7 +2,9 @@
 // Initialize, with the two registry heads and the shared records behind it.
 #include <mutex>
 
+#include "host/cache_manager.h"
 #include "host/plugin_host.h"
+#include "host/worker_pool.h"
 
 namespace velmora::host {
 namespace {
@@ -17,8 +19,8 @@ class HostObject final : public HostServiceTable {
   void SetHostValue(int32_t value) override { hostValue_ = value; }
   ModuleNode* GetModuleRegistry() override { return modules_; }
   void SetModuleRegistry(ModuleNode* head) override { modules_ = head; }
-  // Background thumbnail loading has no cache manager or worker pool yet; libraries
-  // only keep what they get here and never use it.
+  // The cache manager and the worker pool of background thumbnail loading; no library
+  // of ours uses them, and a library that replaces them replaces only what it is given.
   void* GetCacheManager() override { return cacheManager_; }
   void SetCacheManager(void* manager) override { cacheManager_ = manager; }
   void* GetWorkerPool() override { return workerPool_; }
@@ -28,7 +30,10 @@ class HostObject final : public HostServiceTable {
   int32_t* GetLocaleRecord() override { return localeRecord_; }
   void SetLocaleRecord(int32_t* record) override { localeRecord_ = record; }
 
-  void Attach(LibraryNode* libraries, ModuleNode* modules, int32_t* shared, int32_t* locale) {
+  void Attach(LibraryNode* libraries, ModuleNode* modules, int32_t* shared, int32_t* locale,
+              CacheManager* caches, WorkerPool* pool) {
+    cacheManager_ = caches;
+    workerPool_ = pool;
     libraries_ = libraries;
     modules_ = modules;
     sharedRecord_ = shared;
@@ -54,6 +59,8 @@ struct HostState {
   int32_t sharedRecord[9] = {};
   // Linux has no numeric thread locale; the word stays 0 and no library reads it.
   int32_t localeRecord[1] = {0};
+  CacheManager caches;
+  WorkerPool pool;
 };
 
 HostState* state = nullptr;
@@ -65,7 +72,7 @@ void SetUpHost() {
   std::call_once(set_up_once, [] {
     state = new HostState;
     state->object.Attach(&state->libraryHead, &state->moduleHead, state->sharedRecord,
-                         state->localeRecord);
+                         state->localeRecord, &state->caches, &state->pool);
   });
 }
 
@@ -82,6 +89,16 @@ LibraryNode* LibraryRegistryHead() {
 ModuleNode* ModuleRegistryHead() {
   SetUpHost();
   return &state->moduleHead;
+}
+
+CacheManager& SharedCacheManager() {
+  SetUpHost();
+  return state->caches;
+}
+
+WorkerPool& SharedWorkerPool() {
+  SetUpHost();
+  return state->pool;
 }
 
 RasterServices* Raster() { return GetHostObject()->GetRasterServices(); }
