@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: a warnings-as-errors build with every test, the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then every file-reader
-# fuzzer for a bounded time over its seed corpus.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded caches under
+# ThreadSanitizer, then every file-reader fuzzer for a bounded time over its seed corpus.
 #   VELMORA_FUZZ_SECONDS  seconds per fuzzer (default 60; 0 skips fuzzing)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +19,17 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer" >&2
   -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs"
+
+echo "== caches and background thumbnails under ThreadSanitizer" >&2
+# Only the one program: it needs no staged installation.
+cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELMORA_WERROR=ON -DVELMORA_GUI=OFF -DVELMORA_BENCHMARKS=OFF \
+  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_C_FLAGS=-fsanitize=thread \
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
+  -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread >/dev/null
+cmake --build "$root/build/tsan" -j "$jobs" --target host_thumbnail_cache_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  "$root/build/tsan/tests/host/host_thumbnail_cache_tests" --gtest_repeat=3
 
 if [ "$fuzz_seconds" -gt 0 ]; then
   echo "== fuzzing, ${fuzz_seconds}s per reader" >&2
