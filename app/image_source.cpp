@@ -51,8 +51,10 @@ struct VideoReaderCloser {
 }  // namespace
 
 int32_t SourceKindForExtension(const std::string& lowerExtension) {
-  static constexpr const char* kStill[] = {".bmp",  ".jpg", ".jpeg", ".png", ".gif",
-                                           ".tiff", ".tif", ".tga",  ".psd", ".ico"};
+  // ".pcx" is offered by the open dialog and read by its own library; left out, such a
+  // file opened but never rendered.
+  static constexpr const char* kStill[] = {".bmp", ".jpg", ".jpeg", ".png", ".gif", ".tiff",
+                                           ".tif", ".tga", ".psd",  ".ico", ".pcx"};
   static constexpr const char* kVideo[] = {".avi", ".mpg", ".mpeg"};
   for (const char* extension : kStill) {
     if (lowerExtension == extension) return kSourceStill;

@@ -1,5 +1,6 @@
 #include "app/registry.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "plugins/common/atomic_file.h"
 
 namespace velmora::app {
 namespace {
@@ -28,6 +31,33 @@ bool MakeParentFolders(const std::string& path) {
   return true;
 }
 
+// The key is a few lines; a registry path naming /dev/zero or a FIFO without a writer
+// must not hang start-up, so at most this much is read, without waiting for a writer.
+constexpr size_t kMaxRegistryBytes = 1 << 20;
+
+std::optional<std::string> ReadBounded(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat facts {};
+  if (fstat(fd, &facts) != 0 || S_ISDIR(facts.st_mode)) {
+    close(fd);
+    return std::nullopt;
+  }
+  std::string contents;
+  {
+    char buffer[4096];
+    while (contents.size() < kMaxRegistryBytes) {
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      contents.append(buffer, static_cast<size_t>(got));
+    }
+  }
+  close(fd);
+  if (contents.size() > kMaxRegistryBytes) contents.resize(kMaxRegistryBytes);
+  return contents;
+}
+
 }  // namespace
 
 std::string RegistryFilePath() {
@@ -38,8 +68,9 @@ std::string RegistryFilePath() {
 }
 
 std::optional<std::map<std::string, std::string>> ReadRegistryKey() {
-  std::ifstream in(RegistryFilePath());
-  if (!in) return std::nullopt;
+  const auto contents = ReadBounded(RegistryFilePath());
+  if (!contents) return std::nullopt;
+  std::istringstream in(*contents);
   std::map<std::string, std::string> values;
   std::string line;
   while (std::getline(in, line)) {
@@ -78,20 +109,20 @@ bool WriteRegistryValues(const std::map<std::string, std::string>& values, std::
   }
   std::ostringstream text;
   for (const auto& [name, value] : merged) text << name << '=' << value << '\n';
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << text.str();
-    out.flush();
-    if (!out) {
-      if (error != nullptr) *error = "cannot write " + temporary + ": " + std::strerror(errno);
-      unlink(temporary.c_str());
-      return false;
-    }
+  // Replaced whole through a temporary file, written through a symbolic link to its
+  // target; a device or FIFO named as the registry is refused, never replaced.
+  if (plugin::IsSpecialDestination(path)) {
+    if (error != nullptr) *error = "cannot replace " + path + ": not a regular file";
+    return false;
   }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
+  const std::string contents = text.str();
+  plugin::AtomicFile out(path);
+  if (!out.IsOpen() || !out.Write(contents.data(), contents.size())) {
+    if (error != nullptr) *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!out.Commit()) {
     if (error != nullptr) *error = "cannot replace " + path + ": " + std::strerror(errno);
-    unlink(temporary.c_str());
     return false;
   }
   return true;

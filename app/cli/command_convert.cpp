@@ -71,7 +71,11 @@ int Run(const std::vector<std::string>& args) {
   FitTransparencyToOutput(destination.path(), picture, options, backgroundPixel,
                           CarriesTransparency(input.path()));
   if (!WritePicture(destination.path(), picture)) return 1;
-  return destination.Finish() ? 0 : 1;
+  if (!destination.Finish()) {
+    PrintError("cannot write the picture to standard output");
+    return 1;
+  }
+  return 0;
 }
 
 const CommandRegistration registration({"convert", kUsage,

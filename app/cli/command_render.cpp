@@ -91,6 +91,7 @@ int Run(const std::vector<std::string>& args) {
     return 1;
   }
   // The render reads and writes the files the streams were saved to.
+  const std::string shownInput = options.input;
   options.input = source.path();
   options.output = destination.path();
   {
@@ -143,8 +144,13 @@ int Run(const std::vector<std::string>& args) {
           if (whole != nullptr) host::Raster()->FreeImage32(whole);
         }
       }
+      // The message alone leaves a script guessing; a second line names the file and why.
       if (unread) {
-        PrintError(options.input + ": cannot read the file: " + DescribeUnreadable(options.input));
+        PrintError(shownInput + ": cannot read the file: " + DescribeUnreadable(options.input));
+      } else if (info.isVideo != 0) {
+        PrintError(shownInput + ": the video gives no frame to render");
+      } else {
+        PrintError(shownInput + ": the picture gives nothing at this size and crop");
       }
       return 1;
     }

@@ -143,6 +143,8 @@ std::string DescribeUnwritable(const std::string& path) {
   struct stat facts {};
   if (stat(path.c_str(), &facts) == 0) {
     if (S_ISDIR(facts.st_mode)) return "a folder is in the way";
+    if (!S_ISREG(facts.st_mode))
+      return "not a regular file (a device, FIFO or socket), left as it is";
     if (access(path.c_str(), W_OK) != 0) return ErrnoText(errno);
   }
   fs::path folder = fs::path(path).parent_path();

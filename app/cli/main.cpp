@@ -1,5 +1,6 @@
 // velmora-cli: the headless twin of the desktop program. Same host, same plug-ins,
 // same render pipeline; every feature is a subcommand (see command.h).
+#include <cstdio>
 #include <iostream>
 #include <set>
 #include <string>
@@ -24,15 +25,7 @@ void PrintHelp() {
                "Exit status: 0 on success, 1 when a command fails, 2 on a usage error.\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Scripts must be able to tell a fatal start-up error from success.
-  velmora::app::SetFatalExitStatus(1);
-  velmora::app::SetFatalExitNote(
-      "velmora-cli: register the installation folder (the one holding rasterkit.dmg and "
-      "System/) with: velmora-cli register DIR");
-  std::vector<std::string> args(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& args) {
   if (args.empty()) {
     return velmora::cli::UsageError("missing command");
   }
@@ -64,4 +57,25 @@ int main(int argc, char** argv) {
     return command.run(rest);
   }
   return velmora::cli::UsageError("unknown command '" + first + "'");
+}
+
+// What a command printed may still sit in a buffer; a full disk or a closed pipe shows
+// only now, and a result that never arrived is a failure.
+int FinishStandardOutput(int status) {
+  std::cout.flush();
+  const bool failed = std::cout.fail() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  if (!failed) return status;
+  velmora::cli::PrintError("cannot write to standard output");
+  return status == 0 ? 1 : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Scripts must be able to tell a fatal start-up error from success.
+  velmora::app::SetFatalExitStatus(1);
+  velmora::app::SetFatalExitNote(
+      "velmora-cli: register the installation folder (the one holding rasterkit.dmg and "
+      "System/) with: velmora-cli register DIR");
+  return FinishStandardOutput(Run(std::vector<std::string>(argv + 1, argv + argc)));
 }

@@ -184,6 +184,11 @@ bool ParseRenderOptions(const std::vector<std::string>& commandLine, RenderOptio
         error = "--crop takes L,T,R,B, four fractions from 0 to 1";
         return false;
       }
+      // An empty or inverted rectangle holds no picture to resize.
+      if (!(options.crop->left < options.crop->right && options.crop->top < options.crop->bottom)) {
+        error = "--crop needs L < R and T < B";
+        return false;
+      }
     } else if (name == "--turn") {
       const auto turns = ParseInteger(value, 0, 1000);
       if (!turns) {
@@ -251,6 +256,14 @@ bool ParseRenderOptions(const std::vector<std::string>& commandLine, RenderOptio
   if (options.crop && options.smartCrop) {
     error = "--crop and --smart-crop exclude each other";
     return false;
+  }
+  // A mask number means nothing while the styles are chosen; naming one asks for masks.
+  if (options.mask) {
+    if (options.stylesKind == imaging::kStyleKindStyles) {
+      error = "--mask needs --styles-kind masks";
+      return false;
+    }
+    options.stylesKind = imaging::kStyleKindMasks;
   }
   return true;
 }

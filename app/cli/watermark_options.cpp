@@ -176,7 +176,9 @@ OptionResult ParseWatermarkOption(const std::vector<std::string>& args, size_t& 
   } else if (name == "--font") {
     const auto font = ParseFont(value);
     if (!font)
-      error = "--font takes \"FAMILY SIZE [bold] [italic] [underline] [strikeout]\"";
+      error =
+          "--font takes \"FAMILY SIZE [bold] [italic] [underline] [strikeout]\", SIZE from 1 "
+          "to 1000 points";
     else
       settings.textFont = *font;
   } else if (name == "--text-color" || name == "--box-color") {

@@ -7,6 +7,12 @@ namespace {
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// Text, profiles and other ancillary chunks larger than this (stored or inflated) end
+// the read; no real picture carries one.
+constexpr png_alloc_size_t kMaxChunkBytes = 16u << 20;
+// How many text, palette-suggestion and unknown chunks one file may add.
+constexpr png_uint_32 kMaxCachedChunks = 1000;
+
 }  // namespace
 
 PngDecoder::~PngDecoder() {
@@ -37,6 +43,13 @@ bool PngDecoder::ReadHeader() {
   png_set_sig_bytes(png_, 8);
   // Our own limit is on the pixel count; libpng's side limits would refuse long strips.
   png_set_user_limits(png_, 0x7fffffff, 0x7fffffff);
+  // A chunk's length is only a claim: a 100-byte file asking for a 2 GB text chunk got
+  // it allocated (libpng only warns about the size). The pixels need none of the
+  // ancillary chunks but tRNS, so those are skipped unread; the limits stay for
+  // whatever libpng still allocates. Pixel data (IDAT) is bounded by the picture's size.
+  png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_chunk_malloc_max(png_, kMaxChunkBytes);
+  png_set_chunk_cache_max(png_, kMaxCachedChunks);
   png_read_info(png_, info_);
   width_ = static_cast<int32_t>(png_get_image_width(png_, info_));
   height_ = static_cast<int32_t>(png_get_image_height(png_, info_));

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Writes the hostile corpus: small files whose headers promise far more than they hold.
+Each must fail (or read what little it really holds) quickly and in little memory."""
+import os
+import struct
+import sys
+import zlib
+
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus")
+
+
+def write(name, data):
+    with open(os.path.join(out, name), "wb") as f:
+        f.write(data)
+
+
+def png_chunk(kind, data, length=None):
+    size = len(data) if length is None else length
+    return struct.pack(">I", size) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def small_png(extra):
+    ihdr = struct.pack(">IIBBBBB", 4, 4, 8, 2, 0, 0, 0)
+    rows = b"".join(b"\0" + b"\x10\x20\x30" * 4 for _ in range(4))
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) + extra +
+            png_chunk(b"IDAT", zlib.compress(rows)) + png_chunk(b"IEND", b""))
+
+
+# A text chunk claiming 2 GB in a 98-byte file.
+write("text_2g.png", small_png(png_chunk(b"tEXt", b"Comment\0hello", 0x7FFFFFFF)))
+# A compressed text chunk that inflates to 50 MB.
+write("ztxt_50m.png",
+      small_png(png_chunk(b"zTXt", b"Comment\0\0" + zlib.compress(b"A" * 50_000_000, 9))))
+
+
+class Bits:
+    def __init__(self):
+        self.bits = []
+
+    def put(self, value, count):
+        self.bits += [(value >> (count - 1 - i)) & 1 for i in range(count)]
+        return self
+
+    def bytes(self):
+        while len(self.bits) % 8:
+            self.bits.append(0)
+        return bytes(int("".join(map(str, self.bits[i:i + 8])), 2)
+                     for i in range(0, len(self.bits), 8))
+
+
+def mpeg2_headers(width, height):
+    sequence = (Bits().put(width & 0xFFF, 12).put(height & 0xFFF, 12).put(1, 4).put(3, 4)
+                .put(0x3FFFF, 18).put(1, 1).put(112, 10).put(0, 1).put(0, 1).put(0, 1).bytes())
+    extension = (Bits().put(1, 4).put(0x48, 8).put(1, 1).put(1, 2).put(width >> 12, 2)
+                 .put(height >> 12, 2).put(0, 12).put(1, 1).put(0, 8).put(0, 1).put(0, 2)
+                 .put(0, 5).bytes())
+    return b"\0\0\1\xb3" + sequence + b"\0\0\1\xb5" + extension
+
+
+def mpeg2_picture(number):
+    group = Bits().put(0, 1).put(0, 5).put(0, 6).put(1, 1).put(0, 6).put(number % 25, 6) \
+        .put(1, 1).put(0, 1).bytes()
+    picture = Bits().put(0, 10).put(1, 3).put(0xFFFF, 16).put(0, 1).bytes()
+    coding = (Bits().put(8, 4).put(15, 4).put(15, 4).put(15, 4).put(15, 4).put(0, 2).put(3, 2)
+              .put(0, 1).put(1, 1).put(0, 1).put(0, 1).put(0, 1).put(0, 1).put(0, 1).put(0, 1)
+              .put(1, 1).put(0, 1).bytes())
+    return b"\0\0\1\xb8" + group + b"\0\0\1\x00" + picture + b"\0\0\1\xb5" + coding
+
+
+# Sequence headers claiming 16383 x 16383 and pictures without a single slice, 98 KB.
+stream = b""
+number = 0
+while len(stream) < 98_000:
+    stream += mpeg2_headers(16383, 16383) + mpeg2_picture(number)
+    number += 1
+write("huge_no_slices.mpg", stream + b"\0\0\1\xb7")
