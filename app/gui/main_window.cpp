@@ -30,6 +30,7 @@
 #include "app/gui/full_size_dialog.h"
 #include "app/gui/information_strip.h"
 #include "app/gui/open_dialog.h"
+#include "app/gui/watermarks_dialog.h"
 #include "app/gui/options_dialog.h"
 #include "app/gui/site_addresses.h"
 #include "app/install_folder.h"
@@ -594,7 +595,13 @@ void MainWindow::OnCrop() {
 // The Styles and Masks, and Watermarks dialogs come with their own windows; the buttons
 // enable with an open picture and wait for them.
 void MainWindow::OnChangeStyle() {}
-void MainWindow::OnAddWatermarks() {}
+void MainWindow::OnAddWatermarks() {
+  if (app::GetSourceList()->Current() == nullptr || sourcePath_.empty()) return;
+  RunWatermarksDialog(this, sourcePath_);
+  // The dialog's "Live Update" and Insert Date's source are kept even on Cancel.
+  BusyCursor busy;
+  ReRender();
+}
 
 void MainWindow::OnSharpen() {
   app::GetSharpenSettings()->enabled = sharpen_->isChecked() ? 1 : 0;
