@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include "app/gui/about_box.h"
+#include "app/gui/batch_window.h"
 #include "app/gui/crop_dialog.h"
 #include "app/gui/file_types.h"
 #include "app/gui/format_settings.h"
@@ -305,6 +306,8 @@ void MainWindow::ConnectHandlers() {
 
   auto* openKey = new QShortcut(QKeySequence::Open, this);
   connect(openKey, &QShortcut::activated, this, [this] { Open(); });
+  auto* batchKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this);
+  connect(batchKey, &QShortcut::activated, this, [this] { OnBatch(); });
   auto* saveKey = new QShortcut(QKeySequence::Save, this);
   connect(saveKey, &QShortcut::activated, this, [this] {
     if (save_->isEnabled()) Save();
@@ -629,6 +632,34 @@ void MainWindow::OnContextCommand(int id) {
   if (id == kCommandLoadImage) Open();
   if (id == kCommandSaveImage) Save();
   if (id == kCommandOptions) OnOptions();
+  if (id == kCommandBatch) OnBatch();
+}
+
+void MainWindow::OnBatch() {
+  RunBatchWindows(this, [this](BatchWindow& batch) {
+    // With the questions answered by a caller, so are the batch window's: its pictures
+    // come from the open question, its output folder and job file go beside the save.
+    if (askOpenPath) {
+      batch.askFiles = [this] {
+        const QString path = askOpenPath();
+        return path.isEmpty() ? QStringList() : QStringList{path};
+      };
+      batch.askFolder = [this] {
+        const QString path = askOpenPath();
+        return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+      };
+    }
+    if (askSavePath) {
+      batch.askOutputFolder = [this] {
+        const QString path = askSavePath(formats_->currentIndex());
+        return path.isEmpty() ? QString() : QFileInfo(path).absolutePath() + "/batch";
+      };
+      batch.askJobPath = [this] {
+        const QString path = askSavePath(formats_->currentIndex());
+        return path.isEmpty() ? QString() : QFileInfo(path).absolutePath() + "/batch-job.json";
+      };
+    }
+  });
 }
 
 void MainWindow::RefreshControls() {

@@ -61,6 +61,7 @@ enum MainWindowId : int32_t {
 inline constexpr int32_t kCommandLoadImage = 32795;
 inline constexpr int32_t kCommandSaveImage = 32796;
 inline constexpr int32_t kCommandOptions = 32797;
+inline constexpr int32_t kCommandBatch = 32798;
 
 class MainWindow : public QDialog {
   Q_OBJECT
@@ -123,6 +124,7 @@ class MainWindow : public QDialog {
   void OnAbout();
   void OnVisitSite();
   void OnContextCommand(int id);
+  void OnBatch();
 
   void CaptureReference();
   void ReRender();

@@ -1,0 +1,238 @@
+#include "app/gui/batch_progress_window.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/gui/dialog_look.h"
+#include "app/job_settings.h"
+#include "host/plugin_host.h"
+#include "imaging/styles/style_settings.h"
+
+namespace velmora::gui {
+namespace {
+
+// m:ss, or h:mm:ss from an hour on.
+QString Duration(double seconds) {
+  const int64_t whole = static_cast<int64_t>(seconds + 0.5);
+  char buffer[32];
+  if (whole >= 3600) {
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
+                  static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60));
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld", static_cast<long long>(whole / 60),
+                  static_cast<long long>(whole % 60));
+  }
+  return buffer;
+}
+
+// Whether the chosen format keeps a transparent outside; where it does not, the outside
+// lies on white, as velmora-cli render writes it.
+bool KeepsAlpha(const std::string& extension) {
+  const app::OutputFormatSettings& output = *app::GetOutputFormatSettings();
+  return (extension == "png" && output.pngColourMode == 3) || extension == "tga" ||
+         (extension == "bmp" && output.bmpBits == 32);
+}
+
+std::string ExtensionOf(const std::vector<batch::BatchItem>& items) {
+  for (const batch::BatchItem& item : items) {
+    if (!item.output.empty())
+      return QFileInfo(QString::fromStdString(item.output)).suffix().toStdString();
+  }
+  return "";
+}
+
+}  // namespace
+
+BatchProgressWindow::BatchProgressWindow(QWidget* parent, PlannedBatch batch, int32_t workers)
+    : QDialog(parent), batch_(std::move(batch)), workers_(workers) {
+  setObjectName("BatchProgressWindow");
+  setWindowTitle("Batch");
+  setModal(true);
+  ApplyDialogLook(this);
+  BuildControls();
+  // The run's thread emits; the window takes the news in its own thread.
+  connect(this, &BatchProgressWindow::Progressed, this, &BatchProgressWindow::OnProgress,
+          Qt::QueuedConnection);
+  connect(this, &BatchProgressWindow::Ended, this, &BatchProgressWindow::OnEnded,
+          Qt::QueuedConnection);
+}
+
+BatchProgressWindow::~BatchProgressWindow() { StopAndWait(); }
+
+void BatchProgressWindow::BuildControls() {
+  auto* layout = new QVBoxLayout(this);
+  current_ = new QLabel("Starting...", this);
+  current_->setObjectName("current");
+  current_->setMinimumWidth(420);
+  layout->addWidget(current_);
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName("bar");
+  bar_->setRange(0, std::max<int>(1, static_cast<int>(batch_.items.size())));
+  bar_->setValue(0);
+  layout->addWidget(bar_);
+  auto* figures = new QHBoxLayout;
+  count_ = new QLabel(QString("0 of %1").arg(batch_.items.size()), this);
+  count_->setObjectName("count");
+  left_ = new QLabel(this);
+  left_->setObjectName("timeLeft");
+  figures->addWidget(count_);
+  figures->addStretch(1);
+  figures->addWidget(left_);
+  layout->addLayout(figures);
+  result_ = new QLabel(this);
+  result_->setObjectName("result");
+  result_->setWordWrap(true);
+  layout->addWidget(result_);
+  failures_ = new QListWidget(this);
+  failures_->setObjectName("failures");
+  failures_->hide();
+  layout->addWidget(failures_);
+  auto* actions = new QHBoxLayout;
+  openFolder_ = new QPushButton("Open Output Folder", this);
+  openFolder_->setObjectName("openFolder");
+  openFolder_->setAutoDefault(false);
+  openFolder_->setEnabled(false);
+  cancel_ = new QPushButton("Cancel", this);
+  cancel_->setObjectName("cancel");
+  cancel_->setAutoDefault(false);
+  actions->addWidget(openFolder_);
+  actions->addStretch(1);
+  actions->addWidget(cancel_);
+  layout->addLayout(actions);
+  connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });
+  connect(openFolder_, &QPushButton::clicked, this, [this] { OnOpenFolder(); });
+}
+
+void BatchProgressWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Start();
+}
+
+void BatchProgressWindow::Start() {
+  if (running_ || finished_) return;
+  running_ = true;
+  clock_.start();
+  // Settings are read once here, in the window's thread; the workers only read them.
+  const std::string extension = ExtensionOf(batch_.items);
+  const bool flatten = imaging::GetMaskSettings()->background == imaging::kTransparentBackground &&
+                       !KeepsAlpha(extension);
+  thread_ = std::thread([this, flatten] {
+    batch::RunHooks hooks;
+    if (flatten) {
+      hooks.beforeWrite = [](const batch::BatchItem&, DibImage* picture) {
+        host::Raster()->FlattenOnColour(picture, MakePixel(255, 255, 255));
+      };
+    }
+    hooks.progress = [this](const batch::BatchItem& item, int64_t finished, int64_t total) {
+      emit Progressed(QString::fromStdString(item.input.path), finished, total);
+    };
+    summary_ = batch::RunBatch(batch_.items, batch_.setup, workers_, hooks, &stop_);
+    // The lists describe what is there now, also after a stop.
+    std::string error;
+    if (!batch::WriteFileLists(batch_.outputFolder, batch_.items, batch_.lists, "", error)) {
+      listError_ = QString::fromStdString(error);
+    }
+    emit Ended();
+  });
+}
+
+void BatchProgressWindow::OnProgress(const QString& path, qint64 finished, qint64 total) {
+  if (finished_) return;
+  current_->setText(QFileInfo(path).fileName());
+  current_->setToolTip(path);
+  bar_->setRange(0, std::max<int>(1, static_cast<int>(total)));
+  bar_->setValue(static_cast<int>(finished));
+  count_->setText(QString("%1 of %2").arg(finished).arg(total));
+  const double seconds = static_cast<double>(clock_.elapsed()) / 1000.0;
+  if (finished > 0 && finished < total && seconds > 0) {
+    left_->setText(
+        Duration(seconds / static_cast<double>(finished) * static_cast<double>(total - finished)) +
+        " left");
+  } else {
+    left_->clear();
+  }
+}
+
+void BatchProgressWindow::OnEnded() {
+  if (finished_) return;
+  if (thread_.joinable()) thread_.join();
+  running_ = false;
+  finished_ = true;
+  const int64_t total = static_cast<int64_t>(batch_.items.size());
+  bar_->setValue(static_cast<int>(summary_.stopped ? summary_.done + summary_.failed : total));
+  count_->setText(QString("%1 done, %2 skipped, %3 failed")
+                      .arg(summary_.done)
+                      .arg(summary_.skipped)
+                      .arg(summary_.failed));
+  left_->clear();
+  current_->setText(summary_.stopped ? "Stopped." : "Finished.");
+  QString result;
+  if (summary_.stopped) {
+    result =
+        "The batch was stopped; the pictures written are whole. Start it again with "
+        "\"Skip the picture\" to finish the rest.";
+  }
+  if (!listError_.isEmpty()) {
+    result += (result.isEmpty() ? "" : "\n") + QString("The file lists: ") + listError_;
+  }
+  result_->setText(result);
+  const QStringList failures = Failures();
+  failures_->addItems(failures);
+  failures_->setVisible(!failures.isEmpty());
+  openFolder_->setEnabled(true);
+  cancel_->setText("Close");
+  cancel_->setEnabled(true);
+}
+
+QStringList BatchProgressWindow::Failures() const {
+  QStringList failures;
+  if (!finished_) return failures;
+  for (const batch::BatchItem& item : batch_.items) {
+    if (item.status == batch::ItemStatus::kFailed) {
+      failures << QString::fromStdString(item.input.path + ": " + item.reason);
+    }
+  }
+  return failures;
+}
+
+void BatchProgressWindow::OnCancel() {
+  if (finished_ || !running_) {
+    accept();
+    return;
+  }
+  stop_ = true;
+  cancel_->setEnabled(false);
+  cancel_->setText("Stopping...");
+}
+
+void BatchProgressWindow::OnOpenFolder() {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(batch_.outputFolder)));
+}
+
+void BatchProgressWindow::StopAndWait() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (running_) OnEnded();
+}
+
+void BatchProgressWindow::closeEvent(QCloseEvent* event) {
+  StopAndWait();
+  QDialog::closeEvent(event);
+}
+
+void BatchProgressWindow::reject() {
+  StopAndWait();
+  QDialog::reject();
+}
+
+}  // namespace velmora::gui

@@ -1,0 +1,451 @@
+#include "app/gui/batch_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/batch/job_file.h"
+#include "app/batch/job_from_settings.h"
+#include "app/batch/naming.h"
+#include "app/gui/batch_progress_window.h"
+#include "app/gui/dialog_look.h"
+#include "app/job_settings.h"
+#include "host/plugin_host.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr int kExampleCount = 3;
+
+const char* const kPolicyWords[] = {"rename", "skip", "overwrite"};
+const batch::ExistingPolicy kPolicies[] = {batch::ExistingPolicy::kRename,
+                                           batch::ExistingPolicy::kSkip,
+                                           batch::ExistingPolicy::kOverwrite};
+
+bool Readable(const std::string& path) { return host::FindModuleForFile(path) != nullptr; }
+
+// The output path as the user thinks of it: below the output folder.
+QString BelowFolder(const std::string& output, const std::string& folder) {
+  if (!folder.empty() && output.size() > folder.size() &&
+      output.compare(0, folder.size(), folder) == 0 && output[folder.size()] == '/') {
+    return QString::fromStdString(output.substr(folder.size() + 1));
+  }
+  return QString::fromStdString(output);
+}
+
+std::string ListWords(const batch::ListKinds& kinds) {
+  std::string words;
+  for (const auto& [on, word] : {std::pair{kinds.html, "html"}, std::pair{kinds.csv, "csv"},
+                                 std::pair{kinds.json, "json"}}) {
+    if (!on) continue;
+    if (!words.empty()) words += ",";
+    words += word;
+  }
+  return words.empty() ? "none" : words;
+}
+
+}  // namespace
+
+BatchChoices& SessionBatchChoices() {
+  static BatchChoices choices;
+  return choices;
+}
+
+std::string ChosenExtension() {
+  static const char* const kExtensions[] = {"jpg", "gif", "png", "bmp", "tga"};
+  const int32_t index = app::GetOutputFormatSettings()->formatIndex;
+  return index >= 0 && index < 5 ? kExtensions[index] : "jpg";
+}
+
+batch::PictureSetup SetupFromMainWindow() {
+  batch::PictureSetup setup;
+  const app::ImageSource* source = app::GetSourceList()->Current();
+  if (source == nullptr) return setup;
+  setup.smartCrop = source->cropSelector == app::kCropSmart;
+  setup.turns = source->quarterTurns;
+  const imaging::CropRect& crop = source->manualRect;
+  if (source->cropSelector == app::kCropManual &&
+      !(crop.left == 0 && crop.top == 0 && crop.right == 1 && crop.bottom == 1)) {
+    setup.crop = crop;
+  }
+  // A video's chosen frame belongs to that video; the batch's videos give the frame
+  // a tenth of the way in.
+  return setup;
+}
+
+BatchWindow::BatchWindow(QWidget* parent, BatchChoices& choices)
+    : QDialog(parent), choices_(choices) {
+  setObjectName("BatchWindow");
+  setWindowTitle("Batch");
+  setModal(true);
+  setAcceptDrops(true);
+  ApplyDialogLook(this);
+  BuildControls();
+  FillList();
+  RefreshExample();
+}
+
+void BatchWindow::BuildControls() {
+  const auto button = [this](const char* name, const char* text) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+  };
+  const auto check = [this](const char* name, const char* text, bool on) {
+    auto* c = new QCheckBox(text, this);
+    c->setObjectName(name);
+    c->setChecked(on);
+    return c;
+  };
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel("Pictures (add them, or drop files and folders here):", this));
+  auto* pictures = new QHBoxLayout;
+  list_ = new QListWidget(this);
+  list_->setObjectName("pictures");
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->setMinimumSize(420, 160);
+  pictures->addWidget(list_, 1);
+  auto* pictureButtons = new QVBoxLayout;
+  addFiles_ = button("addFiles", "Add Files...");
+  addFolder_ = button("addFolder", "Add Folder...");
+  remove_ = button("remove", "Remove");
+  recursive_ = check("recursive", "With subfolders", choices_.recursive);
+  for (QWidget* w : std::initializer_list<QWidget*>{addFiles_, addFolder_, remove_, recursive_})
+    pictureButtons->addWidget(w);
+  pictureButtons->addStretch(1);
+  pictures->addLayout(pictureButtons);
+  layout->addLayout(pictures);
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(new QLabel("Output folder:", this), 0, 0);
+  output_ = new QLineEdit(choices_.outputFolder, this);
+  output_->setObjectName("outputFolder");
+  grid->addWidget(output_, 0, 1);
+  browse_ = button("browseOutput", "Browse...");
+  grid->addWidget(browse_, 0, 2);
+  grid->addWidget(new QLabel("Name template:", this), 1, 0);
+  template_ = new QLineEdit(choices_.nameTemplate, this);
+  template_->setObjectName("nameTemplate");
+  template_->setToolTip("{name} {ext} {n} {n:3} {w} {h} {folder} #yyyy #MM #dd ...");
+  grid->addWidget(template_, 1, 1, 1, 2);
+  grid->addWidget(new QLabel("Example:", this), 2, 0, Qt::AlignTop);
+  example_ = new QLabel(this);
+  example_->setObjectName("example");
+  example_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  grid->addWidget(example_, 2, 1, 1, 2);
+  grid->addWidget(new QLabel("If a file exists:", this), 3, 0);
+  ifExists_ = new QComboBox(this);
+  ifExists_->setObjectName("ifExists");
+  ifExists_->addItems({"Give the new one another name", "Skip the picture", "Overwrite it"});
+  for (int i = 0; i < 3; ++i) {
+    if (kPolicies[i] == choices_.ifExists) ifExists_->setCurrentIndex(i);
+  }
+  grid->addWidget(ifExists_, 3, 1, 1, 2);
+  grid->addWidget(new QLabel("File lists:", this), 4, 0);
+  auto* kinds = new QHBoxLayout;
+  html_ = check("listHtml", "index.html", choices_.lists.html);
+  csv_ = check("listCsv", "manifest.csv", choices_.lists.csv);
+  json_ = check("listJson", "manifest.json", choices_.lists.json);
+  kinds->addWidget(html_);
+  kinds->addWidget(csv_);
+  kinds->addWidget(json_);
+  kinds->addStretch(1);
+  grid->addLayout(kinds, 4, 1, 1, 2);
+  layout->addLayout(grid);
+
+  problem_ = new QLabel(this);
+  problem_->setObjectName("problem");
+  problem_->setWordWrap(true);
+  problem_->setStyleSheet("color: #ffd0d0;");
+  layout->addWidget(problem_);
+
+  auto* actions = new QHBoxLayout;
+  saveJob_ = button("saveJob", "Save Job...");
+  start_ = button("start", "Start");
+  close_ = button("close", "Close");
+  actions->addWidget(saveJob_);
+  actions->addStretch(1);
+  actions->addWidget(start_);
+  actions->addWidget(close_);
+  layout->addLayout(actions);
+
+  connect(addFiles_, &QPushButton::clicked, this, [this] { OnAddFiles(); });
+  connect(addFolder_, &QPushButton::clicked, this, [this] { OnAddFolder(); });
+  connect(remove_, &QPushButton::clicked, this, [this] { OnRemove(); });
+  connect(recursive_, &QCheckBox::toggled, this, [this](bool on) { choices_.recursive = on; });
+  connect(browse_, &QPushButton::clicked, this, [this] { OnBrowseOutput(); });
+  connect(output_, &QLineEdit::textChanged, this, [this] { RefreshExample(); });
+  connect(template_, &QLineEdit::textChanged, this, [this] { RefreshExample(); });
+  connect(ifExists_, &QComboBox::currentIndexChanged, this, [this] { RefreshExample(); });
+  connect(saveJob_, &QPushButton::clicked, this, [this] { OnSaveJob(); });
+  connect(start_, &QPushButton::clicked, this, [this] { OnStart(); });
+  connect(close_, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void BatchWindow::FillList() {
+  list_->clear();
+  for (const batch::InputItem& item : choices_.pictures) {
+    list_->addItem(QString::fromStdString(item.path));
+  }
+  remove_->setEnabled(!choices_.pictures.empty());
+}
+
+void BatchWindow::TakeChoices() {
+  choices_.outputFolder = output_->text().trimmed();
+  choices_.nameTemplate = template_->text();
+  const int policy = ifExists_->currentIndex();
+  choices_.ifExists = kPolicies[policy >= 0 && policy < 3 ? policy : 0];
+  choices_.lists = {html_->isChecked(), csv_->isChecked(), json_->isChecked()};
+  choices_.recursive = recursive_->isChecked();
+}
+
+void BatchWindow::ShowProblem(const QString& text) { problem_->setText(text); }
+
+QString BatchWindow::Problem() const { return problem_->text(); }
+
+void BatchWindow::AddPaths(const QStringList& paths) {
+  std::vector<batch::InputItem> added;
+  std::vector<batch::InputProblem> problems;
+  for (const QString& path : paths) {
+    if (path.isEmpty()) continue;
+    batch::AddInput(QDir::cleanPath(path).toStdString(), recursive_->isChecked(), added, problems);
+  }
+  for (batch::InputItem& item : added) {
+    const bool known = std::any_of(choices_.pictures.begin(), choices_.pictures.end(),
+                                   [&](const batch::InputItem& p) { return p.path == item.path; });
+    if (!known) choices_.pictures.push_back(std::move(item));
+  }
+  QStringList reasons;
+  for (const batch::InputProblem& problem : problems) {
+    reasons << QString::fromStdString(problem.path + ": " + problem.reason);
+  }
+  ShowProblem(reasons.join("\n"));
+  FillList();
+  RefreshExample();
+}
+
+QStringList BatchWindow::ExampleNames() const {
+  QStringList names;
+  for (const QString& line : example_->text().split('\n', Qt::SkipEmptyParts)) names << line;
+  return names;
+}
+
+void BatchWindow::RefreshExample() {
+  std::string error;
+  const std::string nameTemplate = template_->text().toStdString();
+  if (!batch::CheckNameTemplate(nameTemplate, error)) {
+    example_->setText(QString::fromStdString("The template cannot be used: " + error));
+    return;
+  }
+  // The names the first three pictures get; the counter counts only pictures.
+  std::vector<batch::InputItem> first;
+  for (const batch::InputItem& item : choices_.pictures) {
+    if (static_cast<int>(first.size()) == kExampleCount) break;
+    if (Readable(item.path)) first.push_back(item);
+  }
+  if (first.empty()) {
+    example_->setText(QString());
+    return;
+  }
+  batch::PlanOptions options;
+  options.outputFolder = QDir::cleanPath(output_->text().trimmed()).toStdString();
+  options.naming.nameTemplate = nameTemplate;
+  options.extension = ChosenExtension();
+  const int policy = ifExists_->currentIndex();
+  // Without an output folder there is nothing existing to follow a policy against.
+  options.ifExists = output_->text().trimmed().isEmpty()
+                         ? batch::ExistingPolicy::kOverwrite
+                         : kPolicies[policy >= 0 && policy < 3 ? policy : 0];
+  const batch::PictureSetup setup = SetupFromMainWindow();
+  const auto size = [&](const std::string& path, int32_t* width, int32_t* height) {
+    return batch::PredictRenderedSize(path, setup, width, height);
+  };
+  std::vector<batch::BatchItem> plan;
+  if (!batch::PlanBatch(first, options, Readable, size, plan, error)) {
+    example_->setText(QString::fromStdString(error));
+    return;
+  }
+  QStringList lines;
+  for (const batch::BatchItem& item : plan) {
+    QString line = BelowFolder(item.output, options.outputFolder);
+    if (item.status == batch::ItemStatus::kSkipped) {
+      line = QString::fromStdString(item.input.path + " (skipped: " + item.reason + ")");
+    }
+    lines << line;
+  }
+  example_->setText(lines.join('\n'));
+}
+
+void BatchWindow::OnAddFiles() {
+  QStringList files;
+  if (askFiles) {
+    files = askFiles();
+  } else {
+    files = QFileDialog::getOpenFileNames(this, "Add Pictures", QString(), QString(), nullptr,
+                                          QFileDialog::DontUseNativeDialog);
+  }
+  if (!files.isEmpty()) AddPaths(files);
+}
+
+void BatchWindow::OnAddFolder() {
+  QString folder;
+  if (askFolder) {
+    folder = askFolder();
+  } else {
+    folder = QFileDialog::getExistingDirectory(
+        this, "Add Folder", QString(),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  }
+  if (!folder.isEmpty()) AddPaths({folder});
+}
+
+void BatchWindow::OnRemove() {
+  std::vector<int> rows;
+  for (const QListWidgetItem* item : list_->selectedItems()) rows.push_back(list_->row(item));
+  std::sort(rows.rbegin(), rows.rend());
+  for (const int row : rows) {
+    if (row >= 0 && row < static_cast<int>(choices_.pictures.size())) {
+      choices_.pictures.erase(choices_.pictures.begin() + row);
+    }
+  }
+  FillList();
+  RefreshExample();
+}
+
+void BatchWindow::OnBrowseOutput() {
+  QString folder;
+  if (askOutputFolder) {
+    folder = askOutputFolder();
+  } else {
+    folder = QFileDialog::getExistingDirectory(
+        this, "Output Folder", output_->text(),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  }
+  if (!folder.isEmpty()) output_->setText(folder);
+}
+
+bool BatchWindow::SaveJob(const QString& path) {
+  TakeChoices();
+  std::string error;
+  if (!batch::CheckNameTemplate(choices_.nameTemplate.toStdString(), error)) {
+    ShowProblem(QString::fromStdString("--name: " + error));
+    return false;
+  }
+  batch::JobDocument job = batch::JobFromSettings(app::GetSourceList()->Current());
+  const auto text = [&job](const char* key, const std::string& value) {
+    job.batch.push_back({key, {batch::JobValue::Kind::kText, value}});
+  };
+  if (!choices_.outputFolder.isEmpty()) text("output", choices_.outputFolder.toStdString());
+  text("name", choices_.nameTemplate.toStdString());
+  const int policy = ifExists_->currentIndex();
+  text("if-exists", kPolicyWords[policy >= 0 && policy < 3 ? policy : 0]);
+  text("list", ListWords(choices_.lists));
+  if (choices_.recursive)
+    job.batch.push_back({"recursive", {batch::JobValue::Kind::kSwitch, "true"}});
+  if (!batch::WriteJobFile(path.toStdString(), job, error)) {
+    ShowProblem(QString::fromStdString(error));
+    return false;
+  }
+  ShowProblem(QString());
+  return true;
+}
+
+void BatchWindow::OnSaveJob() {
+  QString path;
+  if (askJobPath) {
+    path = askJobPath();
+  } else {
+    path = QFileDialog::getSaveFileName(this, "Save Job", QString(), "Job files (*.json)", nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += ".json";
+  }
+  if (!path.isEmpty()) SaveJob(path);
+}
+
+void BatchWindow::OnStart() {
+  TakeChoices();
+  std::string error;
+  if (choices_.pictures.empty()) {
+    ShowProblem("Add the pictures first.");
+    return;
+  }
+  if (!batch::CheckNameTemplate(choices_.nameTemplate.toStdString(), error)) {
+    ShowProblem(QString::fromStdString("The template cannot be used: " + error));
+    return;
+  }
+  if (choices_.outputFolder.isEmpty()) {
+    ShowProblem("Choose the output folder.");
+    return;
+  }
+  const QString folder = QDir::cleanPath(QFileInfo(choices_.outputFolder).absoluteFilePath());
+  if (!QDir().mkpath(folder)) {
+    ShowProblem(QString("Cannot make the output folder %1.").arg(folder));
+    return;
+  }
+  batch::PlanOptions options;
+  options.outputFolder = folder.toStdString();
+  options.naming.nameTemplate = choices_.nameTemplate.toStdString();
+  options.extension = ChosenExtension();
+  options.ifExists = choices_.ifExists;
+  const batch::PictureSetup setup = SetupFromMainWindow();
+  const auto size = [&](const std::string& path, int32_t* width, int32_t* height) {
+    return batch::PredictRenderedSize(path, setup, width, height);
+  };
+  std::vector<batch::BatchItem> plan;
+  if (!batch::PlanBatch(choices_.pictures, options, Readable, size, plan, error)) {
+    ShowProblem(QString::fromStdString(error));
+    return;
+  }
+  planned_ = PlannedBatch{std::move(plan), setup, options.outputFolder, choices_.lists};
+  ShowProblem(QString());
+  accept();
+}
+
+void BatchWindow::dragEnterEvent(QDragEnterEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      event->acceptProposedAction();
+      return;
+    }
+  }
+}
+
+void BatchWindow::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  AddPaths(paths);
+}
+
+void RunBatchWindows(QWidget* parent, const std::function<void(BatchWindow&)>& configure) {
+  PlannedBatch planned;
+  {
+    BatchWindow window(parent, SessionBatchChoices());
+    if (configure) configure(window);
+    if (window.exec() != QDialog::Accepted) return;
+    planned = window.Planned();
+  }
+  BatchProgressWindow progress(parent, std::move(planned));
+  progress.exec();
+}
+
+}  // namespace velmora::gui

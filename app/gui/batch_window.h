@@ -1,0 +1,122 @@
+// The batch window: the pictures of a batch (added as files or folders, or dropped on
+// the window), the output folder, the name template with the names the first three
+// pictures will get, what to do with an existing file and which file lists to write.
+// "Start" checks the choices and plans the batch; the progress window runs it.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/batch/batch_engine.h"
+#include "app/batch/batch_plan.h"
+#include "app/batch/file_lists.h"
+#include "app/batch/inputs.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace velmora::gui {
+
+// What the window holds; it outlives the window, so a batch window opened again finds
+// the pictures and choices of the last one.
+struct BatchChoices {
+  std::vector<batch::InputItem> pictures;
+  bool recursive = false;
+  QString outputFolder;
+  QString nameTemplate = "{name}";
+  batch::ExistingPolicy ifExists = batch::ExistingPolicy::kRename;
+  batch::ListKinds lists;
+};
+
+// The choices of this session's batch windows.
+BatchChoices& SessionBatchChoices();
+
+// The extension of the format chosen in the main window (jpg, gif, png, bmp, tga).
+std::string ChosenExtension();
+
+// The crop state the main window's picture carries over to every picture of a batch.
+batch::PictureSetup SetupFromMainWindow();
+
+// Everything the progress window needs to run a planned batch.
+struct PlannedBatch {
+  std::vector<batch::BatchItem> items;
+  batch::PictureSetup setup;
+  std::string outputFolder;
+  batch::ListKinds lists;
+};
+
+class BatchWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit BatchWindow(QWidget* parent, BatchChoices& choices);
+
+  // What the window asks the user; tests replace these with answers of their own.
+  std::function<QStringList()> askFiles;
+  std::function<QString()> askFolder;        // a folder of pictures to add
+  std::function<QString()> askOutputFolder;  // where the pictures go
+  std::function<QString()> askJobPath;       // where "Save Job..." writes
+
+  // Adds pictures as "Add Files..." and "Add Folder..." do after their dialogs.
+  void AddPaths(const QStringList& paths);
+  // The names of the first three pictures as the example shows them (or the problem).
+  QStringList ExampleNames() const;
+  // The problem "Start" or "Save Job..." ran into; empty when there was none.
+  QString Problem() const;
+  // Writes the main window's job with the batch choices; false with Problem() set.
+  bool SaveJob(const QString& path);
+  // The batch "Start" planned (valid once the window was accepted).
+  const PlannedBatch& Planned() const { return planned_; }
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildControls();
+  void FillList();
+  void TakeChoices();
+  void RefreshExample();
+  void ShowProblem(const QString& text);
+  void OnAddFiles();
+  void OnAddFolder();
+  void OnRemove();
+  void OnBrowseOutput();
+  void OnSaveJob();
+  void OnStart();
+
+  BatchChoices& choices_;
+  PlannedBatch planned_;
+  QListWidget* list_ = nullptr;
+  QPushButton* addFiles_ = nullptr;
+  QPushButton* addFolder_ = nullptr;
+  QPushButton* remove_ = nullptr;
+  QCheckBox* recursive_ = nullptr;
+  QLineEdit* output_ = nullptr;
+  QPushButton* browse_ = nullptr;
+  QLineEdit* template_ = nullptr;
+  QLabel* example_ = nullptr;
+  QComboBox* ifExists_ = nullptr;
+  QCheckBox* html_ = nullptr;
+  QCheckBox* csv_ = nullptr;
+  QCheckBox* json_ = nullptr;
+  QLabel* problem_ = nullptr;
+  QPushButton* saveJob_ = nullptr;
+  QPushButton* start_ = nullptr;
+  QPushButton* close_ = nullptr;
+};
+
+// Opens the batch window with the session's choices and, once "Start" is pressed, the
+// progress window that runs the batch. `configure` may set the windows' questions.
+void RunBatchWindows(QWidget* parent, const std::function<void(BatchWindow&)>& configure);
+
+}  // namespace velmora::gui

@@ -1,0 +1,433 @@
+// The batch window and its progress window, driven on the offscreen platform against
+// the staged installation folder: the example names, the bytes written, failures,
+// stopping, the saved job and the ways in from the main window.
+#include "app/gui/batch_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/gui/batch_progress_window.h"
+#include "app/gui/main_window.h"
+#include "app/job_settings.h"
+#include "tests/gui/gui_fixture.h"
+
+namespace app = velmora::app;
+namespace batch = velmora::batch;
+namespace gui = velmora::gui;
+namespace vt = velmora::testing;
+
+namespace {
+
+QString Landscape() { return vt::kFixtures + "/landscape.png"; }
+
+// Copies of the landscape under the given names in `folder`; their paths.
+QStringList Copies(const QTemporaryDir& folder, const QStringList& names) {
+  QStringList paths;
+  for (const QString& name : names) {
+    const QString path = folder.filePath(name);
+    QFile::copy(Landscape(), path);
+    paths << path;
+  }
+  return paths;
+}
+
+void WriteText(const QString& path, const QByteArray& text) {
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(text);
+}
+
+template <typename T>
+T* Child(QWidget& window, const char* name) {
+  return window.findChild<T*>(name);
+}
+
+// Clicks "Start" and expects the window to accept with a plan.
+bool Start(gui::BatchWindow& window) {
+  QTest::mouseClick(Child<QPushButton>(window, "start"), Qt::LeftButton);
+  return window.result() == QDialog::Accepted;
+}
+
+// Runs a planned batch in the progress window until it ends.
+bool RunToEnd(gui::BatchProgressWindow& progress) {
+  progress.show();
+  return QTest::qWaitFor([&] { return progress.Finished(); }, 120000);
+}
+
+// Opening links would start a file manager; the tests' links go nowhere.
+class LinkSink : public QObject {
+  Q_OBJECT
+ public slots:
+  void Open(const QUrl& url) { opened.append(url); }
+
+ public:
+  QList<QUrl> opened;
+};
+
+}  // namespace
+
+class BatchWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { vt::StartStagedProgram(); }
+  void init() {
+    vt::ResetJob();
+    app::GetSourceList()->Clear();
+  }
+
+  // The example shows the names of the first three pictures as the template makes them,
+  // in the format the main window chose, and changes as the template is typed.
+  void ExampleFollowsTheTemplate_data() {
+    QTest::addColumn<QString>("nameTemplate");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("name") << "{name}" << 0 << QStringList{"alpha.jpg", "beta.jpg", "gamma.jpg"};
+    QTest::newRow("counter skips what is no picture, PNG")
+        << "{n:3}-{name}" << 2 << QStringList{"001-alpha.png", "002-beta.png", "003-gamma.png"};
+    QTest::newRow("extension, TGA")
+        << "{ext} {name}" << 4 << QStringList{"png alpha.tga", "png beta.tga", "png gamma.tga"};
+  }
+  void ExampleFollowsTheTemplate() {
+    QFETCH(QString, nameTemplate);
+    QFETCH(int, format);
+    QFETCH(QStringList, expected);
+    QTemporaryDir folder;
+    app::GetOutputFormatSettings()->formatIndex = format;
+    *app::GetTargetSize() = {100, 100};
+    const QStringList pictures =
+        Copies(folder, {"alpha.png", "beta.png", "gamma.png", "delta.png"});
+    const QString notes = folder.filePath("notes.txt");
+    WriteText(notes, "no picture");
+    gui::BatchChoices choices;
+    gui::BatchWindow window(nullptr, choices);
+    window.show();
+    window.AddPaths({pictures[0], notes, pictures[1], pictures[2], pictures[3]});
+    QCOMPARE(Child<QListWidget>(window, "pictures")->count(), 5);
+    QLineEdit* field = Child<QLineEdit>(window, "nameTemplate");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, nameTemplate);
+    QCOMPARE(window.ExampleNames(), expected);
+  }
+
+  // A template the engine refuses, or names that collide, say so instead of names.
+  void ExampleExplainsUnusableTemplates_data() {
+    QTest::addColumn<QString>("nameTemplate");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("unknown token") << "{nope}"
+                                   << "The template cannot be used";
+    QTest::newRow("one name for all") << "same"
+                                      << "same.jpg";
+  }
+  void ExampleExplainsUnusableTemplates() {
+    QFETCH(QString, nameTemplate);
+    QFETCH(QString, said);
+    QTemporaryDir folder;
+    gui::BatchChoices choices;
+    gui::BatchWindow window(nullptr, choices);
+    window.AddPaths(Copies(folder, {"a.png", "b.png"}));
+    Child<QLineEdit>(window, "nameTemplate")->setText(nameTemplate);
+    const QStringList example = window.ExampleNames();
+    QVERIFY(!example.isEmpty());
+    QVERIFY2(example.join('\n').contains(said), qPrintable(example.join('\n')));
+    // "Start" refuses it too, and says why in the window.
+    Child<QLineEdit>(window, "outputFolder")->setText(folder.filePath("out"));
+    QVERIFY(!Start(window));
+    QVERIFY(!window.Problem().isEmpty());
+  }
+
+  // Three pictures into a new folder: each file holds the bytes velmora-cli render writes
+  // for it with the job set in the main window (its picture's crop state included).
+  void BatchWritesTheBytesOfSingleRenders_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("options");
+    QTest::newRow("defaults, JPEG") << "" << 0 << "";
+    QTest::newRow("sharpen, smart crop, turned, PNG")
+        << "scR" << 2 << "--sharpen --smart-crop --turn 1";
+  }
+  void BatchWritesTheBytesOfSingleRenders() {
+    QFETCH(QString, steps);
+    QFETCH(int, format);
+    QFETCH(QString, options);
+    QTemporaryDir folder;
+    gui::MainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.OpenFile(Landscape());
+    for (const QChar step : steps) {
+      const int id = step == 's'   ? gui::kIdSharpen
+                     : step == 'c' ? gui::kIdSmartCropping
+                                   : gui::kIdTurnRight;
+      QTest::mouseClick(main.findChild<QWidget*>(QString::number(id)), Qt::LeftButton);
+    }
+    main.findChild<QComboBox*>(QString::number(gui::kIdFormatList))->setCurrentIndex(format);
+
+    // Pictures of different proportions, so each gets its own smart rectangle.
+    const QString tall = folder.filePath("tall.png");
+    QVERIFY(QImage(Landscape()).transformed(QTransform().rotate(90)).save(tall));
+    const QStringList pictures = {
+        Landscape(), tall, VELMORA_SOURCE_DIR "/tests/formats-lib/fixtures/jpeg/orient1.jpg"};
+    gui::BatchChoices choices;
+    gui::BatchWindow window(&main, choices);
+    window.AddPaths(pictures);
+    const QString out = folder.filePath("out/nested");
+    Child<QLineEdit>(window, "outputFolder")->setText(out);
+    Child<QLineEdit>(window, "nameTemplate")->setText("{name}_{w}x{h}");
+    const QStringList example = window.ExampleNames();
+    QVERIFY2(Start(window), qPrintable(window.Problem()));
+    gui::BatchProgressWindow progress(&main, window.Planned(), 2);
+    QVERIFY(RunToEnd(progress));
+    QCOMPARE(progress.Summary().done, 3);
+    QVERIFY(progress.Failures().isEmpty());
+
+    // The example named the files as they were written, with the sizes they have.
+    const QString extension = format == 2 ? "png" : "jpg";
+    QStringList names;
+    for (const QString& picture : pictures) {
+      const QString written = out + "/" + example.value(names.size());
+      const QSize size = QImage(written).size();
+      QVERIFY2(!size.isEmpty(), qPrintable(written));
+      names << QString("%1_%2x%3.%4")
+                   .arg(QFileInfo(picture).completeBaseName())
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(extension);
+    }
+    QCOMPARE(example, names);
+    for (const QString& name : names) {
+      const QString picture = pictures[names.indexOf(name)];
+      const QString reference = folder.filePath("cli-" + name);
+      const vt::CliRun run = vt::RunCli("render " + vt::Quoted(picture) + " -o " +
+                                        vt::Quoted(reference) + " " + options.toStdString());
+      QVERIFY2(run.status == 0, run.output.c_str());
+      const QByteArray written = vt::FileBytes(out + "/" + name);
+      QVERIFY2(!written.isEmpty(), qPrintable(name));
+      QVERIFY2(written == vt::FileBytes(reference), qPrintable(name));
+    }
+    // The file lists chosen (all three by default) describe the run.
+    for (const char* list : {"index.html", "manifest.csv", "manifest.json"}) {
+      QVERIFY2(QFile::exists(out + "/" + list), list);
+    }
+    QVERIFY(vt::FileBytes(out + "/manifest.csv").contains("tall.png"));
+  }
+
+  // A file that cannot be read fails with its reason; the others are written; the end
+  // lists the failure and offers the output folder.
+  void FailingFileIsListedWithItsReason() {
+    QTemporaryDir folder;
+    QStringList pictures = Copies(folder, {"first.png", "last.png"});
+    const QString broken = folder.filePath("broken.png");
+    WriteText(broken, "this is no PNG file at all");
+    pictures.insert(1, broken);
+    gui::BatchChoices choices;
+    choices.lists = {false, false, true};
+    gui::BatchWindow window(nullptr, choices);
+    window.AddPaths(pictures);
+    const QString out = folder.filePath("out");
+    Child<QLineEdit>(window, "outputFolder")->setText(out);
+    QVERIFY2(Start(window), qPrintable(window.Problem()));
+    gui::BatchProgressWindow progress(nullptr, window.Planned());
+    QVERIFY(RunToEnd(progress));
+    QCOMPARE(progress.Summary().done, 2);
+    QCOMPARE(progress.Summary().failed, 1);
+    const QStringList failures = progress.Failures();
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures[0].startsWith(broken + ": cannot read"), qPrintable(failures[0]));
+    QListWidget* shown = Child<QListWidget>(progress, "failures");
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->count(), 1);
+    QCOMPARE(shown->item(0)->text(), failures[0]);
+    QVERIFY(QFile::exists(out + "/first.jpg") && QFile::exists(out + "/last.jpg"));
+    QVERIFY(!QFile::exists(out + "/broken.jpg"));
+    // Only the list kinds chosen are written.
+    QVERIFY(QFile::exists(out + "/manifest.json"));
+    QVERIFY(!QFile::exists(out + "/index.html") && !QFile::exists(out + "/manifest.csv"));
+
+    LinkSink links;
+    QDesktopServices::setUrlHandler("file", &links, "Open");
+    QPushButton* open = Child<QPushButton>(progress, "openFolder");
+    QVERIFY(open->isEnabled());
+    QTest::mouseClick(open, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(links.opened, QList<QUrl>{QUrl::fromLocalFile(out)});
+    QCOMPARE(Child<QPushButton>(progress, "cancel")->text(), QString("Close"));
+  }
+
+  // Cancel, or closing the window, mid-run: the pictures under way are finished, no
+  // other starts, and every file in the folder is whole. Running again with the skip
+  // policy finishes the rest.
+  void StoppingMidRunLeavesOnlyWholeFiles_data() {
+    QTest::addColumn<bool>("byClosing");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("closing the window") << true;
+  }
+  void StoppingMidRunLeavesOnlyWholeFiles() {
+    QFETCH(bool, byClosing);
+    QTemporaryDir folder;
+    // A picture large enough that a run of many takes a while: noise, so it does
+    // not compress away.
+    QImage big(1600, 1200, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < big.height(); ++y) {
+      auto* row = reinterpret_cast<quint32*>(big.scanLine(y));
+      for (int x = 0; x < big.width(); ++x) row[x] = 0xFF000000u | (random.generate() & 0xFFFFFF);
+    }
+    const QString source = folder.filePath("noise.bmp");
+    QVERIFY(big.save(source));
+    constexpr int kCount = 24;
+    *app::GetTargetSize() = {200, 150};
+    QStringList pictures;
+    for (int i = 0; i < kCount; ++i) {
+      const QString path = folder.filePath(QString("p%1.bmp").arg(i, 2, 10, QChar('0')));
+      QVERIFY(QFile::link(source, path));
+      pictures << path;
+    }
+    gui::BatchChoices choices;
+    gui::BatchWindow window(nullptr, choices);
+    window.AddPaths(pictures);
+    const QString out = folder.filePath("out");
+    Child<QLineEdit>(window, "outputFolder")->setText(out);
+    QVERIFY(Start(window));
+    {
+      gui::BatchProgressWindow progress(nullptr, window.Planned(), 1);
+      QSignalSpy news(&progress, &gui::BatchProgressWindow::Progressed);
+      progress.show();
+      QVERIFY(news.wait(60000));
+      if (byClosing) {
+        progress.close();
+        QVERIFY(progress.Finished());
+      } else {
+        QTest::mouseClick(Child<QPushButton>(progress, "cancel"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return progress.Finished(); }, 60000));
+      }
+      QVERIFY(progress.Summary().stopped);
+      QVERIFY(progress.Summary().done < kCount);
+      QCOMPARE(progress.Summary().done + progress.Summary().skipped, kCount);
+    }
+
+    const QString reference = folder.filePath("reference.jpg");
+    const vt::CliRun run = vt::RunCli("render " + vt::Quoted(source) + " -o " +
+                                      vt::Quoted(reference) + " --size 200x150");
+    QVERIFY2(run.status == 0, run.output.c_str());
+    const QByteArray whole = vt::FileBytes(reference);
+    const QStringList written = QDir(out).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : written) {
+      if (name == "index.html" || name.startsWith("manifest.")) continue;
+      QVERIFY2(name.endsWith(".jpg") && !name.startsWith('.'), qPrintable(name));
+      QVERIFY2(vt::FileBytes(out + "/" + name) == whole, qPrintable(name));
+    }
+
+    // Again with "Skip the picture": the rest is written, nothing is written twice.
+    gui::BatchWindow again(nullptr, choices);
+    Child<QComboBox>(again, "ifExists")->setCurrentIndex(1);
+    QVERIFY(Start(again));
+    gui::BatchProgressWindow rest(nullptr, again.Planned());
+    QVERIFY(RunToEnd(rest));
+    QCOMPARE(rest.Summary().failed, 0);
+    QCOMPARE(rest.Summary().done + rest.Summary().skipped, kCount);
+    QVERIFY(rest.Summary().skipped > 0);
+    QCOMPARE(QDir(out).entryList({"*.jpg"}, QDir::Files).size(), kCount);
+  }
+
+  // "Save Job..." writes the main window's job with the batch choices; velmora-cli batch
+  // reads it back and writes the same files under the same names.
+  void SavedJobRunsTheSameBatchOnTheCommandLine() {
+    QTemporaryDir folder;
+    gui::MainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.OpenFile(Landscape());
+    QTest::mouseClick(main.findChild<QWidget*>(QString::number(gui::kIdSharpen)), Qt::LeftButton);
+    QTest::mouseClick(main.findChild<QWidget*>(QString::number(gui::kIdTurnLeft)), Qt::LeftButton);
+    const QStringList pictures = Copies(folder, {"One.png", "Two.png"});
+    gui::BatchChoices choices;
+    gui::BatchWindow window(&main, choices);
+    window.AddPaths(pictures);
+    Child<QLineEdit>(window, "nameTemplate")->setText("{n:2} {name}");
+    const QString fromWindow = folder.filePath("window");
+    Child<QLineEdit>(window, "outputFolder")->setText(fromWindow);
+    const QString job = folder.filePath("job.json");
+    window.askJobPath = [&] { return job; };
+    QTest::mouseClick(Child<QPushButton>(window, "saveJob"), Qt::LeftButton);
+    QVERIFY2(QFile::exists(job), qPrintable(window.Problem()));
+    QVERIFY(Start(window));
+    gui::BatchProgressWindow progress(&main, window.Planned());
+    QVERIFY(RunToEnd(progress));
+
+    const QString fromCli = folder.filePath("cli");
+    const vt::CliRun run =
+        vt::RunCli("batch --job " + vt::Quoted(job) + " -o " + vt::Quoted(fromCli) + " --quiet " +
+                   vt::Quoted(pictures[0]) + " " + vt::Quoted(pictures[1]));
+    QVERIFY2(run.status == 0, run.output.c_str());
+    for (const char* name : {"01 One.jpg", "02 Two.jpg"}) {
+      const QByteArray a = vt::FileBytes(fromWindow + "/" + name);
+      QVERIFY2(!a.isEmpty(), name);
+      QVERIFY2(a == vt::FileBytes(fromCli + "/" + name), name);
+    }
+  }
+
+  // Ctrl+B and "Batch..." in the preview's menu open the batch window as a modal window
+  // that close() ends.
+  void OpensFromTheMainWindow_data() {
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("Ctrl+B") << false;
+    QTest::newRow("preview menu") << true;
+  }
+  void OpensFromTheMainWindow() {
+    QFETCH(bool, fromMenu);
+    gui::MainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    bool opened = false;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (QAction* action : menu->actions()) {
+          if (action->text() == "Batch...") menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+        return;
+      }
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* batchWindow = qobject_cast<gui::BatchWindow*>(modal)) {
+        opened = batchWindow->isVisible();
+        batchWindow->close();
+      }
+    });
+    closer.start();
+    if (fromMenu) {
+      QWidget* preview = main.findChild<QWidget*>(QString::number(gui::kIdPreview));
+      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                              preview->mapToGlobal(QPoint(20, 20)));
+      QApplication::sendEvent(preview, &event);
+    } else {
+      QTest::keyClick(&main, Qt::Key_B, Qt::ControlModifier);
+    }
+    closer.stop();
+    QVERIFY(opened);
+    QVERIFY(QApplication::activeModalWidget() == nullptr ||
+            QApplication::activeModalWidget() == &main);
+  }
+};
+
+QTEST_MAIN(BatchWindowTest)
+#include "batch_window_test.moc"
