@@ -116,17 +116,15 @@ const uint8_t* MpegVideoReader::FramePlanes(int32_t index) {
   int slot = store_.Find(index);
   if (slot < 0) {
     FrameBuffer* frame = BringDecoderTo(index);
+    // A stream without a decodable picture gives none, rather than a flat one.
+    if (frame == nullptr) return nullptr;
     const size_t plane = static_cast<size_t>(width_) * static_cast<size_t>(height_);
     slot = store_.Claim(index, plane * 3);
     if (slot < 0) return nullptr;
     uint8_t* planes = store_.Buffer(slot);
-    if (frame != nullptr) {
-      const SequenceState& sequence = decoder_.sequence();
-      converter_.Convert(*frame, sequence.chromaFormat, sequence.mpeg2, sequence.matrixCoefficients,
-                         width_, height_, planes, planes + plane, planes + 2 * plane);
-    } else {
-      std::memset(planes, 0, plane * 3);  // a stream without a decodable picture
-    }
+    const SequenceState& sequence = decoder_.sequence();
+    converter_.Convert(*frame, sequence.chromaFormat, sequence.mpeg2, sequence.matrixCoefficients,
+                       width_, height_, planes, planes + plane, planes + 2 * plane);
     currentFrame_ = index;
   }
   store_.Touch(slot);

@@ -81,15 +81,8 @@ Status VideoDecoder::Open(const std::string& path, int64_t pixelLimit) {
     input_.Close();
     return haveSequence ? Status::kInvalidHeader : Status::kMissingHeader;
   }
-  try {
-    for (FrameBuffer& frame : frames_) {
-      frame.Allocate(static_cast<int>(codedWidth), static_cast<int>(codedHeight),
-                     sequence_.chromaFormat);
-    }
-  } catch (const std::bad_alloc&) {
-    Close();
-    return Status::kNoMemory;
-  }
+  // The frame buffers are made only when a picture's slices arrive: a header alone
+  // may claim 16383 x 16383 in a file of a few bytes.
   references_[0] = &frames_[0];
   references_[1] = &frames_[1];
   context_ = Context::kNone;
@@ -114,9 +107,28 @@ FrameBuffer* VideoDecoder::Held(int64_t number) {
   if (number < 0) return nullptr;
   if (current_ != nullptr && current_->number == number) return current_;
   for (FrameBuffer* reference : references_) {
-    if (reference->number == number) return reference;
+    if (reference->number == number && reference->width() > 0) return reference;
   }
   return nullptr;
+}
+
+bool VideoDecoder::MakeBuffers(std::initializer_list<FrameBuffer*> frames) {
+  try {
+    for (FrameBuffer* frame : frames) {
+      if (frame->width() > 0) continue;
+      // A reference that never arrived predicts from mid grey. The picture's labels are
+      // already set and stay.
+      const FrameBuffer labels = std::move(*frame);
+      frame->Allocate(opened_.MacroblockWidth() * 16, opened_.MacroblockHeight() * 16,
+                      opened_.chromaFormat);
+      frame->number = labels.number;
+      frame->type = labels.type;
+      frame->progressive = labels.progressive;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 bool VideoDecoder::ReadSequenceHeader(const Unit& unit) {
@@ -242,15 +254,26 @@ bool VideoDecoder::DecodePicture(const Unit& unit, int64_t wanted, bool skipOthe
     }
   }
   if (!compatible_ || !valid) skip = true;
-  if (!skip) pictures_.BeginPicture(sequence_, header, second, frame, forward, backward);
   Unit slice;
+  bool begun = false;
   while (reader_.Next(slice, !skip)) {
     if (!IsSlice(slice.code)) {
       reader_.PutBack(std::move(slice));
       break;
     }
-    if (!skip) pictures_.DecodeSlice(slice.code, slice.data.data(), slice.data.size());
+    if (skip) continue;
+    if (!begun) {
+      if (!MakeBuffers({frame, forward, backward})) {
+        skip = true;
+        continue;
+      }
+      pictures_.BeginPicture(sequence_, header, second, frame, forward, backward);
+      begun = true;
+    }
+    pictures_.DecodeSlice(slice.code, slice.data.data(), slice.data.size());
   }
+  // A picture without slices decodes to nothing.
+  if (!begun) skip = true;
   if (field && !second) {
     fieldPending_ = true;
     pendingStructure_ = header.structure;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "plugins/mpeg/demuxer.h"
@@ -64,6 +65,8 @@ class VideoDecoder {
   bool ReadSequenceHeader(const Unit& unit);
   bool HandleExtension(const Unit& unit);
   bool AdoptCandidate();
+  // Makes the buffers of the given frames that have none yet; false when memory fails.
+  bool MakeBuffers(std::initializer_list<FrameBuffer*> frames);
   // Decodes one picture whose header is in unit; true when it completed a frame.
   bool DecodePicture(const Unit& unit, int64_t wanted, bool skipOtherB);
 

@@ -60,9 +60,11 @@ class CliHostile : public ::testing::Test {
 TEST_F(CliHostile, HostileFilesCostWhatTheyHoldNotWhatTheyClaim) {
   const struct {
     const char* file;
-    int status;  // for info, convert, thumbnail and render alike
+    int status;  // for info, convert, thumbnail and render alike; -1: see below
   } cases[] = {
-      {"text_2g.png", 1}, {"ztxt_50m.png", 0},  // the text is skipped; the 4 x 4 picture reads
+      {"text_2g.png", 1},          // a text chunk claiming 2 GB
+      {"ztxt_50m.png", 0},         // the text is skipped; the 4 x 4 picture reads
+      {"huge_no_slices.mpg", -1},  // info reads the headers; no picture decodes
   };
   // Sanitizers keep their own shadow memory and quarantine.
   const long limitKiB = testing::kSanitized ? 1024 * 1024 : 256 * 1024;
@@ -78,9 +80,11 @@ TEST_F(CliHostile, HostileFilesCostWhatTheyHoldNotWhatTheyClaim) {
       SCOPED_TRACE(std::string(c.file) + " " + command.front());
       const ProgramRun run = RunProgram(command);
       EXPECT_EQ(run.signal, 0);
-      EXPECT_EQ(run.status, c.status) << run.errors;
+      // -1: only info succeeds, the headers being all there is.
+      const int status = c.status >= 0 ? c.status : command.front() == "info" ? 0 : 1;
+      EXPECT_EQ(run.status, status) << run.errors;
       EXPECT_LT(run.peakKiB, limitKiB);
-      if (c.status != 0) {
+      if (status != 0) {
         EXPECT_TRUE(Contains(run.errors, c.file)) << run.errors;
       }
     }
