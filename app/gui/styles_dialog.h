@@ -1,0 +1,113 @@
+// The "Styles and Masks" dialog: a tab strip over the Styles page (shapes and effects)
+// and the Masks page (mask grid, live preview, options), with the background colour
+// shared by both. It edits copies; the job's records change only on OK.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "host/abi/dib_image.h"
+#include "imaging/styles/style_settings.h"
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QRadioButton;
+
+namespace velmora::ui {
+class ColourBar;
+class EffectsRow;
+class MaskGrid;
+class MaskPreview;
+class ShapesRow;
+class TabStrip;
+}  // namespace velmora::ui
+
+namespace velmora::gui {
+
+class StylesDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Object names of the dialog's children, which the tests look for.
+  static constexpr const char* kTabsName = "65280";
+  static constexpr const char* kShapesName = "1225";
+  static constexpr const char* kEffectsName = "1226";
+  static constexpr const char* kGridName = "65281";
+  static constexpr const char* kPreviewName = "1271";
+  static constexpr const char* kResetName = "ResetStyle";
+  static constexpr const char* kColourBarName = "BackgroundBar";
+  static constexpr const char* kMaskColourBarName = "MaskBackgroundBar";
+
+  // Copies `sample` (the current picture at thumbnail size; may be null).
+  StylesDialog(QWidget* parent, const DibImage* sample);
+  ~StylesDialog() override;
+
+  ui::TabStrip* Tabs() const { return tabs_; }
+  ui::ShapesRow* Shapes() const { return shapes_; }
+  ui::EffectsRow* Effects() const { return effects_; }
+  ui::MaskGrid* Grid() const { return grid_; }
+  ui::MaskPreview* Preview() const { return preview_; }
+  ui::ColourBar* ColourBar() const { return colourBar_; }
+  ui::ColourBar* MaskColourBar() const { return maskColourBar_; }
+  QPushButton* OkButton() const { return ok_; }
+  QPushButton* CancelButton() const { return cancel_; }
+  QPushButton* ResetButton() const { return reset_; }
+  QWidget* StylesPage() const { return stylesPage_; }
+  QWidget* MasksPage() const { return masksPage_; }
+  QCheckBox* FlipHorizontal() const { return flipHorizontal_; }
+  QCheckBox* FlipVertical() const { return flipVertical_; }
+  QComboBox* Rotate() const { return rotate_; }
+  QCheckBox* Invert() const { return invert_; }
+  QRadioButton* Stretch() const { return stretch_; }
+  QRadioButton* Fit() const { return fit_; }
+
+  // What the Masks page holds now.
+  const imaging::MaskSettings& MaskOptions() const { return mask_; }
+  uint32_t Colour() const { return mask_.background; }
+
+ private:
+  struct Freer {
+    void operator()(DibImage* image) const;
+  };
+
+  void BuildStylesPage();
+  void BuildMasksPage();
+  void ShowPage(int index);
+  void OnReset();
+  void OnColour(uint32_t colour);
+  void OnMaskOption();
+  void RefreshPreview();
+  void OnOk();
+
+  std::unique_ptr<DibImage, Freer> sample_;
+  imaging::MaskSettings mask_;
+  int maskIndex_ = 0;
+
+  ui::TabStrip* tabs_ = nullptr;
+  QWidget* stylesPage_ = nullptr;
+  QWidget* masksPage_ = nullptr;
+  ui::ShapesRow* shapes_ = nullptr;
+  ui::EffectsRow* effects_ = nullptr;
+  ui::MaskGrid* grid_ = nullptr;
+  ui::MaskPreview* preview_ = nullptr;
+  ui::ColourBar* colourBar_ = nullptr;
+  ui::ColourBar* maskColourBar_ = nullptr;
+  QPushButton* reset_ = nullptr;
+  QPushButton* ok_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QRadioButton* stretch_ = nullptr;
+  QRadioButton* fit_ = nullptr;
+  QCheckBox* byWidth_ = nullptr;
+  QCheckBox* byHeight_ = nullptr;
+  QCheckBox* cutByMask_ = nullptr;
+  QCheckBox* flipHorizontal_ = nullptr;
+  QCheckBox* flipVertical_ = nullptr;
+  QComboBox* rotate_ = nullptr;
+  QCheckBox* invert_ = nullptr;
+};
+
+// Opens the dialog modally over `parent`; true when it closed with OK.
+bool RunStylesDialog(QWidget* parent, const DibImage* sample);
+
+}  // namespace velmora::gui
