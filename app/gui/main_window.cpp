@@ -26,6 +26,7 @@
 #include "app/gui/about_box.h"
 #include "app/gui/batch_window.h"
 #include "app/gui/crop_dialog.h"
+#include "app/gui/styles_dialog.h"
 #include "app/gui/file_types.h"
 #include "app/gui/format_settings.h"
 #include "app/gui/full_size_dialog.h"
@@ -38,8 +39,11 @@
 #include "app/job_settings.h"
 #include "app/render_pipeline.h"
 #include "app/source_crop.h"
+#include "app/source_resize.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
+#include "imaging/styles/style_render.h"
+#include "imaging/styles/style_settings.h"
 #include "ui/controls/commit_edit.h"
 #include "ui/controls/label_control.h"
 #include "ui/controls/lock_control.h"
@@ -597,7 +601,28 @@ void MainWindow::OnCrop() {
 
 // The Styles and Masks, and Watermarks dialogs come with their own windows; the buttons
 // enable with an open picture and wait for them.
-void MainWindow::OnChangeStyle() {}
+void MainWindow::OnChangeStyle() {
+  app::ImageSource* source = app::GetSourceList()->Current();
+  const app::TargetSize* target = app::GetTargetSize();
+  RasterServices* raster = host::Raster();
+  if (source == nullptr || sourcePath_.empty() || target == nullptr || raster == nullptr) return;
+  // The sample is the picture at thumbnail size, in the box the render pipeline uses.
+  int32_t boxWidth = target->width, boxHeight = target->height;
+  if (*imaging::GetStyleKind() == imaging::kStyleKindStyles) {
+    boxWidth -= imaging::StyleFrameWidth();
+    boxHeight -= imaging::StyleFrameHeight();
+  }
+  DibImage* sample = nullptr;
+  {
+    BusyCursor busy;
+    sample = app::ResizeSource(*source, boxWidth, boxHeight);
+  }
+  const bool accepted = RunStylesDialog(this, sample);
+  if (sample != nullptr) raster->FreeImage32(sample);
+  if (!accepted) return;
+  BusyCursor busy;
+  ReRender();
+}
 void MainWindow::OnAddWatermarks() {
   if (app::GetSourceList()->Current() == nullptr || sourcePath_.empty()) return;
   RunWatermarksDialog(this, sourcePath_);
