@@ -23,15 +23,19 @@
 #include "app/gui/open_dialog.h"
 #include "app/gui/options_dialog.h"
 #include "app/gui/png_settings_dialog.h"
+#include "app/gui/styles_dialog.h"
 #include "app/gui/watermarks_dialog.h"
 #include "app/job_settings.h"
+#include "app/source_resize.h"
+#include "host/plugin_host.h"
+#include "ui/editors/mask_grid.h"
 #include "imaging/watermark/watermark_settings.h"
 
 namespace velmora::gui {
 namespace {
 
 // Shows the window, lets it settle and paints it into a file.
-bool Grab(QWidget &widget, const QString &path) {
+bool Grab(QWidget& widget, const QString& path) {
   widget.show();
   QEventLoop settle;
   QTimer::singleShot(50, &settle, &QEventLoop::quit);
@@ -41,12 +45,9 @@ bool Grab(QWidget &widget, const QString &path) {
 
 // An icon file of opaque 32-bit entries, each `picture` scaled to one of
 // `sides`, for the icon entry chooser's picture.
-bool WriteIcon(const QString &path, const QImage &picture,
-               std::initializer_list<int> sides) {
+bool WriteIcon(const QString& path, const QImage& picture, std::initializer_list<int> sides) {
   QByteArray bytes;
-  const auto put16 = [&](uint32_t v) {
-    bytes.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF));
-  };
+  const auto put16 = [&](uint32_t v) { bytes.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF)); };
   const auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
   put16(0), put16(1), put16(static_cast<uint32_t>(sides.size()));
   uint32_t offset = 6 + 16 * static_cast<uint32_t>(sides.size());
@@ -58,15 +59,12 @@ bool WriteIcon(const QString &path, const QImage &picture,
   }
   for (int side : sides) {
     const QImage scaled =
-        picture
-            .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_ARGB32);
     put32(40), put32(side), put32(side * 2), put16(1), put16(32);
-    for (int i = 0; i < 6; ++i)
-      put32(0);
+    for (int i = 0; i < 6; ++i) put32(0);
     for (int y = side - 1; y >= 0; --y) {
-      for (int x = 0; x < side; ++x)
-        put32(scaled.pixel(x, y) | 0xFF000000u);
+      for (int x = 0; x < side; ++x) put32(scaled.pixel(x, y) | 0xFF000000u);
     }
     bytes.append(QByteArray((side + 31) / 32 * 4 * side, '\0'));
   }
@@ -74,27 +72,22 @@ bool WriteIcon(const QString &path, const QImage &picture,
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-} // namespace
+}  // namespace
 
-int TakeScreenshots(MainWindow &window, const QString &folder,
-                    const QString &picture) {
+int TakeScreenshots(MainWindow& window, const QString& folder, const QString& picture) {
   QDir().mkpath(folder);
   int failures = 0;
-  const auto shot = [&](QWidget &widget, const char *name) {
-    if (!Grab(widget, QDir(folder).filePath(name)))
-      ++failures;
+  const auto shot = [&](QWidget& widget, const char* name) {
+    if (!Grab(widget, QDir(folder).filePath(name))) ++failures;
     widget.close();
   };
 
   window.OpenFile(picture);
-  if (auto *sharpen =
-          window.findChild<QCheckBox *>(QString::number(kIdSharpen)))
-    sharpen->click();
-  if (!Grab(window, QDir(folder).filePath("main-window.png")))
-    ++failures;
+  if (auto* sharpen = window.findChild<QCheckBox*>(QString::number(kIdSharpen))) sharpen->click();
+  if (!Grab(window, QDir(folder).filePath("main-window.png"))) ++failures;
 
   const std::string source = window.SourcePath();
-  const app::OutputFormatSettings *output = app::GetOutputFormatSettings();
+  const app::OutputFormatSettings* output = app::GetOutputFormatSettings();
   {
     JpegSettingsDialog dialog(&window, output->jpegQuality, source);
     shot(dialog, "jpeg-settings.png");
@@ -104,8 +97,8 @@ int TakeScreenshots(MainWindow &window, const QString &folder,
     shot(dialog, "gif-settings.png");
   }
   {
-    PngSettingsDialog dialog(&window, output->pngColourMode,
-                             output->pngInterlaced, output->pngFourth, source);
+    PngSettingsDialog dialog(&window, output->pngColourMode, output->pngInterlaced,
+                             output->pngFourth, source);
     shot(dialog, "png-settings.png");
   }
   {
@@ -132,21 +125,36 @@ int TakeScreenshots(MainWindow &window, const QString &folder,
     dialog.OnSelection(chosen.absoluteFilePath());
     shot(dialog, "open-dialog.png");
   }
-  if (app::ImageSource *current = app::GetSourceList()->Current()) {
+  if (app::ImageSource* current = app::GetSourceList()->Current()) {
     CropDialog dialog(&window, *current);
     shot(dialog, "crop.png");
+  }
+  if (app::ImageSource* current = app::GetSourceList()->Current()) {
+    const app::TargetSize* target = app::GetTargetSize();
+    DibImage* sample = target ? app::ResizeSource(*current, target->width, target->height) : nullptr;
+    for (int page : {0, 1}) {
+      StylesDialog dialog(&window, sample);
+      dialog.SelectTab(page);
+      dialog.show();
+      // The mask grid fills in from the background loader; give it a moment.
+      QEventLoop loaded;
+      QObject::connect(dialog.Grid(), &ui::MaskGrid::VisibleCellsLoaded, &loaded,
+                       &QEventLoop::quit);
+      QTimer::singleShot(page == 1 ? 3000 : 0, &loaded, &QEventLoop::quit);
+      if (page == 1) loaded.exec();
+      shot(dialog, page == 0 ? "styles-dialog-styles.png" : "styles-dialog-masks.png");
+    }
+    if (sample != nullptr) host::Raster()->FreeImage32(sample);
   }
   // An icon made from the window, for the logo page and the icon entry chooser.
   QTemporaryDir scratch;
   const QString icon = scratch.filePath("logo.ico");
-  const bool haveIcon = scratch.isValid() &&
-                        WriteIcon(icon, window.grab().toImage(), {16, 32, 48});
-  if (!haveIcon)
-    ++failures;
+  const bool haveIcon = scratch.isValid() && WriteIcon(icon, window.grab().toImage(), {16, 32, 48});
+  if (!haveIcon) ++failures;
   if (!source.empty()) {
     // The marks as a user would set them; the job's own settings are put back
     // after.
-    watermark::WatermarkSettings *marks = watermark::GetWatermarkSettings();
+    watermark::WatermarkSettings* marks = watermark::GetWatermarkSettings();
     const watermark::WatermarkSettings kept = *marks;
     marks->watermarkText = "Velmora \u00A9 #yyyy";
     marks->dateSource = watermark::kDateNow;
@@ -175,4 +183,4 @@ int TakeScreenshots(MainWindow &window, const QString &folder,
   return failures;
 }
 
-} // namespace velmora::gui
+}  // namespace velmora::gui
