@@ -161,7 +161,7 @@ void WatermarkPage::BuildPreviewAndButtons(ui::MarkPosControl* preview, const QS
   preview->setParent(this);
   preview->setGeometry(DialogRect(6, 10, 288, 258));
   preview->raise();
-  erase_ = Button(this, kIdErase, eraseText, DialogRect(0, 279, 70, 14));
+  erase_ = Button(this, kIdErase, eraseText, DialogRect(0, 279, 84, 14));
   erase_->setDefault(true);
   liveUpdate_ =
       Check(this, kIdLiveUpdate, QStringLiteral("Live Update"), DialogRect(306, 281, 60, 10));
@@ -187,11 +187,11 @@ void WatermarkPage::BuildPositionControls(int top) {
         QString::fromUtf8(watermark::AnchorLabel(code).data(),
                           static_cast<qsizetype>(watermark::AnchorLabel(code).size())));
   }
-  Caption(this, QStringLiteral("X - Offset:"), DialogRect(312, top + 29, 38, 9));
-  offsetX_ = NumberBox(this, kIdOffsetX, DialogRect(350, top + 27, 30, 12));
+  Caption(this, QStringLiteral("X - Offset:"), DialogRect(312, top + 29, 41, 9));
+  offsetX_ = NumberBox(this, kIdOffsetX, DialogRect(353, top + 27, 27, 12));
   spinX_ = Spin(this, kIdSpinX, DialogRect(381, top + 27, 9, 12));
-  Caption(this, QStringLiteral("Y - Offset:"), DialogRect(400, top + 29, 38, 9));
-  offsetY_ = NumberBox(this, kIdOffsetY, DialogRect(438, top + 27, 30, 12));
+  Caption(this, QStringLiteral("Y - Offset:"), DialogRect(399, top + 29, 41, 9));
+  offsetY_ = NumberBox(this, kIdOffsetY, DialogRect(440, top + 27, 27, 12));
   spinY_ = Spin(this, kIdSpinY, DialogRect(469, top + 27, 9, 12));
 
   connect(anchor_, &QComboBox::currentIndexChanged, this, [this](int i) { OnAnchor(i); });
@@ -450,13 +450,13 @@ TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
   auto* settings = new QGroupBox(QStringLiteral("Text Settings"), this);
   settings->setGeometry(DialogRect(306, 0, 186, 50));
   text_ = NumberBox(this, kIdText, DialogRect(312, 10, 174, 13));
-  auto* font = Button(this, kIdFont, QStringLiteral("Font..."), DialogRect(312, 27, 34, 13));
+  auto* font = Button(this, kIdFont, QStringLiteral("Font..."), DialogRect(312, 27, 30, 13));
   auto* copyright =
-      Button(this, kIdCopyright, QString::fromUtf8("\u00A9"), DialogRect(348, 27, 14, 13));
+      Button(this, kIdCopyright, QString::fromUtf8("\u00A9"), DialogRect(344, 27, 14, 13));
   auto* registered =
-      Button(this, kIdRegistered, QString::fromUtf8("\u00AE"), DialogRect(364, 27, 14, 13));
+      Button(this, kIdRegistered, QString::fromUtf8("\u00AE"), DialogRect(360, 27, 14, 13));
   auto* insertDate =
-      Button(this, kIdInsertDate, QStringLiteral("Insert Date"), DialogRect(380, 27, 44, 13));
+      Button(this, kIdInsertDate, QStringLiteral("Insert Date"), DialogRect(376, 27, 48, 13));
   textColour_ = new ui::ColourPanel(this);
   textColour_->setObjectName(QString::number(kIdTextColourPanel));
   textColour_->setGeometry(DialogRect(426, 24, 39, 16));
@@ -476,11 +476,11 @@ TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
   backgroundColour_->setGeometry(DialogRect(312, 152, 39, 16));
   backgroundButton_ = Button(this, kIdBackgroundColour, QStringLiteral("Set Background Color..."),
                              DialogRect(356, 154, 96, 13));
-  Caption(this, QStringLiteral("Background Opacity:"), DialogRect(312, 174, 72, 9));
-  backgroundOpacity_ = NumberBox(this, kIdBackgroundOpacity, DialogRect(386, 172, 30, 12));
-  backgroundOpacitySpin_ = Spin(this, kIdBackgroundOpacitySpin, DialogRect(417, 172, 9, 12));
+  Caption(this, QStringLiteral("Background Opacity:"), DialogRect(312, 174, 78, 9));
+  backgroundOpacity_ = NumberBox(this, kIdBackgroundOpacity, DialogRect(392, 172, 28, 12));
+  backgroundOpacitySpin_ = Spin(this, kIdBackgroundOpacitySpin, DialogRect(421, 172, 9, 12));
   roundCorners_ =
-      Check(this, kIdRoundCorners, QStringLiteral("Round Corners"), DialogRect(312, 189, 64, 10));
+      Check(this, kIdRoundCorners, QStringLiteral("Round Corners"), DialogRect(312, 189, 70, 10));
   fitWidth_ =
       Check(this, kIdFitWidth, QStringLiteral("Fit by image width"), DialogRect(380, 189, 90, 10));
 
@@ -499,11 +499,11 @@ TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
   };
   for (int i = 0; i < 4; ++i) {
     Caption(this, QString::fromUtf8(layout[i].caption),
-            DialogRect(layout[i].x, layout[i].y + 2, 26, 9));
+            DialogRect(layout[i].x, layout[i].y + 2, 30, 9));
     QLineEdit* edit =
-        NumberBox(this, layout[i].edit, DialogRect(layout[i].x + 28, layout[i].y, 30, 12));
+        NumberBox(this, layout[i].edit, DialogRect(layout[i].x + 31, layout[i].y, 28, 12));
     margins_[i] = {layout[i].value, layout[i].limit, edit};
-    marginSpins_[i] = Spin(this, layout[i].spin, DialogRect(layout[i].x + 59, layout[i].y, 9, 12));
+    marginSpins_[i] = Spin(this, layout[i].spin, DialogRect(layout[i].x + 60, layout[i].y, 9, 12));
   }
 
   // The page's own values into its boxes, quietly.
