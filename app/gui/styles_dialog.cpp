@@ -139,11 +139,11 @@ void StylesDialog::BuildMasksPage() {
   preview_->setGeometry(410, 0, kPageWidth - 410, 220);
 
   auto* options = new QGroupBox(QStringLiteral("Options"), masksPage_);
-  options->setGeometry(410, 226, 150, 100);
+  options->setGeometry(410, 226, 166, 100);
   stretch_ = new QRadioButton(QStringLiteral("Stretch to thumbnail"), options);
-  stretch_->setGeometry(8, 20, 140, 20);
+  stretch_->setGeometry(8, 20, 156, 20);
   fit_ = new QRadioButton(QStringLiteral("Fit to thumbnail size"), options);
-  fit_->setGeometry(8, 42, 140, 20);
+  fit_->setGeometry(8, 42, 156, 20);
   // Kept hidden, as the page has always had them; stored, not used.
   byWidth_ = new QCheckBox(QStringLiteral("By width"), options);
   byWidth_->setGeometry(24, 64, 60, 20);
@@ -153,7 +153,7 @@ void StylesDialog::BuildMasksPage() {
   byHeight_->hide();
 
   auto* transformation = new QGroupBox(QStringLiteral("Transformation"), masksPage_);
-  transformation->setGeometry(566, 226, kPageWidth - 566, 100);
+  transformation->setGeometry(582, 226, kPageWidth - 582, 100);
   flipHorizontal_ = new QCheckBox(QStringLiteral("Flip Horz"), transformation);
   flipHorizontal_->setGeometry(8, 20, 120, 20);
   flipVertical_ = new QCheckBox(QStringLiteral("Flip Vert"), transformation);
@@ -168,7 +168,7 @@ void StylesDialog::BuildMasksPage() {
   invert_ = new QCheckBox(QStringLiteral("Invert Mask"), masksPage_);
   invert_->setGeometry(418, 332, 140, 20);
   cutByMask_ = new QCheckBox(QStringLiteral("Cut Images by Mask"), masksPage_);
-  cutByMask_->setGeometry(566, 332, 130, 20);
+  cutByMask_->setGeometry(582, 332, 110, 20);
   cutByMask_->hide();
 
   auto* colourGroup = new QGroupBox(QStringLiteral("Background Color"), masksPage_);
@@ -207,6 +207,12 @@ void StylesDialog::ShowPage(int index) {
   masksPage_->setVisible(!styles);
   // The Masks page has its own colour controls.
   colourBar_->setVisible(styles);
+}
+
+void StylesDialog::SelectTab(int index) {
+  if (index < 0 || index >= tabs_->Count()) return;
+  tabs_->SetCurrent(index);
+  ShowPage(index);
 }
 
 void StylesDialog::OnReset() {

@@ -62,6 +62,9 @@ class StylesDialog : public QDialog {
   QRadioButton* Stretch() const { return stretch_; }
   QRadioButton* Fit() const { return fit_; }
 
+  // Shows a page as a click on its tab does (0 Styles, 1 Masks).
+  void SelectTab(int index);
+
   // What the Masks page holds now.
   const imaging::MaskSettings& MaskOptions() const { return mask_; }
   uint32_t Colour() const { return mask_.background; }
