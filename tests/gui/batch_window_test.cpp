@@ -382,6 +382,48 @@ class BatchWindowTest : public QObject {
     }
   }
 
+  // From the main window, the batch window asks the main window's questions (so no
+  // file dialog opens under a test), Start hands over to a modal progress window, and
+  // closing that mid-run ends both cleanly.
+  void RunsFromTheMainWindowAndClosesMidRun() {
+    QTemporaryDir folder;
+    gui::MainWindow main;
+    main.askOpenPath = [] { return Landscape(); };
+    main.askSavePath = [&](int32_t) { return folder.filePath("saved.jpg"); };
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    gui::SessionBatchChoices() = gui::BatchChoices{};
+    QStringList seen;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* window = qobject_cast<gui::BatchWindow*>(modal)) {
+        if (seen.contains("batch")) return;
+        seen << "batch";
+        QTest::mouseClick(Child<QPushButton>(*window, "addFiles"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(*window, "browseOutput"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(*window, "start"), Qt::LeftButton);
+      } else if (auto* progress = qobject_cast<gui::BatchProgressWindow*>(modal)) {
+        seen << "progress";
+        progress->close();
+        if (!progress->Finished()) seen << "still running";
+      }
+    });
+    driver.start();
+    QTest::keyClick(&main, Qt::Key_B, Qt::ControlModifier);
+    driver.stop();
+    QCOMPARE(seen.mid(0, 2), (QStringList{"batch", "progress"}));
+    QVERIFY(!seen.contains("still running"));
+    const std::vector<batch::InputItem>& pictures = gui::SessionBatchChoices().pictures;
+    QCOMPARE(pictures.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(pictures[0].path), Landscape());
+    QCOMPARE(gui::SessionBatchChoices().outputFolder, folder.filePath("batch"));
+    // The one picture was either written whole or not started.
+    const QString written = folder.filePath("batch/landscape.jpg");
+    QVERIFY(!QFile::exists(written) || !QImage(written).isNull());
+  }
+
   // Ctrl+B and "Batch..." in the preview's menu open the batch window as a modal window
   // that close() ends.
   void OpensFromTheMainWindow_data() {
