@@ -162,12 +162,12 @@ void WatermarkPage::BuildPreviewAndButtons(ui::MarkPosControl* preview, const QS
   preview->setGeometry(DialogRect(6, 10, 288, 258));
   preview->raise();
   erase_ = Button(this, kIdErase, eraseText, DialogRect(0, 279, 84, 14));
-  erase_->setDefault(true);
+  erase_->setAutoDefault(false);
   liveUpdate_ =
       Check(this, kIdLiveUpdate, QStringLiteral("Live Update"), DialogRect(306, 281, 60, 10));
-  auto* ok = Button(this, 1, QStringLiteral("OK"), DialogRect(384, 279, 52, 14));
+  ok_ = Button(this, 1, QStringLiteral("OK"), DialogRect(384, 279, 52, 14));
   auto* cancel = Button(this, 2, QStringLiteral("Cancel"), DialogRect(440, 279, 52, 14));
-  connect(ok, &QPushButton::clicked, this, &WatermarkPage::Accepted);
+  connect(ok_, &QPushButton::clicked, this, &WatermarkPage::Accepted);
   connect(cancel, &QPushButton::clicked, this, &WatermarkPage::Rejected);
   connect(liveUpdate_, &QCheckBox::clicked, this,
           [this](bool on) { watermark::GetWatermarkSettings()->liveUpdate = on ? 1 : 0; });
@@ -235,6 +235,8 @@ void WatermarkPage::SyncLiveUpdate() {
   if (liveUpdate_ != nullptr)
     liveUpdate_->setChecked(watermark::GetWatermarkSettings()->liveUpdate != 0);
 }
+
+void WatermarkPage::MakeOkDefault() { ok_->setDefault(true); }
 
 void WatermarkPage::WriteOffsets() {
   WriteGuarded(guard_, offsetX_, QString::number(OffsetX()));
@@ -755,6 +757,7 @@ WatermarksDialog::WatermarksDialog(QWidget* parent, const std::string& sourcePat
   text_->setGeometry(kPageRect);
   text_->TakeOtherHalf(logo_->Values());
   text_->show();
+  text_->MakeOkDefault();
 
   for (WatermarkPage* page : std::initializer_list<WatermarkPage*>{logo_, text_}) {
     connect(page, &WatermarkPage::Accepted, this, &WatermarksDialog::accept);
@@ -769,6 +772,7 @@ void WatermarksDialog::ShowPage(int index) {
   WatermarkPage* shown = index == kLogoTab ? static_cast<WatermarkPage*>(logo_) : text_;
   WatermarkPage* other = index == kLogoTab ? static_cast<WatermarkPage*>(text_) : logo_;
   shown->SyncLiveUpdate();
+  shown->MakeOkDefault();
   shown->TakeOtherHalf(other->Values());
   other->hide();
   shown->show();

@@ -93,6 +93,8 @@ class WatermarkPage : public QWidget {
   virtual void WriteTo(watermark::WatermarkSettings& settings) const = 0;
   // Sets the "Live Update" box from the settings.
   void SyncLiveUpdate();
+  // Enter presses the shown page's OK (never "Erase ...", which would lose work).
+  void MakeOkDefault();
 
  signals:
   void Accepted();
@@ -133,6 +135,7 @@ class WatermarkPage : public QWidget {
   ui::FloatSlider* slider_ = nullptr;
   QLineEdit* opacity_ = nullptr;
   QPushButton* erase_ = nullptr;
+  QPushButton* ok_ = nullptr;
   QCheckBox* liveUpdate_ = nullptr;
 };
 

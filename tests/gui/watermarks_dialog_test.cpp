@@ -716,6 +716,37 @@ class WatermarksDialogTest : public QObject {
     QCOMPARE(wm::GetWatermarkSettings()->logoPath, std::string());
   }
 
+  // Enter in a box accepts the whole dialog (it never erases the mark); Escape cancels.
+  void EnterAndEscape_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("text page, Enter") << 0 << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("logo page, Enter") << 1 << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("text page, Escape") << 0 << int(Qt::Key_Escape) << int(QDialog::Rejected);
+  }
+  void EnterAndEscape() {
+    QFETCH(int, tab);
+    QFETCH(int, key);
+    QFETCH(int, result);
+    wm::WatermarkSettings* settings = wm::GetWatermarkSettings();
+    settings->watermarkText = "Velmora";
+    settings->logoPath = logo_.toStdString();
+    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    ClickTab(dialog, tab);
+    QWidget* page = tab == 1 ? static_cast<QWidget*>(dialog.Logo()) : dialog.Text();
+    QLineEdit* x = Control<QLineEdit>(page, gui::kIdOffsetX);
+    TypeInto(x, "21");
+    QTest::keyClick(x, Qt::Key(key));
+    QCOMPARE(dialog.result(), result);
+    QCOMPARE(settings->watermarkText, std::string("Velmora"));
+    QCOMPARE(settings->logoPath, logo_.toStdString());
+    const int saved = tab == 1 ? settings->logoOffsetX : settings->textOffsetX;
+    QCOMPARE(saved, result == QDialog::Accepted ? 21 : 10);
+  }
+
   // Switching tabs hands each preview the other page's current mark.
   void TabsShareTheOtherMark() {
     wm::GetWatermarkSettings()->logoPath = logo_.toStdString();
