@@ -144,6 +144,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Put32(f, 30, 1);
                       f.resize(f.size() - 8);
                       f.insert(f.end(), {2, 1});
+                    }},
+        // An end-of-bitmap marker would "fill" any size; the data cannot draw more
+        // than 255 pixels for every two bytes.
+        HostileCase{"rle8_16384_square_from_eight_bytes",
+                    [](Bytes& f) {
+                      Put32(f, 18, 16384), Put32(f, 22, 16384), Put32(f, 30, 1);
+                      f.resize(f.size() - 8);
+                      f.insert(f.end(), {255, 1, 255, 2, 0, 0, 0, 1});
+                    }},
+        HostileCase{"rle4_more_rows_than_its_data_draws",
+                    [](Bytes& f) {
+                      Put32(f, 18, 8), Put32(f, 22, 200), Put32(f, 30, 2), f[28] = 4;
+                      f.resize(f.size() - 8);
+                      f.insert(f.end(), {8, 0x12, 0, 0, 8, 0x12, 0, 1});
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -62,9 +62,13 @@ TEST_F(CliHostile, HostileFilesCostWhatTheyHoldNotWhatTheyClaim) {
     const char* file;
     int status;  // for info, convert, thumbnail and render alike; -1: see below
   } cases[] = {
-      {"text_2g.png", 1},          // a text chunk claiming 2 GB
-      {"ztxt_50m.png", 0},         // the text is skipped; the 4 x 4 picture reads
-      {"huge_no_slices.mpg", -1},  // info reads the headers; no picture decodes
+      {"text_2g.png", 1},               // a text chunk claiming 2 GB
+      {"ztxt_50m.png", 0},              // the text is skipped; the 4 x 4 picture reads
+      {"huge_no_slices.mpg", -1},       // info reads the headers; no picture decodes
+      {"rle8_16k.bmp", -1},             // 16384 x 16384 from a kilobyte of runs
+      {"jpeg_frame_16k.jpg", 1},        // a 70 x 46 scan under a 16384 x 16384 frame
+      {"jpeg_frame_16384x16.jpg", -1},  // the scan ends within the first row of blocks
+      {"jpeg_frame_200.jpg", 0},        // ... or after some rows: a warning, the rest grey
   };
   // Sanitizers keep their own shadow memory and quarantine.
   const long limitKiB = testing::kSanitized ? 1024 * 1024 : 256 * 1024;
@@ -80,11 +84,11 @@ TEST_F(CliHostile, HostileFilesCostWhatTheyHoldNotWhatTheyClaim) {
       SCOPED_TRACE(std::string(c.file) + " " + command.front());
       const ProgramRun run = RunProgram(command);
       EXPECT_EQ(run.signal, 0);
-      // -1: only info succeeds, the headers being all there is.
+      // -1: only info succeeds, the headers being all there is to read.
       const int status = c.status >= 0 ? c.status : command.front() == "info" ? 0 : 1;
       EXPECT_EQ(run.status, status) << run.errors;
       EXPECT_LT(run.peakKiB, limitKiB);
-      if (status != 0) {
+      if (status != 0 || (c.status == 0 && Contains(c.file, "jpeg") && command.front() != "info")) {
         EXPECT_TRUE(Contains(run.errors, c.file)) << run.errors;
       }
     }

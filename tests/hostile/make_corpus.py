@@ -74,3 +74,31 @@ while len(stream) < 98_000:
     stream += mpeg2_headers(16383, 16383) + mpeg2_picture(number)
     number += 1
 write("huge_no_slices.mpg", stream + b"\0\0\1\xb7")
+
+
+def bmp_rle8(width, height, data):
+    palette = b"\0\0\0\0" + b"\xff\xff\xff\0"
+    offset = 14 + 40 + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(data), 2835, 2835, 2, 0)
+    return header + info + palette + data
+
+
+# 16384 x 16384 in RLE8 from a kilobyte of runs and an end-of-bitmap marker.
+write("rle8_16k.bmp", bmp_rle8(16384, 16384, b"\xff\x01" * 500 + b"\0\1"))
+
+
+def patched_frame(jpeg, width, height):
+    at = jpeg.find(b"\xff\xc0")
+    return jpeg[:at + 5] + struct.pack(">HH", height, width) + jpeg[at + 9:]
+
+
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                       "../formats-lib/fixtures/jpeg/baseline.jpg"), "rb") as f:
+    baseline = f.read()  # 70 x 46, 4:2:0, 2423 bytes
+# The frame header patched to 16384 x 16384 over the scan of 70 x 46.
+write("jpeg_frame_16k.jpg", patched_frame(baseline, 16384, 16384))
+# Patched to 200 x 200: the scan fills the first rows, then stops at the end marker.
+write("jpeg_frame_200.jpg", patched_frame(baseline, 200, 200))
+# Patched to 16384 x 16: the scan stops before the first row of blocks is complete.
+write("jpeg_frame_16384x16.jpg", patched_frame(baseline, 16384, 16))

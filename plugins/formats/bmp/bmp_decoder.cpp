@@ -232,8 +232,19 @@ bool DecodeUncompressed(std::span<const uint8_t> file, const Layout& layout, Pic
   return true;
 }
 
+// The most pixels one byte of run-length data stands for: an encoded run is two bytes
+// for at most 255 pixels.
+constexpr int64_t kMaxRunPixelsPerByte = 128;
+
 bool DecodeRunLength(std::span<const uint8_t> file, const Layout& layout, Picture& picture) {
   if (layout.pixelOffset >= file.size()) return false;
+  // A picture far larger than its data could draw is a header lying about its size (an
+  // end-of-bitmap marker would "fill" any size from two bytes); refuse it before
+  // allocating. One row of slack covers a last row closed early.
+  const int64_t dataBytes = static_cast<int64_t>(file.size() - layout.pixelOffset);
+  if (layout.width * layout.height > dataBytes * kMaxRunPixelsPerByte + layout.width) {
+    return false;
+  }
   if (!picture.Allocate(layout.width, layout.height)) return false;
   const Palette palette(file, layout);
   std::fill(picture.pixels.begin(), picture.pixels.end(), palette[0]);

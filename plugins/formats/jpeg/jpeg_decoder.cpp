@@ -1,5 +1,7 @@
 #include "plugins/formats/jpeg/jpeg_decoder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "host/abi/dib_image.h"
@@ -22,9 +24,23 @@ JpegErrorManager& ErrorsOf(j_common_ptr info) {
 [[noreturn]] void JumpOnError(j_common_ptr info) { std::longjmp(ErrorsOf(info).jump, 1); }
 
 void NoteMessage(j_common_ptr info, int level) {
-  // Warnings and traces stay quiet; only running out of data matters to the caller.
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) ErrorsOf(info).dataEnded = true;
+  // Warnings and traces stay quiet; only data that ends early matters to the caller.
+  if (level >= 0) return;
+  JpegErrorManager& errors = ErrorsOf(info);
+  if (info->err->msg_code == JWRN_JPEG_EOF) errors.dataEnded = true;
+  if (info->err->msg_code == JWRN_HIT_MARKER && !errors.scanEndedEarly && info->is_decompressor) {
+    const auto* d = reinterpret_cast<j_decompress_ptr>(info);
+    errors.scanEndedEarly = true;
+    // A progressive file is read whole before any row; its first scan gives every row.
+    errors.endedBeforeAnyRow =
+        d->progressive_mode ? d->input_scan_number <= 1 : d->output_scanline == 0;
+  }
 }
+
+// Each 8 x 8 block of the first component costs at least one bit of Huffman-coded
+// data (its DC difference), so a file of N bytes cannot hold more than 512 N pixels.
+// Arithmetic coding has no such floor.
+constexpr uint64_t kMaxPixelsPerHuffmanByte = 8 * 64;
 
 void IgnoreOutput(j_common_ptr) {}
 
@@ -80,6 +96,15 @@ bool JpegDecoder::Open(const char* path) {
   std::setvbuf(file_, nullptr, _IOFBF, kFileBufferBytes);
   if (!CreateAndReadHeader()) return false;
   if (!IsAllowedImageSize(info_.image_width, info_.image_height)) return false;
+  // A frame header patched to a huge size over a small scan: refused before a picture
+  // of the claimed size is made and decoded from nothing.
+  struct stat facts {};
+  if (!info_.arith_code && fstat(fileno(file_), &facts) == 0 && S_ISREG(facts.st_mode) &&
+      uint64_t{info_.image_width} * info_.image_height >
+          static_cast<uint64_t>(facts.st_size) * kMaxPixelsPerHuffmanByte) {
+    return false;
+  }
+  path_ = path;
 
   cmyk_ = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
   for (jpeg_saved_marker_ptr marker = info_.marker_list; marker != nullptr; marker = marker->next) {
@@ -172,7 +197,13 @@ bool JpegDecoder::Decode(const RasterView& raster, PixelLayout layout) {
   pixelRows_.resize(width * PixelBytes(layout) * kRowsPerRead);
   if (cmyk_) cmykRows_.resize(width * 4 * kRowsPerRead);
   // A file that ends early fails rather than giving a picture padded with grey.
-  return ReadRows(writer, layout) && !error_.dataEnded;
+  if (!ReadRows(writer, layout) || error_.dataEnded) return false;
+  if (error_.scanEndedEarly) {
+    if (error_.endedBeforeAnyRow) return false;
+    std::fprintf(stderr, "%s: warning: the JPEG data ends early; the rest of the picture is grey\n",
+                 path_.c_str());
+  }
+  return true;
 }
 
 bool JpegDecoder::ReadRows(const OrientedRowWriter& writer, PixelLayout layout) {

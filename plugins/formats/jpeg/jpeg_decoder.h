@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "plugins/formats/common/oriented_raster.h"
@@ -23,6 +24,9 @@ struct JpegErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   bool dataEnded = false;  // the file ended before the picture did
+  // A scan stopped at a marker before its last block: the rest reads as grey.
+  bool scanEndedEarly = false;
+  bool endedBeforeAnyRow = false;  // ... and before the first rows were complete
 };
 
 class JpegDecoder {
@@ -51,7 +55,9 @@ class JpegDecoder {
   int32_t outputHeight() const { return outputUprightHeight_; }
 
   // Decodes into a raster of exactly outputWidth() x outputHeight(). False on a libjpeg
-  // error or when the data ends before the last row.
+  // error or when the file ends before the last row. A scan that stops early at a
+  // marker leaves the rest grey with a warning on standard error, and fails when it
+  // stopped before the first rows.
   bool Decode(const RasterView& raster, PixelLayout layout);
 
  private:
@@ -66,6 +72,7 @@ class JpegDecoder {
   JpegErrorManager error_{};
   jpeg_progress_mgr progress_{};
   std::FILE* file_ = nullptr;
+  std::string path_;
   bool created_ = false;
   int orientation_ = 1;
   bool cmyk_ = false;
