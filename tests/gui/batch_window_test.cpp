@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -123,6 +124,42 @@ class BatchWindowTest : public QObject {
     field->selectAll();
     QTest::keyClicks(field, nameTemplate);
     QCOMPARE(window.ExampleNames(), expected);
+  }
+
+  // Dropped files and folders join the list once each (a folder with its pictures, and
+  // with "With subfolders" those below it); Remove takes the selected ones out.
+  void DropsAddAndRemoveTakesOut() {
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath("inner"));
+    const QStringList pictures = Copies(folder, {"a.png", "b.png", "inner/c.png"});
+    gui::BatchChoices choices;
+    gui::BatchWindow window(nullptr, choices);
+    window.show();
+    Child<QCheckBox>(window, "recursive")->setChecked(true);
+    const auto drop = [&](const QStringList& paths) {
+      QMimeData data;
+      QList<QUrl> urls;
+      for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+      data.setUrls(urls);
+      QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&window, &enter);
+      QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&window, &dropped);
+      return enter.isAccepted();
+    };
+    QVERIFY(drop({pictures[0]}));
+    QVERIFY(drop({folder.path(), pictures[1]}));
+    QListWidget* list = Child<QListWidget>(window, "pictures");
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+    QCOMPARE(shown, (QStringList{pictures[0], pictures[1], pictures[2]}));
+    QCOMPARE(choices.pictures[2].subfolder, std::string("inner"));
+    list->item(0)->setSelected(true);
+    list->item(2)->setSelected(true);
+    QTest::mouseClick(Child<QPushButton>(window, "remove"), Qt::LeftButton);
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), pictures[1]);
+    QCOMPARE(choices.pictures.size(), size_t{1});
   }
 
   // A template the engine refuses, or names that collide, say so instead of names.
