@@ -347,12 +347,13 @@ class WatermarksDialogTest : public QObject {
   }
 
   // Where logo and text overlap, the preview shows what saving writes (the text over
-  // the logo), on both pages.
+  // the logo, its date tokens expanded), on both pages.
   void PreviewShowsTheSavedOrder() {
     wm::WatermarkSettings* settings = wm::GetWatermarkSettings();
     settings->logoPath = WriteLogo(folder_, 90, 40, qRgb(0, 0, 255)).toStdString();
     settings->logoOpacity = 100;
-    settings->watermarkText = "Overlap";
+    settings->watermarkText = "Overlap #dd.#MM.#yyyy";
+    settings->dateSource = wm::kDateNow;
     settings->textColor = wm::ColourValue(255, 255, 0);
     settings->textOpacity = 100;
     const std::string source = Landscape().toStdString();
