@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/gui/about_box.h"
+#include "app/gui/batch_window.h"
 #include "app/gui/bmp_settings_dialog.h"
 #include "app/gui/crop_dialog.h"
 #include "app/gui/full_size_dialog.h"
@@ -28,8 +29,8 @@
 #include "app/job_settings.h"
 #include "app/source_resize.h"
 #include "host/plugin_host.h"
-#include "ui/editors/mask_grid.h"
 #include "imaging/watermark/watermark_settings.h"
+#include "ui/editors/mask_grid.h"
 
 namespace velmora::gui {
 namespace {
@@ -131,7 +132,8 @@ int TakeScreenshots(MainWindow& window, const QString& folder, const QString& pi
   }
   if (app::ImageSource* current = app::GetSourceList()->Current()) {
     const app::TargetSize* target = app::GetTargetSize();
-    DibImage* sample = target ? app::ResizeSource(*current, target->width, target->height) : nullptr;
+    DibImage* sample =
+        target ? app::ResizeSource(*current, target->width, target->height) : nullptr;
     for (int page : {0, 1}) {
       StylesDialog dialog(&window, sample);
       dialog.SelectTab(page);
@@ -179,6 +181,16 @@ int TakeScreenshots(MainWindow& window, const QString& folder, const QString& pi
   if (haveIcon) {
     IconEntryDialog dialog(&window, icon.toStdString(), 2);
     shot(dialog, "icon-entry.png");
+  }
+  {
+    // A batch of the opened picture and its folder, into a folder beside it.
+    BatchChoices choices;
+    choices.outputFolder = scratch.filePath("thumbnails");
+    choices.nameTemplate = "{name}-{n:3}";
+    BatchWindow dialog(&window, choices);
+    dialog.AddPaths(
+        {QString::fromStdString(source), QFileInfo(QString::fromStdString(source)).path()});
+    shot(dialog, "batch.png");
   }
   return failures;
 }
