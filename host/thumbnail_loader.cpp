@@ -1,6 +1,7 @@
 #include "host/thumbnail_loader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "host/cache_manager.h"
@@ -12,9 +13,17 @@ ThumbnailLoader::ThumbnailLoader(WorkerPool& pool, Cache& cache, MessagePoster p
     : pool_(pool), cache_(cache), poster_(std::move(poster)), reader_(std::move(reader)) {}
 
 ThumbnailLoader::~ThumbnailLoader() {
+  Stop();
+  std::lock_guard guard(queueLock_);
+  for (Task* task : retired_) delete task;
+  delete task_;
+}
+
+void ThumbnailLoader::Stop() {
   std::vector<Task*> tasks;
   {
     std::lock_guard guard(queueLock_);
+    stopped_ = true;
     if (task_) task_->stopRequested.store(true);
     tasks = retired_;
     if (task_) tasks.push_back(task_);
@@ -26,7 +35,19 @@ ThumbnailLoader::~ThumbnailLoader() {
   }
   for (Task* task : tasks) {
     while (task->state.load() != Task::kFinished) std::this_thread::yield();
-    delete task;
+  }
+}
+
+void ThumbnailLoader::Cancel(ThumbnailWindow window) {
+  std::lock_guard guard(queueLock_);
+  for (ThumbnailRequest** link = &queue_; *link;) {
+    if ((*link)->window == window) {
+      ThumbnailRequest* dropped = *link;
+      *link = dropped->next;
+      delete dropped;
+    } else {
+      link = &(*link)->next;
+    }
   }
 }
 
@@ -47,6 +68,10 @@ void ThumbnailLoader::Request(const ThumbnailRequest& request) {
   auto* copy = new ThumbnailRequest(request);
   copy->path[sizeof copy->path - 1] = '\0';
   std::lock_guard guard(queueLock_);
+  if (stopped_) {
+    delete copy;
+    return;
+  }
   copy->next = queue_;
   queue_ = copy;
   if (workers_ == 0 || running_) return;
@@ -127,6 +152,9 @@ ThumbnailLoader& SharedThumbnailLoader() {
           if (InstalledPoster()) InstalledPoster()(window, message, first, second);
         });
     made->Start(500, 1, nullptr);
+    // Registered after the libraries and lists it reads were made, so it runs before
+    // they are destroyed.
+    std::atexit([] { SharedThumbnailLoader().Stop(); });
     return made;
   }();
   return *loader;

@@ -36,6 +36,12 @@ class ThumbnailLoader {
   void Start(int32_t delay, int32_t workers, void* supervisor);
   // Queues a copy of the request at the head; an empty path is ignored.
   void Request(const ThumbnailRequest& request);
+  // Drops the queued requests that would tell `window` (a window that is closing); a
+  // request already being loaded still finishes.
+  void Cancel(ThumbnailWindow window);
+  // Drops every queued request, waits for the request in hand and ignores later ones
+  // (the process is ending).
+  void Stop();
   // A copy of the ready thumbnail, or null when it is not cached or still loading.
   ThumbnailRecordPtr FindReady(const ThumbnailRequest& request);
 
@@ -52,6 +58,7 @@ class ThumbnailLoader {
   int32_t workers_ = 0;
   ThumbnailRequest* queue_ = nullptr;
   bool running_ = false;
+  bool stopped_ = false;
   Task* task_ = nullptr;
   std::vector<Task*> retired_;  // ended tasks whose worker may still be returning
   mutable std::mutex queueLock_;
@@ -62,7 +69,7 @@ class ThumbnailLoader {
 void SetThumbnailMessagePoster(MessagePoster poster);
 
 // The program's thumbnail service over the shared pool and cache 16, started with one
-// worker on first use.
+// worker on first use. Loading stops before the process's other objects go at exit.
 ThumbnailLoader& SharedThumbnailLoader();
 
 }  // namespace velmora::host

@@ -518,6 +518,29 @@ TEST_F(LoaderFixture, RequestsArrivingAsTheWorkerEndsAreAllServed) {
   EXPECT_EQ(reads, 37);
 }
 
+TEST_F(LoaderFixture, CancelDropsOneWindowsQueuedRequestsAndStopDropsAll) {
+  ThumbnailLoader loader(pool, cache, mailbox.Poster(), Reader());
+  loader.Start(500, 1, nullptr);
+  int closing = 0;
+  ThumbnailRequest first = Request("/m/first.png", 0);
+  first.window = &closing;  // in hand when cancelled: still finishes
+  loader.Request(first);
+  gate.AwaitWaiters(1);
+  for (intptr_t cell = 1; cell <= 4; ++cell) {
+    ThumbnailRequest request = Request(("/m/" + std::to_string(cell) + ".png").c_str(), cell);
+    if (cell % 2) request.window = &closing;
+    loader.Request(request);
+  }
+  loader.Cancel(&closing);
+  EXPECT_EQ(loader.QueueLength(), 2);
+  gate.Open();
+  EXPECT_EQ(mailbox.Await(3), (std::vector<intptr_t>{0, 4, 2}));
+  loader.Stop();
+  loader.Request(Request("/m/late.png", 9));
+  EXPECT_EQ(loader.QueueLength(), 0);
+  EXPECT_EQ(reads, 3);
+}
+
 TEST_F(LoaderFixture, DestroyingTheLoaderWhileItLoadsIsSafe) {
   std::thread opener;
   {

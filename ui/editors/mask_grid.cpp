@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -75,8 +76,14 @@ MaskGrid::MaskGrid(std::vector<std::string> paths, int selected, QWidget* parent
 }
 
 MaskGrid::~MaskGrid() {
-  std::lock_guard guard(MaskGridMessages::Lock());
-  MaskGridMessages::Live().erase(this);
+  {
+    std::lock_guard guard(MaskGridMessages::Lock());
+    MaskGridMessages::Live().erase(this);
+  }
+  // Thumbnails nobody will look at need not be loaded.
+  if (std::find(requested_.begin(), requested_.end(), true) != requested_.end()) {
+    host::SharedThumbnailLoader().Cancel(this);
+  }
 }
 
 int MaskGrid::ClientWidth() const { return width() - scroll_->sizeHint().width(); }
