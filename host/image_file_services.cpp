@@ -2,6 +2,8 @@
 // what the module does not offer with the raster services.
 #include "host/image_file_services.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -12,6 +14,14 @@ namespace {
 
 void SetErr(int32_t* err, int32_t value) {
   if (err != nullptr) *err = value;
+}
+
+// Readers take paths and read them to the end: a FIFO without a writer would block
+// them forever and a device (/dev/zero) never ends. Such inputs come through standard
+// input, saved to a file first. A missing path is left to the module to refuse.
+bool IsSpecialFile(const std::string& path) {
+  struct stat facts {};
+  return stat(path.c_str(), &facts) == 0 && !S_ISREG(facts.st_mode);
 }
 
 // Close, release the frames, delete: the order a reader expects.
@@ -151,6 +161,7 @@ void FitRequestedSize(const ImageInfo& info, int32_t& width, int32_t& height, in
 }
 
 int32_t GetImageInfo(const std::string& path, ImageInfo* info) {
+  if (IsSpecialFile(path)) return 1;
   ModuleTable* module = FindModuleForFile(path);
   if (module == nullptr || info == nullptr) return 1;
   if (module->IsVideoFile(path.c_str()) == 0) return module->GetImageInfo(path.c_str(), info);
@@ -161,7 +172,7 @@ int32_t GetImageInfo(const std::string& path, ImageInfo* info) {
 }
 
 DibImage* ReadImage(const std::string& path, DibImage* target, int32_t* err) {
-  ModuleTable* module = FindModuleForFile(path);
+  ModuleTable* module = IsSpecialFile(path) ? nullptr : FindModuleForFile(path);
   if (module == nullptr) {
     SetErr(err, 1);
     return nullptr;
@@ -185,7 +196,7 @@ int32_t WriteImage(const std::string& path, DibImage* image) {
 
 DibImage* ReadAtSize(const std::string& path, ImageInfo* info, int32_t width, int32_t height,
                      int32_t fitMode, int32_t* err) {
-  ModuleTable* module = FindModuleForFile(path);
+  ModuleTable* module = IsSpecialFile(path) ? nullptr : FindModuleForFile(path);
   RasterServices* raster = Raster();
   if (module == nullptr || info == nullptr || raster == nullptr) {
     SetErr(err, 1);

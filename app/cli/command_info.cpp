@@ -133,6 +133,13 @@ int Run(const std::vector<std::string>& args) {
       continue;
     }
     const std::string& file = named == "-" ? standardInput.path() : named;
+    if (named != "-") {
+      if (const std::string refused = RefuseSpecialInput(named); !refused.empty()) {
+        PrintError(refused);
+        exitStatus = 1;
+        continue;
+      }
+    }
     if (host::FindModuleForFile(file) == nullptr) {
       PrintError(named + ": cannot read the file: " + DescribeUnreadable(file));
       exitStatus = 1;

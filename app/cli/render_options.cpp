@@ -257,14 +257,10 @@ bool ParseRenderOptions(const std::vector<std::string>& commandLine, RenderOptio
     error = "--crop and --smart-crop exclude each other";
     return false;
   }
-  // A mask number means nothing while the styles are chosen; naming one asks for masks.
-  if (options.mask) {
-    if (options.stylesKind == imaging::kStyleKindStyles) {
-      error = "--mask needs --styles-kind masks";
-      return false;
-    }
-    options.stylesKind = imaging::kStyleKindMasks;
-  }
+  // A mask number alone would be ignored while the styles are chosen; naming one asks
+  // for masks. Said alongside --styles-kind styles (as saved jobs do) it is the mask
+  // remembered for when masks are chosen.
+  if (options.mask && !options.stylesKind) options.stylesKind = imaging::kStyleKindMasks;
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/cli/standard_streams.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -30,8 +31,19 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
+std::string RefuseSpecialInput(const std::string& path) {
+  struct stat facts {};
+  if (stat(path.c_str(), &facts) != 0 || S_ISREG(facts.st_mode) || S_ISDIR(facts.st_mode)) {
+    return "";
+  }
+  return path + ": not a regular file (a FIFO, device or socket); pass it as standard input: - < " +
+         path;
+}
+
 bool InputFile::Open(const std::string& argument, std::string& error) {
   if (argument != "-") {
+    error = RefuseSpecialInput(argument);
+    if (!error.empty()) return false;
     path_ = argument;
     return true;
   }
@@ -44,7 +56,15 @@ bool InputFile::Open(const std::string& argument, std::string& error) {
   {
     std::ofstream out(saved, std::ios::binary);
     char buffer[65536];
-    for (ssize_t n; (n = read(STDIN_FILENO, buffer, sizeof buffer)) > 0;) out.write(buffer, n);
+    size_t total = 0;
+    for (ssize_t n; (n = read(STDIN_FILENO, buffer, sizeof buffer)) > 0;) {
+      total += static_cast<size_t>(n);
+      if (total > kMaxStandardInputBytes) {
+        error = "-: standard input holds more than 1 GiB; no picture is that large";
+        return false;
+      }
+      out.write(buffer, n);
+    }
     if (!out) {
       error = "cannot save standard input";
       return false;

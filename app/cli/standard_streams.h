@@ -4,6 +4,7 @@
 // --format names and then copied out.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -11,10 +12,19 @@
 
 namespace velmora::cli {
 
+// Why `path` (not "-") cannot be read as a picture: a FIFO, device or socket would block
+// the readers or never end; they are read through standard input instead. Empty when
+// it is a regular file, a folder or missing (those have their own reasons).
+std::string RefuseSpecialInput(const std::string& path);
+
+// The most standard input may hold; more is refused rather than saved without end.
+inline constexpr size_t kMaxStandardInputBytes = size_t{1} << 30;
+
 class InputFile {
  public:
   // `argument` is the file named on the command line. False with `error` set when
-  // standard input cannot be saved or its format cannot be told.
+  // standard input cannot be saved, holds too much or its format cannot be told, or
+  // when a named file is a FIFO, device or socket.
   bool Open(const std::string& argument, std::string& error);
   // What the host reads.
   const std::string& path() const { return path_; }

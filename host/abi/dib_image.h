@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace velmora {
 
@@ -47,10 +48,25 @@ static_assert(sizeof(DibImage) == 40 && sizeof(Image24) == 40 && sizeof(MaskImag
 // RasterServices refuses to create anything larger (or of negative size).
 inline constexpr int64_t kMaxImagePixels = int64_t{1} << 28;
 
+// The cap in force: kMaxImagePixels, or less when VELMORA_MAX_PIXELS says so (a server
+// thumbnailing uploads may want far less). Larger values are held to kMaxImagePixels;
+// a value that is no positive number is ignored. Read once per library.
+inline int64_t MaxImagePixels() {
+  static const int64_t limit = [] {
+    const char* text = std::getenv("VELMORA_MAX_PIXELS");
+    if (text == nullptr || *text == '\0') return kMaxImagePixels;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0' || value <= 0) return kMaxImagePixels;
+    return value < kMaxImagePixels ? static_cast<int64_t>(value) : kMaxImagePixels;
+  }();
+  return limit;
+}
+
 inline bool IsAllowedImageSize(int64_t width, int64_t height) {
   // Each side first, so that the product cannot overflow for any two 32-bit fields.
   return width >= 0 && height >= 0 && width <= kMaxImagePixels && height <= kMaxImagePixels &&
-         width * height <= kMaxImagePixels;
+         width * height <= MaxImagePixels();
 }
 
 // Row sizes of the padded layouts.
@@ -81,7 +97,8 @@ inline int32_t Width(const DibImage* image) { return image->header.width; }
 inline int32_t Height(const DibImage* image) { return image->header.height; }
 
 // Pixel values: bits 0-7 blue, 8-15 green, 16-23 red, 24-31 alpha.
-inline constexpr uint32_t MakePixel(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha = 255) {
+inline constexpr uint32_t MakePixel(uint32_t red, uint32_t green, uint32_t blue,
+                                    uint32_t alpha = 255) {
   return (alpha << 24) | (red << 16) | (green << 8) | blue;
 }
 

@@ -95,6 +95,44 @@ TEST_F(CliHostile, HostileFilesCostWhatTheyHoldNotWhatTheyClaim) {
   }
 }
 
+// A FIFO without a writer would block a reader forever and a device never ends: both
+// are refused by name (they may come through standard input), at once.
+TEST_F(CliHostile, SpecialFilesAreRefusedByName) {
+  ASSERT_EQ(mkfifo(In("waiting.gif").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", In("zero.gif"));
+  for (const char* name : {"waiting.gif", "zero.gif"}) {
+    const std::string file = In(name);
+    const std::vector<std::vector<std::string>> commands = {
+        {"info", file},
+        {"info", "--json", file},
+        {"convert", file, In("out.png")},
+        {"thumbnail", "--size", "64x64", file, In("thumb.png")},
+        {"render", file, "-o", In("rendered.png")},
+    };
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(name) + " " + command.front());
+      const ProgramRun run = RunProgram(command);
+      EXPECT_EQ(run.status, 1) << run.errors;
+      EXPECT_TRUE(Contains(run.errors, file + ": not a regular file")) << run.errors;
+    }
+  }
+}
+
+// The pixel cap may be lowered, never raised; info_24.bmp is 23 x 17 = 391 pixels.
+TEST_F(CliHostile, PixelCapFollowsTheEnvironment) {
+  const struct {
+    const char* limit;
+    int status;
+  } cases[] = {
+      {"390", 1}, {"391", 0}, {"1000000000000", 0}, {"0", 0}, {"-5", 0}, {"many", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    const RunSettings settings{"", {std::string("VELMORA_MAX_PIXELS=") + c.limit}};
+    EXPECT_EQ(RunProgram({"convert", kBmp.string(), In("out.png")}, settings).status, c.status);
+  }
+}
+
 // A result that never reached standard output is no success.
 TEST_F(CliHostile, FailedWritesToStandardOutputExitOne) {
   const std::vector<std::vector<std::string>> commands = {
@@ -126,7 +164,6 @@ TEST_F(CliHostile, RenderRefusesOptionsThatSayNothingOrTooLittle) {
       {{"--crop", "0.9,0.9,0.1,0.1"}, 2, "--crop needs L < R and T < B"},
       {{"--crop", "0.1,0.5,0.9,0.5"}, 2, "--crop needs L < R and T < B"},
       {{"--crop", "0.1,0.1,0.9,0.9"}, 0, ""},
-      {{"--styles-kind", "styles", "--mask", "2"}, 2, "--mask needs --styles-kind masks"},
       {{"--font", "Sans 2000"}, 2, "SIZE from 1 to 1000 points"},
       {{"--font", "Sans 1000"}, 0, ""},
   };
@@ -141,7 +178,7 @@ TEST_F(CliHostile, RenderRefusesOptionsThatSayNothingOrTooLittle) {
   }
 }
 
-// Naming a mask asks for masks: the same picture as saying so.
+// Naming a mask alone asks for masks: the same picture as saying so.
 TEST_F(CliHostile, MaskAloneImpliesTheMaskKind) {
   const std::string base = kBmp.string();
   ASSERT_EQ(RunProgram({"render", base, "-o", In("implied.png"), "--mask", "3"}).status, 0);
@@ -150,8 +187,14 @@ TEST_F(CliHostile, MaskAloneImpliesTheMaskKind) {
           .status,
       0);
   ASSERT_EQ(RunProgram({"render", base, "-o", In("plain.png")}).status, 0);
+  // With the styles chosen the number is only remembered, as saved jobs have it.
+  ASSERT_EQ(
+      RunProgram({"render", base, "-o", In("kept.png"), "--styles-kind", "styles", "--mask", "3"})
+          .status,
+      0);
   EXPECT_EQ(Slurp(In("implied.png")), Slurp(In("said.png")));
   EXPECT_NE(Slurp(In("implied.png")), Slurp(In("plain.png")));
+  EXPECT_EQ(Slurp(In("kept.png")), Slurp(In("plain.png")));
 }
 
 // PCX files were opened but never rendered.
