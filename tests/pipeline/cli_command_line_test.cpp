@@ -175,14 +175,19 @@ TEST(CliCommandLine, PlainIsTheUnframedPicture) {
   ASSERT_TRUE(plain && rect && framed);
   ASSERT_EQ(Width(plain.get()), 320);
   ASSERT_EQ(Height(plain.get()), 240);
+  ASSERT_EQ(Width(rect.get()), 320);
+  ASSERT_EQ(Height(rect.get()), 240);
   const int64_t count = int64_t{320} * 240;
-  int64_t differing = 0, fromFramed = 0;
-  for (int64_t i = 0; i < count; ++i) {
-    differing += Pixels(plain.get())[i] != Pixels(rect.get())[i];
-    fromFramed += Pixels(plain.get())[i] != Pixels(framed.get())[i];
-  }
+  int64_t differing = 0;
+  for (int64_t i = 0; i < count; ++i) differing += Pixels(plain.get())[i] != Pixels(rect.get())[i];
   EXPECT_EQ(differing, 0);
-  EXPECT_GT(fromFramed, 0);
+  // The default frame fits the picture inside its margins, so it may not even have
+  // the plain picture's size; where it has, its pixels differ.
+  bool framedDiffers = Width(framed.get()) != 320 || Height(framed.get()) != 240;
+  for (int64_t i = 0; i < count && !framedDiffers; ++i) {
+    framedDiffers = Pixels(plain.get())[i] != Pixels(framed.get())[i];
+  }
+  EXPECT_TRUE(framedDiffers);
 }
 
 std::string Completions(const std::string& words, int current) {
