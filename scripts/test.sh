@@ -42,9 +42,12 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     name=$(basename "$binary")
     work=$(mktemp -d)
     echo "-- $name" >&2
-    # New inputs go to a scratch folder; the committed corpus is only read.
+    # New inputs go to a scratch folder; the committed corpus is only read. Pictures
+    # are capped at 2^24 pixels (64 MiB) here, so a file that makes a reader take more
+    # than 512 MiB is a bomb, and the fuzzer reports it.
+    VELMORA_MAX_PIXELS=16777216 \
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$binary" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$binary" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=512 \
       -print_final_stats=1 "$work" "$corpus" 2>"$work.log" || {
         tail -n 60 "$work.log" >&2
         echo "fuzzer $name found a fault" >&2

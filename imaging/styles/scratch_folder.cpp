@@ -81,6 +81,24 @@ void InstallCleanUp() {
   });
 }
 
+// Blocks SIGINT and SIGTERM on this thread for its lifetime; they arrive afterwards.
+class TerminatingSignalsHeld {
+ public:
+  TerminatingSignalsHeld() {
+    sigset_t terminating;
+    sigemptyset(&terminating);
+    sigaddset(&terminating, SIGINT);
+    sigaddset(&terminating, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &terminating, &previous_);
+  }
+  ~TerminatingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
+  TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 // Makes a folder and claims a slot for it; the slot index, or -1.
 int MakeFolder(std::string& path) {
   InstallCleanUp();
@@ -89,6 +107,9 @@ int MakeFolder(std::string& path) {
   pattern += "/velmora-XXXXXX";
   if (pattern.size() >= PATH_MAX) return -1;
   std::lock_guard lock(slots_mutex);
+  // A signal between making the folder and claiming its slot would leave the folder
+  // behind: hold the terminating signals until the slot knows it.
+  const TerminatingSignalsHeld held;
   for (int i = 0; i < kSlots; ++i) {
     if (slots[i].used.load()) continue;
     if (!mkdtemp(pattern.data())) return -1;
