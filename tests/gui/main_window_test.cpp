@@ -2,6 +2,8 @@
 // offscreen platform, against the staged installation folder.
 #include "app/gui/main_window.h"
 
+#include <sys/wait.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -313,6 +315,24 @@ class MainWindowTest : public QObject {
     QVERIFY(QFontMetrics(ui::LabelFont(false)).horizontalAdvance(shown.chopped(3)) < 125);
     window.OpenFile(Landscape());
     QCOMPARE(window.Strip()->ShownName(), QString("landscape.png"));
+  }
+
+  // --help and --version answer on a terminal without any display.
+  void HelpAndVersionNeedNoDisplay() {
+    const std::string program =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" VELMORA_STAGE_DIR "/velmora'";
+    for (const char* option : {"--version", "--help"}) {
+      FILE* pipe = popen((program + " " + option + " 2>&1").c_str(), "r");
+      QVERIFY(pipe != nullptr);
+      std::string output;
+      char buffer[512];
+      while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+      const int status = pclose(pipe);
+      QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, output.c_str());
+      QVERIFY2(
+          output.find(std::string(option) == "--version" ? "0." : "[picture]") != std::string::npos,
+          output.c_str());
+    }
   }
 
   // A damaged picture (a PNG cut short) never takes the window down.

@@ -31,25 +31,54 @@ QMessageBox::Icon ToQtIcon(velmora::MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(velmora::kApplicationName);
-  QApplication::setApplicationVersion(velmora::kVersionText);
-  QApplication::setDesktopFileName("velmora");
-
-  QCommandLineParser parser;
+// The program's options; `screenshots` receives the option it adds.
+void DescribeOptions(QCommandLineParser& parser, const QCommandLineOption& screenshots) {
   parser.setApplicationDescription(
       "Resize a picture, crop, turn and sharpen it, frame it with a style or a mask, stamp\n"
       "a logo and a line of text on it, and save it as JPEG, GIF, PNG, BMP or TGA.");
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument("picture", "A picture to open at start.", "[picture]");
+  parser.addOption(screenshots);
+}
+
+// --help and --version answer on a terminal without a display.
+bool AsksOnlyForText(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "-h" || argument == "--help" || argument == "--help-all" || argument == "-v" ||
+        argument == "--version") {
+      return true;
+    }
+  }
+  return false;
+}
+
+void NameTheApplication() {
+  QCoreApplication::setApplicationName(velmora::kApplicationName);
+  QCoreApplication::setApplicationVersion(velmora::kVersionText);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   const QCommandLineOption screenshots(
       "screenshots", "Write pictures of the main window and each dialog into FOLDER and quit.",
       "FOLDER");
-  parser.addOption(screenshots);
+  if (AsksOnlyForText(argc, argv)) {
+    QCoreApplication application(argc, argv);
+    NameTheApplication();
+    QCommandLineParser parser;
+    DescribeOptions(parser, screenshots);
+    parser.process(application);  // prints and exits
+    return 0;
+  }
+
+  QApplication application(argc, argv);
+  NameTheApplication();
+  QApplication::setDesktopFileName("velmora");
+  QCommandLineParser parser;
+  DescribeOptions(parser, screenshots);
   parser.process(application);
 
   // Messages (fatal start-up errors among them) open a box owned by the active window.
