@@ -27,9 +27,7 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   FormatOptions options;
-  std::string output;
-  bool overwriteInput = false;
-  uint32_t backgroundPixel = MakePixel(255, 255, 255);  // under transparency, unless kept
+  WriteOptions writing;
   const std::vector<std::string>& o = line.options;
   for (size_t i = 0; i < o.size(); ++i) {
     if (const OptionResult read = ParseReadOption(o, i, error); read != OptionResult::kNotMine) {
@@ -41,24 +39,21 @@ int Run(const std::vector<std::string>& args) {
       if (format == OptionResult::kError) return UsageError(error);
       continue;
     }
-    if (o[i] == "--output") {
-      output = o[++i];
-    } else if (o[i] == "--overwrite-input") {
-      overwriteInput = true;
-    } else if (o[i] == "--background") {
-      const auto colour = ParseWebColour(o[++i]);
-      if (!colour) return UsageError("--background takes a colour as RRGGBB");
-      backgroundPixel = MakePixel(*colour & 0xFF, *colour >> 8 & 0xFF, *colour >> 16 & 0xFF);
+    if (const OptionResult write = ParseWriteOption(o, i, writing, error);
+        write != OptionResult::kNotMine) {
+      if (write == OptionResult::kError) return UsageError(error);
+      continue;
     }
   }
   std::vector<std::string> files = line.files;
-  if (!output.empty()) files.push_back(output);
+  if (!writing.output.empty()) files.push_back(writing.output);
   if (files.size() != 2) return UsageError("convert needs an input and an output file");
 
   InputFile input;
   OutputFile destination;
   if (!destination.Open(files[1], options.format, error)) return UsageError(error);
-  if (!CheckNotOverwritingInput(files[0], files[1], overwriteInput || files[0] == "-")) return 1;
+  if (!CheckNotOverwritingInput(files[0], files[1], writing.overwriteInput || files[0] == "-"))
+    return 1;
   app::StartUp();
   if (!input.Open(files[0], error)) {
     PrintError(error);
@@ -68,7 +63,7 @@ int Run(const std::vector<std::string>& args) {
 
   DibImage* picture = ReadPicture(input.path());
   if (picture == nullptr) return 1;
-  FitTransparencyToOutput(destination.path(), picture, options, backgroundPixel,
+  FitTransparencyToOutput(destination.path(), picture, options, writing.backgroundPixel,
                           CarriesTransparency(input.path()));
   if (!WritePicture(destination.path(), picture)) return 1;
   if (!destination.Finish()) {

@@ -30,13 +30,11 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   FormatOptions options;
-  std::string output;
+  WriteOptions writing;
   int32_t width = 0;
   int32_t height = 0;
   int32_t fit = 1;
   bool sized = false;
-  bool overwriteInput = false;
-  uint32_t backgroundPixel = MakePixel(255, 255, 255);  // under transparency, unless kept
   const std::vector<std::string>& o = line.options;
   for (size_t i = 0; i < o.size(); ++i) {
     if (const OptionResult read = ParseReadOption(o, i, error); read != OptionResult::kNotMine) {
@@ -48,15 +46,12 @@ int Run(const std::vector<std::string>& args) {
       if (format == OptionResult::kError) return UsageError(error);
       continue;
     }
-    if (o[i] == "--output") {
-      output = o[++i];
-    } else if (o[i] == "--overwrite-input") {
-      overwriteInput = true;
-    } else if (o[i] == "--background") {
-      const auto colour = ParseWebColour(o[++i]);
-      if (!colour) return UsageError("--background takes a colour as RRGGBB");
-      backgroundPixel = MakePixel(*colour & 0xFF, *colour >> 8 & 0xFF, *colour >> 16 & 0xFF);
-    } else if (o[i] == "--size") {
+    if (const OptionResult write = ParseWriteOption(o, i, writing, error);
+        write != OptionResult::kNotMine) {
+      if (write == OptionResult::kError) return UsageError(error);
+      continue;
+    }
+    if (o[i] == "--size") {
       if (!ParseSize(o[++i], 0, 1 << 16, width, height) || (width == 0 && height == 0)) {
         return UsageError("--size takes WxH, for example 320x240 (one side may be 0)");
       }
@@ -70,14 +65,15 @@ int Run(const std::vector<std::string>& args) {
     }
   }
   std::vector<std::string> files = line.files;
-  if (!output.empty()) files.push_back(output);
+  if (!writing.output.empty()) files.push_back(writing.output);
   if (files.size() != 2) return UsageError("thumbnail needs an input and an output file");
   if (!sized) return UsageError("thumbnail needs --size WxH");
 
   InputFile input;
   OutputFile destination;
   if (!destination.Open(files[1], options.format, error)) return UsageError(error);
-  if (!CheckNotOverwritingInput(files[0], files[1], overwriteInput || files[0] == "-")) return 1;
+  if (!CheckNotOverwritingInput(files[0], files[1], writing.overwriteInput || files[0] == "-"))
+    return 1;
   app::StartUp();
   if (!input.Open(files[0], error)) {
     PrintError(error);
@@ -101,7 +97,7 @@ int Run(const std::vector<std::string>& args) {
     PrintError(files[0] + ": cannot read the picture: " + DescribeUnreadable(path));
     return 1;
   }
-  FitTransparencyToOutput(destination.path(), picture, options, backgroundPixel,
+  FitTransparencyToOutput(destination.path(), picture, options, writing.backgroundPixel,
                           CarriesTransparency(input.path()));
   if (!WritePicture(destination.path(), picture)) return 1;
   if (!destination.Finish()) {

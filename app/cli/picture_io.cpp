@@ -6,6 +6,7 @@
 #include "app/cli/arguments.h"
 #include "app/cli/command.h"
 #include "app/cli/library_reasons.h"
+#include "app/cli/render_options.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/watermark/icon_module.h"
@@ -114,6 +115,26 @@ bool WritePicture(const std::string& path, DibImage* picture) {
   }
   if (RasterServices* raster = host::Raster(); raster != nullptr) raster->FreeImage32(picture);
   return written;
+}
+
+OptionResult ParseWriteOption(const std::vector<std::string>& args, size_t& index,
+                              WriteOptions& options, std::string& error) {
+  const std::string& name = args[index];
+  if (name == "--output") {
+    options.output = args[++index];
+  } else if (name == "--overwrite-input") {
+    options.overwriteInput = true;
+  } else if (name == "--background") {
+    const auto colour = ParseWebColour(args[++index]);
+    if (!colour) {
+      error = "--background takes a colour as RRGGBB";
+      return OptionResult::kError;
+    }
+    options.backgroundPixel = MakePixel(*colour & 0xFF, *colour >> 8 & 0xFF, *colour >> 16 & 0xFF);
+  } else {
+    return OptionResult::kNotMine;
+  }
+  return OptionResult::kConsumed;
 }
 
 }  // namespace velmora::cli

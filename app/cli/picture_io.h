@@ -40,4 +40,16 @@ void FitTransparencyToOutput(const std::string& path, DibImage* picture,
 // is then left as it was.
 bool WritePicture(const std::string& path, DibImage* picture);
 
+// What convert and thumbnail take besides their own options: where to write, whether
+// the input may be replaced, and the colour laid under transparency.
+struct WriteOptions {
+  std::string output;
+  bool overwriteInput = false;
+  uint32_t backgroundPixel = MakePixel(255, 255, 255);  // unless the format keeps it
+};
+
+// --output, --overwrite-input and --background at args[index], as ParseFormatOption.
+OptionResult ParseWriteOption(const std::vector<std::string>& args, size_t& index,
+                              WriteOptions& options, std::string& error);
+
 }  // namespace velmora::cli
