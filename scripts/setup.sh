@@ -12,6 +12,10 @@ packages=(
   # format and text libraries
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libimagequant-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
+  # photos as cameras and phones make them: colour profiles, metadata, WebP, HEIC and
+  # AVIF, and the video containers of today
+  liblcms2-dev libexiv2-dev libwebp-dev libheif-dev libavformat-dev libavcodec-dev
+  libavutil-dev libswscale-dev
   # the desktop program, and a virtual display to try it on
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev xvfb xdotool xauth
   # peer tools: fixtures, reference decodings and side-by-side benchmarks
