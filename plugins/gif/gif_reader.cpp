@@ -114,6 +114,13 @@ typename Kind::Type* ReadPicture(std::span<const uint8_t> file, typename Kind::T
     *status = Status::Fail(reason::kSizeOutOfRange);
     return nullptr;
   }
+  // A tiny file claiming a huge picture is truncated (or hostile): say so before
+  // allocating what its data could never fill.
+  if (uint64_t(image.width) * uint64_t(image.height) >
+      LzwDecoder::MostPixels(file.size() - dataOffset, image.minimumCodeSize)) {
+    *status = Status::Fail(reason::kPixelError);
+    return nullptr;
+  }
   const Palette palette = BuildPalette(image, rgbOrder);
 
   const int64_t rowBytes = Kind::RowBytes(image.width);

@@ -18,6 +18,12 @@ LzwDecoder::LzwDecoder(std::span<const uint8_t> data, int minimumCodeSize)
   Reset();
 }
 
+uint64_t LzwDecoder::MostPixels(uint64_t dataBytes, int minimumCodeSize) {
+  const uint64_t codes = dataBytes * 8 / static_cast<uint64_t>(minimumCodeSize + 1);
+  const uint64_t growing = std::min<uint64_t>(codes, kMaxCodes);
+  return growing * (growing + 1) / 2 + (codes - growing) * kMaxCodes;
+}
+
 void LzwDecoder::Reset() {
   codeLength_ = minimumCodeSize_ + 1;
   codeMask_ = (1 << codeLength_) - 1;

@@ -18,6 +18,13 @@ class LzwDecoder {
   // that is not yet defined, or data that ends (or whose sub-blocks end) too early.
   bool Decode(uint8_t* values, size_t count);
 
+  // The most pixels `dataBytes` bytes of LZW data can hold: each code is at least
+  // minimumCodeSize + 1 bits, and the k-th code after a clear stands for at most k
+  // pixels (never more than the dictionary's 4096), so n codes give at most
+  // n(n+1)/2 pixels while the dictionary fills. Lets a reader refuse a picture its
+  // data can't fill before allocating it.
+  static uint64_t MostPixels(uint64_t dataBytes, int minimumCodeSize);
+
  private:
   static constexpr int kMaxCodes = 4096;
   static constexpr int kMaxCodeLength = 12;

@@ -312,5 +312,16 @@ TEST(GifReader, RefusesPicturesPastThePixelLimitBeforeAllocating) {
   EXPECT_EQ(Reason(status), reason::kSizeOutOfRange);
 }
 
+TEST(GifReader, RefusesPicturesItsDataCannotFillBeforeAllocating) {
+  // 16384 x 16384 is within the pixel limit, but a few bytes of LZW data can't
+  // describe 2^28 pixels: the file is truncated, and nothing is allocated for it
+  // (no raster services are given, so only the check can answer).
+  const std::vector<uint8_t> file =
+      GifBuilder().Header().Screen(Table(2)).Image(16384, 16384).Pixels(2, {0}).Trailer().bytes();
+  Status status = Status::Ok();
+  EXPECT_EQ(ReadGif32(file, nullptr, 0, nullptr, &status), nullptr);
+  EXPECT_EQ(Reason(status), reason::kPixelError);
+}
+
 }  // namespace
 }  // namespace velmora::gif

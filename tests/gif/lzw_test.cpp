@@ -31,6 +31,8 @@ TEST(Lzw, RoundTripsEveryCodeSizeAndTableFill) {
     for (int i = 0; i < 50000; ++i) stripes.push_back(static_cast<uint8_t>((i / 37) % colours));
     inputs.emplace_back("stripes", stripes);
     inputs.emplace_back("single", std::vector<uint8_t>{1});
+    // The best compression LZW allows: strings grow until the table is full.
+    inputs.emplace_back("four million of one value", std::vector<uint8_t>(4'000'000, 0));
     for (const auto& [name, values] : inputs) {
       SCOPED_TRACE(testing::Message() << "code size " << codeSize << ", " << name);
       const std::vector<uint8_t> blocks = Encode(values, codeSize);
@@ -47,6 +49,8 @@ TEST(Lzw, RoundTripsEveryCodeSizeAndTableFill) {
       LzwDecoder decoder(blocks, codeSize);
       ASSERT_TRUE(decoder.Decode(decoded.data(), decoded.size()));
       EXPECT_EQ(decoded, values);
+      // The bound readers check before allocating never refuses real data.
+      EXPECT_LE(values.size(), LzwDecoder::MostPixels(blocks.size(), codeSize));
     }
   }
 }
