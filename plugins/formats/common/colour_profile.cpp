@@ -1,0 +1,217 @@
+#include "plugins/formats/common/colour_profile.h"
+
+#include <lcms2.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora::formats {
+namespace {
+
+// Little CMS reports broken profiles through its log handler; a reader turns them into a
+// plain "not converted", so the messages go nowhere. A context of our own keeps the silent
+// handler from changing what other users of the library in the process see.
+void SilentLog(cmsContext, cmsUInt32Number, const char*) {}
+
+cmsContext Context() {
+  static const cmsContext context = [] {
+    cmsContext c = cmsCreateContext(nullptr, nullptr);
+    cmsSetLogErrorHandlerTHR(c, SilentLog);
+    return c;
+  }();
+  return context;
+}
+
+struct ProfileCloser {
+  void operator()(void* p) const {
+    if (p != nullptr) cmsCloseProfile(p);
+  }
+};
+using Profile = std::unique_ptr<void, ProfileCloser>;
+
+// What one profile asks of the pixels, worked out once per profile bytes.
+struct Conversion {
+  enum class Kind { kUnusable, kNothing, kRgb, kGrey } kind = Kind::kUnusable;
+  std::string bytes;                               // the profile, to tell hash collisions apart
+  cmsHTRANSFORM rgb = nullptr;                     // kRgb: BGRA to BGRA, alpha copied
+  std::array<std::array<uint8_t, 256>, 3> grey{};  // kGrey: per channel B, G, R
+
+  Conversion() = default;
+  Conversion(const Conversion&) = delete;
+  Conversion& operator=(const Conversion&) = delete;
+  ~Conversion() {
+    if (rgb != nullptr) cmsDeleteTransform(rgb);
+  }
+};
+
+bool NearXyz(const cmsCIEXYZ* a, const cmsCIEXYZ* b) {
+  // Published sRGB profiles differ from one another in the last digits of their
+  // colorants (rounding, adaptation matrices); a few thousandths is far below a level.
+  constexpr double kTolerance = 0.003;
+  return a != nullptr && b != nullptr && std::fabs(a->X - b->X) < kTolerance &&
+         std::fabs(a->Y - b->Y) < kTolerance && std::fabs(a->Z - b->Z) < kTolerance;
+}
+
+bool NearCurve(const cmsToneCurve* a, const cmsToneCurve* b) {
+  if (a == nullptr || b == nullptr) return false;
+  for (int i = 0; i <= 255; ++i) {
+    const float x = static_cast<float>(i) / 255.0f;
+    // Half a level in the linear domain.
+    if (std::fabs(cmsEvalToneCurveFloat(a, x) - cmsEvalToneCurveFloat(b, x)) > 0.5f / 255.0f)
+      return false;
+  }
+  return true;
+}
+
+// A matrix-shaper profile with sRGB's colorants and curves changes nothing; most cameras
+// and phones embed one, and skipping it keeps those pictures as fast as unprofiled ones.
+bool DescribesSrgb(cmsHPROFILE profile, cmsHPROFILE srgb) {
+  if (!cmsIsMatrixShaper(profile) || cmsIsCLUT(profile, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT))
+    return false;
+  const cmsTagSignature colorants[] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                       cmsSigBlueColorantTag};
+  const cmsTagSignature curves[] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+  for (int c = 0; c < 3; ++c) {
+    if (!NearXyz(static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, colorants[c])),
+                 static_cast<const cmsCIEXYZ*>(cmsReadTag(srgb, colorants[c]))))
+      return false;
+    if (!NearCurve(static_cast<const cmsToneCurve*>(cmsReadTag(profile, curves[c])),
+                   static_cast<const cmsToneCurve*>(cmsReadTag(srgb, curves[c]))))
+      return false;
+  }
+  return true;
+}
+
+// Same rendering as the common command-line tools' default: perceptual, no black point
+// compensation. For matrix-shaper profiles it is the same as relative colorimetric.
+constexpr cmsUInt32Number kIntent = INTENT_PERCEPTUAL;
+
+std::shared_ptr<Conversion> Build(std::string_view bytes) {
+  auto conversion = std::make_shared<Conversion>();
+  conversion->bytes.assign(bytes);
+  const cmsContext context = Context();
+  const Profile profile(
+      cmsOpenProfileFromMemTHR(context, bytes.data(), static_cast<cmsUInt32Number>(bytes.size())));
+  const Profile srgb(cmsCreate_sRGBProfileTHR(context));
+  if (profile == nullptr || srgb == nullptr) return conversion;
+
+  const cmsProfileClassSignature profileClass = cmsGetDeviceClass(profile.get());
+  if (profileClass == cmsSigLinkClass || profileClass == cmsSigAbstractClass ||
+      profileClass == cmsSigNamedColorClass)
+    return conversion;
+
+  switch (cmsGetColorSpace(profile.get())) {
+    case cmsSigRgbData:
+      if (DescribesSrgb(profile.get(), srgb.get())) {
+        conversion->kind = Conversion::Kind::kNothing;
+        break;
+      }
+      conversion->rgb = cmsCreateTransformTHR(context, profile.get(), TYPE_BGRA_8, srgb.get(),
+                                              TYPE_BGRA_8, kIntent, cmsFLAGS_COPY_ALPHA);
+      if (conversion->rgb != nullptr) conversion->kind = Conversion::Kind::kRgb;
+      break;
+    case cmsSigGrayData: {
+      // A grey profile is a tone curve: tabulate it once and apply it to each channel.
+      const cmsHTRANSFORM grey = cmsCreateTransformTHR(context, profile.get(), TYPE_GRAY_8,
+                                                       srgb.get(), TYPE_BGR_8, kIntent, 0);
+      if (grey == nullptr) break;
+      std::array<uint8_t, 256> in;
+      std::array<uint8_t, 256 * 3> out;
+      for (int i = 0; i < 256; ++i) in[i] = static_cast<uint8_t>(i);
+      cmsDoTransform(grey, in.data(), out.data(), 256);
+      cmsDeleteTransform(grey);
+      for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) conversion->grey[c][i] = out[i * 3 + c];
+      conversion->kind = Conversion::Kind::kGrey;
+      break;
+    }
+    default:
+      break;  // CMYK, Lab and the rest: the reader's pixels stay as they are
+  }
+  return conversion;
+}
+
+// Profiles of a batch repeat; the cache holds a handful, dropped whole when it fills.
+class ConversionCache {
+ public:
+  std::shared_ptr<const Conversion> Get(std::string_view bytes) {
+    const size_t key = std::hash<std::string_view>{}(bytes);
+    if (auto found = Find(key, bytes)) return found;
+    std::shared_ptr<Conversion> built = Build(bytes);
+    std::lock_guard lock(mutex_);
+    auto& bucket = entries_[key];
+    for (const auto& entry : bucket)
+      if (entry->bytes == bytes) return entry;  // another thread built it meanwhile
+    if (count_ >= kCapacity) {
+      entries_.clear();
+      count_ = 0;
+    }
+    entries_[key].push_back(built);
+    ++count_;
+    return built;
+  }
+
+ private:
+  static constexpr size_t kCapacity = 32;
+
+  std::shared_ptr<const Conversion> Find(size_t key, std::string_view bytes) {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) return nullptr;
+    for (const auto& entry : it->second)
+      if (entry->bytes == bytes) return entry;
+    return nullptr;
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<size_t, std::vector<std::shared_ptr<const Conversion>>> entries_;
+  size_t count_ = 0;
+};
+
+ConversionCache& Cache() {
+  static ConversionCache* cache = new ConversionCache;  // outlives readers in other threads
+  return *cache;
+}
+
+}  // namespace
+
+bool ConvertBgraToSrgb(const uint8_t* icc, size_t iccSize, uint8_t* firstRow, int width, int height,
+                       ptrdiff_t rowStride) {
+  // 128 bytes is the profile header alone.
+  if (icc == nullptr || iccSize < 128 || iccSize > 0xffffffffu || firstRow == nullptr ||
+      width <= 0 || height <= 0)
+    return false;
+  const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(width) * 4;
+  if (height > 1 && (rowStride < 0 ? -rowStride : rowStride) < rowBytes) return false;
+
+  const auto conversion =
+      Cache().Get(std::string_view(reinterpret_cast<const char*>(icc), iccSize));
+  switch (conversion->kind) {
+    case Conversion::Kind::kUnusable:
+      return false;
+    case Conversion::Kind::kNothing:
+      return true;
+    case Conversion::Kind::kRgb:
+      for (int y = 0; y < height; ++y) {
+        uint8_t* row = firstRow + y * rowStride;
+        cmsDoTransform(conversion->rgb, row, row, static_cast<cmsUInt32Number>(width));
+      }
+      return true;
+    case Conversion::Kind::kGrey:
+      for (int y = 0; y < height; ++y) {
+        uint8_t* p = firstRow + y * rowStride;
+        for (int x = 0; x < width; ++x, p += 4)
+          for (int c = 0; c < 3; ++c) p[c] = conversion->grey[c][p[c]];
+      }
+      return true;
+  }
+  return false;
+}
+
+}  // namespace velmora::formats

@@ -1,0 +1,23 @@
+// Embedded ICC profiles: the readers hand decoded pixels over in sRGB, so a picture
+// that carries a profile is converted once, right after decoding (after any reduction
+// the reader makes, where that is cheaper). Pictures without a profile are taken as sRGB.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velmora::formats {
+
+// Converts 8-bit BGRA rows in place from the colour space the ICC profile describes to sRGB.
+// Returns false (and leaves the pixels as they are) when the profile can't be used.
+//
+// RGB profiles convert the three colour channels; alpha is never touched. Grey profiles
+// apply their tone curve to every colour channel, which is right for grey pictures that
+// were expanded to BGRA. CMYK, Lab and other colour spaces return false. A profile that
+// describes sRGB itself returns true without touching the pixels. Transforms are kept per
+// profile bytes, so the many pictures of a batch that share a profile build it once; any
+// number of threads may call this at once.
+bool ConvertBgraToSrgb(const uint8_t* icc, size_t iccSize, uint8_t* firstRow, int width, int height,
+                       ptrdiff_t rowStride);
+
+}  // namespace velmora::formats
