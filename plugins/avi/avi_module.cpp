@@ -1,0 +1,16 @@
+#include "plugins/avi/avi_module.h"
+
+#include <new>
+
+#include "plugins/avi/ffmpeg_video_reader.h"
+
+namespace velmora::avi {
+
+VideoReader* AviModule::CreateVideoReader() {
+  auto* reader =
+      new (std::nothrow) FfmpegVideoReader(context_ != nullptr ? context_->raster : nullptr);
+  if (reader != nullptr) reader->ResetFrameCache();
+  return reader;
+}
+
+}  // namespace velmora::avi
