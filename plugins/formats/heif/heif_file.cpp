@@ -1,0 +1,234 @@
+#include "plugins/formats/heif/heif_file.h"
+
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "plugins/formats/common/colour_profile.h"
+#include "plugins/formats/common/picture_blocks.h"
+#include "plugins/formats/heif/sequence_frames.h"
+
+namespace velmora::formats::heif {
+namespace {
+
+struct HandleRelease {
+  void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+using Handle = std::unique_ptr<heif_image_handle, HandleRelease>;
+
+struct ImageRelease {
+  void operator()(heif_image* image) const { heif_image_release(image); }
+};
+using Image = std::unique_ptr<heif_image, ImageRelease>;
+
+struct OptionsFree {
+  void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+
+// libheif's message, on one line.
+std::string Message(const heif_error& error) {
+  std::string text = error.message != nullptr ? error.message : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  return text.empty() ? "the HEIF data cannot be read" : text;
+}
+
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  bool ok = std::fseek(file, 0, SEEK_END) == 0;
+  const long length = ok ? std::ftell(file) : -1;
+  ok = ok && length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+  if (ok) {
+    bytes->resize(static_cast<size_t>(length));
+    ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
+  }
+  std::fclose(file);
+  return ok;
+}
+
+std::vector<uint8_t> IccProfile(const heif_image_handle* handle) {
+  const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+  if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return {};
+  std::vector<uint8_t> icc(heif_image_handle_get_raw_color_profile_size(handle));
+  if (icc.empty() ||
+      heif_image_handle_get_raw_color_profile(handle, icc.data()).code != heif_error_Ok) {
+    return {};
+  }
+  return icc;
+}
+
+// Stored alpha may be premultiplied; the system's pictures carry straight alpha.
+void Unpremultiply(uint8_t* bgra, int32_t width) {
+  for (int32_t x = 0; x < width; ++x, bgra += 4) {
+    const unsigned alpha = bgra[3];
+    if (alpha == 0 || alpha == 255) continue;
+    for (int c = 0; c < 3; ++c) {
+      bgra[c] = static_cast<uint8_t>(std::min(255u, (bgra[c] * 255u + alpha / 2) / alpha));
+    }
+  }
+}
+
+void SwapRedAndBlue(const RasterView& raster) {
+  for (int32_t y = 0; y < raster.height; ++y) {
+    uint8_t* p = raster.bits + y * raster.stride;
+    for (int32_t x = 0; x < raster.width; ++x, p += 4) std::swap(p[0], p[2]);
+  }
+}
+
+// Upright thumbnails of a picture are shaped like it; one that is not (stored before the
+// picture was turned, say) would come out crosswise.
+bool SameShape(int32_t w1, int32_t h1, int32_t w2, int32_t h2) {
+  return (w1 == h1 || w2 == h2) || ((w1 > h1) == (w2 > h2));
+}
+
+}  // namespace
+
+HeifFile::~HeifFile() {
+  if (primary_ != nullptr) heif_image_handle_release(primary_);
+  if (context_ != nullptr) heif_context_free(context_);
+}
+
+bool HeifFile::Fail(const std::string& reason) {
+  reason_ = reason;
+  return false;
+}
+
+bool HeifFile::Open(const char* path) {
+  if (path == nullptr || context_ != nullptr) return Fail("no file");
+  if (!ReadWholeFile(path, &owned_)) return Fail("the file cannot be read");
+  return OpenBytes(owned_.data(), owned_.size());
+}
+
+bool HeifFile::OpenBytes(const uint8_t* data, size_t size) {
+  if (context_ != nullptr) return Fail("already open");
+  data_ = data;
+  size_ = size;
+  if (data == nullptr || size < 12) return Fail("the file is too short for a HEIF file");
+  context_ = heif_context_alloc();
+  if (context_ == nullptr) return Fail("out of memory");
+  // libheif refuses any item (picture, tile, alpha, thumbnail) with a side beyond this
+  // while reading the structure; the primary picture's area is checked below.
+  heif_context_set_maximum_image_size_limit(
+      context_, static_cast<int>(std::min<int64_t>(MaxImagePixels(), INT_MAX)));
+  return ReadStructure();
+}
+
+bool HeifFile::ReadStructure() {
+  heif_error error = heif_context_read_from_memory_without_copy(context_, data_, size_, nullptr);
+  if (error.code != heif_error_Ok) return Fail(Message(error));
+  error = heif_context_get_primary_image_handle(context_, &primary_);
+  if (error.code != heif_error_Ok) return Fail(Message(error));
+  width_ = heif_image_handle_get_width(primary_);
+  height_ = heif_image_handle_get_height(primary_);
+  if (width_ <= 0 || height_ <= 0) return Fail("the picture has no size");
+  if (!IsAllowedImageSize(width_, height_)) {
+    return Fail("the picture's size (" + std::to_string(width_) + " x " + std::to_string(height_) +
+                ") is beyond the pixel limit");
+  }
+  hasAlpha_ = heif_image_handle_has_alpha_channel(primary_) != 0;
+  const int64_t stills = heif_context_get_number_of_top_level_images(context_);
+  const int64_t frames = CountSequenceFrames(data_, size_);
+  frameCount_ = static_cast<int32_t>(std::clamp<int64_t>(std::max(stills, frames), 1, INT32_MAX));
+  icc_ = IccProfile(primary_);
+  return true;
+}
+
+bool HeifFile::Decode(const RasterView& raster, PixelLayout layout, bool convertColour) {
+  if (primary_ == nullptr) return Fail("no file");
+  if (raster.width != width_ || raster.height != height_) return Fail("wrong picture size");
+  return DecodeHandle(primary_, raster, layout, convertColour);
+}
+
+bool HeifFile::DecodeHandle(heif_image_handle* handle, const RasterView& raster, PixelLayout layout,
+                            bool convertColour) {
+  if (raster.bits == nullptr || raster.pixelBytes != 4 || PixelBytes(layout) != 4) {
+    return Fail("unsupported pixel layout");
+  }
+  const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+  if (options == nullptr) return Fail("out of memory");
+  options->convert_hdr_to_8bit = 1;
+  heif_image* decoded = nullptr;
+  const heif_error error = heif_decode_image(handle, &decoded, heif_colorspace_RGB,
+                                             heif_chroma_interleaved_RGBA, options.get());
+  const Image image(decoded);
+  if (error.code != heif_error_Ok) return Fail(Message(error));
+  if (image == nullptr) return Fail("the picture does not decode");
+  const int32_t width = heif_image_get_width(image.get(), heif_channel_interleaved);
+  const int32_t height = heif_image_get_height(image.get(), heif_channel_interleaved);
+  if (width != raster.width || height != raster.height ||
+      heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8) {
+    return Fail("the decoded picture is not the size the file states");
+  }
+  int stride = 0;
+  const uint8_t* rows =
+      heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+  if (rows == nullptr || stride < width * 4) return Fail("the picture does not decode");
+
+  const bool premultiplied = heif_image_is_premultiplied_alpha(image.get()) != 0;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* from = rows + static_cast<ptrdiff_t>(y) * stride;
+    uint8_t* to = raster.bits + (raster.height - 1 - int64_t{y}) * raster.stride;
+    for (int32_t x = 0; x < width; ++x, from += 4, to += 4) {
+      to[0] = from[2];
+      to[1] = from[1];
+      to[2] = from[0];
+      to[3] = from[3];
+    }
+    if (premultiplied) Unpremultiply(to - 4 * width, width);
+  }
+  if (convertColour) ConvertToSrgb(raster);
+  if (RedFirst(layout)) SwapRedAndBlue(raster);
+  return true;
+}
+
+void HeifFile::ConvertToSrgb(const RasterView& raster) const {
+  if (icc_.empty() || raster.pixelBytes != 4) return;
+  ConvertBgraToSrgb(icc_.data(), icc_.size(), raster.bits, raster.width, raster.height,
+                    static_cast<ptrdiff_t>(raster.stride));
+}
+
+DibImage* HeifFile::DecodeCoveringThumbnail(RasterServices& raster, int32_t wantedWidth,
+                                            int32_t wantedHeight, bool convertColour) {
+  if (primary_ == nullptr) return nullptr;
+  const int count = heif_image_handle_get_number_of_thumbnails(primary_);
+  if (count <= 0) return nullptr;
+  std::vector<heif_item_id> ids(static_cast<size_t>(count));
+  const int listed = heif_image_handle_get_list_of_thumbnail_IDs(primary_, ids.data(), count);
+  Handle best;
+  int64_t bestArea = 0;
+  for (int i = 0; i < listed; ++i) {
+    heif_image_handle* thumbnail = nullptr;
+    if (heif_image_handle_get_thumbnail(primary_, ids[static_cast<size_t>(i)], &thumbnail).code !=
+        heif_error_Ok) {
+      continue;
+    }
+    Handle candidate(thumbnail);
+    const int32_t w = heif_image_handle_get_width(thumbnail);
+    const int32_t h = heif_image_handle_get_height(thumbnail);
+    const int64_t area = int64_t{w} * h;
+    if (w < wantedWidth || h < wantedHeight || !IsAllowedImageSize(w, h) ||
+        !SameShape(w, h, width_, height_) || (best != nullptr && area >= bestArea)) {
+      continue;
+    }
+    best = std::move(candidate);
+    bestArea = area;
+  }
+  if (best == nullptr) return nullptr;
+  const int32_t w = heif_image_handle_get_width(best.get());
+  const int32_t h = heif_image_handle_get_height(best.get());
+  PictureHolder<DibImage> picture(raster, raster.CreateImage32(w, h, nullptr), true);
+  if (picture.get() == nullptr ||
+      !DecodeHandle(best.get(), ViewOf(picture.get()), PixelLayout::kBgra, convertColour)) {
+    return nullptr;
+  }
+  return picture.release();
+}
+
+}  // namespace velmora::formats::heif

@@ -1,0 +1,79 @@
+// One HEIF file (HEVC coded HEIC or AV1 coded AVIF) opened with libheif: its primary
+// picture's upright size, alpha and the number of pictures it holds, and the decoding of
+// the primary picture or of a stored thumbnail into 8-bit pixels with alpha, in sRGB.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/abi/dib_image.h"
+#include "host/abi/raster_services.h"
+#include "plugins/formats/common/oriented_raster.h"
+#include "plugins/formats/common/pixel_layout.h"
+
+struct heif_context;
+struct heif_image_handle;
+
+namespace velmora::formats::heif {
+
+class HeifFile {
+ public:
+  HeifFile() = default;
+  ~HeifFile();
+  HeifFile(const HeifFile&) = delete;
+  HeifFile& operator=(const HeifFile&) = delete;
+
+  // Reads the file's structure (not its pixels). False when it is no HEIF file, is
+  // damaged, or its primary picture claims a size beyond the pixel limit; reason() then
+  // says why.
+  bool Open(const char* path);
+  // The same for bytes in memory; they must outlive this object.
+  bool OpenBytes(const uint8_t* data, size_t size);
+
+  // The primary picture as it is shown (turned, mirrored and cropped as the file says).
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  bool hasAlpha() const { return hasAlpha_; }
+  // The still pictures of the file, or the frames of its picture sequence when that has
+  // more (the first frame is never decoded as such: the primary picture stands for it).
+  int32_t frameCount() const { return frameCount_; }
+
+  // Decodes the primary picture into a raster of exactly width() x height(), converted
+  // to sRGB unless `convertColour` is false.
+  bool Decode(const RasterView& raster, PixelLayout layout, bool convertColour = true);
+
+  // A new picture of the smallest stored thumbnail that covers wanted width x height in
+  // both sides and is shaped like the primary picture; null when there is none or it
+  // does not decode. Its pixels are converted to sRGB unless `convertColour` is false (the
+  // caller then calls ConvertToSrgb after reducing it).
+  DibImage* DecodeCoveringThumbnail(RasterServices& raster, int32_t wantedWidth,
+                                    int32_t wantedHeight, bool convertColour);
+
+  // Converts blue-first pixels in place from the primary picture's colour space to sRGB.
+  void ConvertToSrgb(const RasterView& raster) const;
+
+  // Why the last step failed: libheif's own message, or ours.
+  const std::string& reason() const { return reason_; }
+
+ private:
+  bool ReadStructure();
+  bool Fail(const std::string& reason);
+  bool DecodeHandle(heif_image_handle* handle, const RasterView& raster, PixelLayout layout,
+                    bool convertColour);
+
+  std::vector<uint8_t> owned_;
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  heif_context* context_ = nullptr;
+  heif_image_handle* primary_ = nullptr;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  bool hasAlpha_ = false;
+  int32_t frameCount_ = 0;
+  std::vector<uint8_t> icc_;  // the primary picture's ICC profile, when it has one
+  std::string reason_;
+};
+
+}  // namespace velmora::formats::heif

@@ -1,0 +1,98 @@
+#include "plugins/formats/heif/heif_module.h"
+
+#include <cstdio>
+
+#include "plugins/formats/common/fit_size.h"
+#include "plugins/formats/common/picture_blocks.h"
+#include "plugins/formats/heif/heif_file.h"
+
+namespace velmora::formats::heif {
+namespace {
+
+void PrintReason(const HeifFile& file) {
+  if (file.reason().empty()) return;
+  std::fprintf(stdout, "%s\n", file.reason().c_str());
+  std::fflush(stdout);
+}
+
+template <typename T>
+T* Finish(T* picture, const HeifFile& file, int32_t* err) {
+  if (picture == nullptr) PrintReason(file);
+  if (err != nullptr) *err = picture != nullptr ? 0 : 1;
+  return picture;
+}
+
+void FillInfo(const HeifFile& file, ImageInfo& info) {
+  FillStillImageInfo(info, file.width(), file.height(), file.hasAlpha() ? 32 : 24);
+  info.frameCount = file.frameCount();
+}
+
+}  // namespace
+
+int32_t HeifModule::GetImageInfo(const char* path, ImageInfo* info) {
+  if (info == nullptr) return 1;
+  HeifFile file;
+  if (!file.Open(path)) {
+    PrintReason(file);
+    return 1;
+  }
+  FillInfo(file, *info);
+  return 0;
+}
+
+DibImage* HeifModule::ReadImage32(const char* path, DibImage* target, int32_t* err,
+                                  int32_t rgbOrder) {
+  HeifFile file;
+  RasterServices* services = raster();
+  if (services == nullptr || !file.Open(path)) return Finish<DibImage>(nullptr, file, err);
+  PictureHolder<DibImage> picture(
+      *services, NewOrTarget32(*services, target, file.width(), file.height()), target == nullptr);
+  if (picture.get() == nullptr || !file.Decode(ViewOf(picture.get()), Layout32(rgbOrder))) {
+    return Finish<DibImage>(nullptr, file, err);
+  }
+  return Finish(picture.release(), file, err);
+}
+
+DibImage* HeifModule::MakeThumbnail(const char* path, ImageInfo* info, int32_t* width,
+                                    int32_t* height, int32_t* fitMode, int32_t* err) {
+  HeifFile file;
+  RasterServices* services = raster();
+  if (services == nullptr || width == nullptr || height == nullptr || fitMode == nullptr ||
+      !file.Open(path)) {
+    return Finish<DibImage>(nullptr, file, err);
+  }
+  ImageInfo local;
+  ImageInfo& picture = info != nullptr ? *info : local;
+  FillInfo(file, picture);
+  FitRequestedSize(picture, *width, *height, *fitMode);
+  if (*fitMode == 0) {
+    if (err != nullptr) *err = 0;
+    return nullptr;
+  }
+  if (!IsAllowedImageSize(*width, *height)) return Finish<DibImage>(nullptr, file, err);
+
+  // A stored thumbnail that covers the fitted size spares decoding the whole picture;
+  // otherwise the picture itself is reduced. Colour is converted on the smaller result.
+  DibImage* decoded = file.DecodeCoveringThumbnail(*services, *width, *height, false);
+  if (decoded == nullptr) {
+    PictureHolder<DibImage> whole(
+        *services, services->CreateImage32(file.width(), file.height(), nullptr), true);
+    if (whole.get() == nullptr || !file.Decode(ViewOf(whole.get()), PixelLayout::kBgra, false)) {
+      return Finish<DibImage>(nullptr, file, err);
+    }
+    decoded = whole.release();
+  }
+  PictureHolder<DibImage> source(*services, decoded, true);
+  if (Width(decoded) != *width || Height(decoded) != *height) {
+    PictureHolder<DibImage> result(*services, services->CreateImage32(*width, *height, nullptr),
+                                   true);
+    if (result.get() == nullptr) return Finish<DibImage>(nullptr, file, err);
+    services->ScaleInto(decoded, result.get());
+    file.ConvertToSrgb(ViewOf(result.get()));
+    return Finish(result.release(), file, err);
+  }
+  file.ConvertToSrgb(ViewOf(decoded));
+  return Finish(source.release(), file, err);
+}
+
+}  // namespace velmora::formats::heif
