@@ -213,7 +213,8 @@ DibImage* HeifFile::DecodeCoveringThumbnail(RasterServices& raster, int32_t want
     const int32_t w = heif_image_handle_get_width(thumbnail);
     const int32_t h = heif_image_handle_get_height(thumbnail);
     const int64_t area = int64_t{w} * h;
-    if (w < wantedWidth || h < wantedHeight || !IsAllowedImageSize(w, h) ||
+    // Never larger than the picture, whose size was checked against the pixel limit.
+    if (w < wantedWidth || h < wantedHeight || area > int64_t{width_} * height_ ||
         !SameShape(w, h, width_, height_) || (best != nullptr && area >= bestArea)) {
       continue;
     }
