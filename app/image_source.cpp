@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 
+#include "app/metadata/picture_metadata.h"
 #include "app/size_text.h"
 #include "host/abi/module_table.h"
 #include "host/abi/video_reader.h"
@@ -88,6 +90,14 @@ std::unique_ptr<ImageSource> MakeImageSource(const std::string& path) {
   if (ReadFileFacts(path, &size, &created)) {
     source->fileSize = size;
     source->creationTime = created;
+    // A photo's own date says when it was made; a copy's birth time only when it came.
+    if (source->sourceKind == kSourceStill) {
+      if (const auto taken = metadata::ReadDateTaken(path)) {
+        source->creationTime = std::chrono::duration_cast<std::chrono::seconds>(
+                                   metadata::AsUtcTimePoint(*taken).time_since_epoch())
+                                   .count();
+      }
+    }
     source->sizeText = FormatSizeText(size);
   } else {
     source->sizeText.clear();

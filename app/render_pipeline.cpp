@@ -3,6 +3,7 @@
 #include "app/install_folder.h"
 #include "app/job_settings.h"
 #include "app/message_box.h"
+#include "app/metadata/picture_metadata.h"
 #include "app/source_resize.h"
 #include "host/drawing_services.h"
 #include "host/image_file_services.h"
@@ -97,7 +98,11 @@ RenderStatus RenderAndWrite(const std::string& sourcePath, const std::string& ou
 
   // The writer is the module registered for the output's extension, whatever format
   // the list shows. A failed write is reported so that the caller can tell the user.
-  const int32_t written = host::WriteImage(outputPath, result);
+  // Metadata only when the job asks for it (never by default).
+  const auto keep = static_cast<metadata::KeepMetadata>(GetOutputFormatSettings()->keepMetadata);
+  const int32_t written = metadata::WriteWithMetadata(
+      outputPath, sourcePath, keep,
+      [&](const std::string& path) { return host::WriteImage(path, result); }, nullptr);
   if (RasterServices* raster = host::Raster()) raster->FreeImage32(result);
   return written == 0 ? RenderStatus::kDone : RenderStatus::kWriteFailed;
 }

@@ -8,9 +8,11 @@
 #include "app/fatal_exit.h"
 #include "app/install_folder.h"
 #include "app/job_settings.h"
+#include "app/metadata/picture_metadata.h"
 #include "app/state_files.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
+#include "imaging/dates/date_tokens.h"
 #include "imaging/styles/style_library.h"
 #include "imaging/watermark/icon_module.h"
 
@@ -20,6 +22,12 @@ void StartUp() {
   static std::once_flag once;
   std::call_once(once, [] {
     // Steps 1-3: the settings objects took their defaults when they were constructed.
+
+    // A photo's file date is the day it was taken, where it says so.
+    dates::SetDateTakenReader([](const std::string& path) {
+      const auto taken = metadata::ReadDateTaken(path);
+      return taken ? std::optional(metadata::AsUtcTimePoint(*taken)) : std::nullopt;
+    });
 
     // Step 4: the remembered folders. This is the first look at the registry: without
     // an installation folder the process ends here.

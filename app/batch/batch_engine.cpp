@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/job_settings.h"
+#include "app/metadata/picture_metadata.h"
 #include "app/render_pipeline.h"
 #include "app/source_crop.h"
 #include "app/source_resize.h"
@@ -85,7 +86,14 @@ void RunOne(BatchItem& item, const PictureSetup& setup, const RunHooks& hooks) {
   item.width = Width(picture);
   item.height = Height(picture);
   int32_t written = 1;
-  if (MakeFolders(ParentFolder(item.output))) written = host::WriteImage(item.output, picture);
+  if (MakeFolders(ParentFolder(item.output))) {
+    // The job's choice of metadata; a result that cannot take it is written without.
+    const auto keep =
+        static_cast<metadata::KeepMetadata>(app::GetOutputFormatSettings()->keepMetadata);
+    written = metadata::WriteWithMetadata(
+        item.output, item.input.path, keep,
+        [&](const std::string& path) { return host::WriteImage(path, picture); }, nullptr);
+  }
   if (RasterServices* raster = host::Raster()) raster->FreeImage32(picture);
   if (written != 0) {
     item.status = ItemStatus::kFailed;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/job_settings.h"
+#include "app/metadata/picture_metadata.h"
 #include "imaging/styles/style_settings.h"
 #include "imaging/text/font_settings.h"
 #include "imaging/watermark/watermark_settings.h"
@@ -134,6 +135,10 @@ JobDocument JobFromSettings(const app::ImageSource* source) {
                                                         : "24");
   render.Switch("png-interlace", output.pngInterlaced != 0);
   render.Text("bmp-bits", std::to_string(output.bmpBits));
+  if (output.keepMetadata != 0) {
+    render.Text("keep-metadata", metadata::KeepMetadataName(
+                                     static_cast<metadata::KeepMetadata>(output.keepMetadata)));
+  }
 
   const watermark::WatermarkSettings& marks = *watermark::GetWatermarkSettings();
   if (!marks.logoPath.empty()) render.Text("logo", marks.logoPath);

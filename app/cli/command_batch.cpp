@@ -13,6 +13,7 @@
 
 #include "app/batch/batch_engine.h"
 #include "app/batch/batch_plan.h"
+#include "app/metadata/picture_metadata.h"
 #include "app/batch/file_lists.h"
 #include "app/batch/inputs.h"
 #include "app/batch/job_file.h"
@@ -352,6 +353,11 @@ int Run(const std::vector<std::string>& args) {
   if (transparent && keepsAlpha && png && render.format.pngColourMode != 3) {
     host::SetPngSettings(3, render.format.pngInterlaced, 1);
   }
+  if (render.format.keepMetadata != 0 && !metadata::CarriesMetadata("batch." + extension)) {
+    PrintError("note: --keep-metadata: " + extension +
+               " pictures carry no metadata; written without it");
+  }
+
 
   // Libraries that print their reasons on standard output print them on standard error
   // while the workers run; standard output keeps the progress lines.

@@ -65,7 +65,7 @@ int Run(const std::vector<std::string>& args) {
   if (picture == nullptr) return 1;
   FitTransparencyToOutput(destination.path(), picture, options, writing.backgroundPixel,
                           CarriesTransparency(input.path()));
-  if (!WritePicture(destination.path(), picture)) return 1;
+  if (!WritePicture(destination.path(), picture, input.path(), options.keepMetadata)) return 1;
   if (!destination.Finish()) {
     PrintError("cannot write the picture to standard output");
     return 1;

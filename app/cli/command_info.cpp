@@ -1,4 +1,6 @@
 // info [--json] FILE...: what the reader modules report about each file.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -9,7 +11,9 @@
 #include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
 #include "app/cli/standard_streams.h"
+#include "app/metadata/picture_metadata.h"
 #include "app/startup.h"
+#include "host/abi/module_table.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 
@@ -83,13 +87,28 @@ int Run(const std::vector<std::string>& args) {
       exitStatus = 1;
       continue;
     }
+    // The format is the reading module's own description, the same for every file it
+    // reads; the rest comes from the file's metadata.
+    ModuleTable* module = host::FindModuleForFile(file);
+    const char* described = module != nullptr ? module->GetDescription() : nullptr;
+    const std::string format = described != nullptr ? described : "";
+    struct stat facts {};
+    const int64_t fileSize = stat(file.c_str(), &facts) == 0 ? facts.st_size : -1;
+    const metadata::PictureFacts meta = info.isVideo != 0 ? metadata::PictureFacts{}
+                                                          : metadata::ReadPictureFacts(file);
     if (json) {
       array << (first ? "\n  " : ",\n  ") << "{\"path\": " << batch::JsonQuote(named)
             << ", \"width\": " << info.width << ", \"height\": " << info.height
             << ", \"bitsPerPixel\": " << info.bitsPerPixel
             << ", \"isVideo\": " << (info.isVideo != 0 ? "true" : "false")
             << ", \"frameCount\": " << info.frameCount
-            << ", \"framesPerSecond\": " << JsonNumber(info.framesPerSecond) << "}";
+            << ", \"framesPerSecond\": " << JsonNumber(info.framesPerSecond)
+            << ", \"format\": " << batch::JsonQuote(format) << ", \"fileSize\": " << fileSize
+            << ", \"orientation\": " << meta.orientation << ", \"profile\": "
+            << (meta.profileDescription ? batch::JsonQuote(*meta.profileDescription) : "null")
+            << ", \"dateTaken\": "
+            << (meta.dateTaken ? batch::JsonQuote(metadata::IsoText(*meta.dateTaken)) : "null")
+            << "}";
     } else {
       std::cout << named << ": " << info.width << " x " << info.height;
       if (info.isVideo != 0) {
@@ -98,6 +117,8 @@ int Run(const std::vector<std::string>& args) {
       } else {
         std::cout << ", " << info.bitsPerPixel << " bits per pixel";
       }
+      if (!format.empty()) std::cout << ", " << format;
+      if (meta.dateTaken) std::cout << ", taken " << metadata::IsoText(*meta.dateTaken);
       std::cout << '\n';
     }
     first = false;

@@ -118,7 +118,9 @@ int Run(const std::vector<std::string>& args) {
     int32_t written = 1;
     {
       LibraryReasons reasons(options.output);
-      written = host::WriteImage(options.output, result);
+      written = WriteKeepingMetadata(
+          options.output, options.input, options.format.keepMetadata,
+          [&](const std::string& path) { return host::WriteImage(path, result); });
     }
     status = written == 0 ? app::RenderStatus::kDone : app::RenderStatus::kWriteFailed;
     host::Raster()->FreeImage32(result);

@@ -1,6 +1,10 @@
 #include "app/cli/format_options.h"
 
+#include <iostream>
+
 #include "app/cli/arguments.h"
+#include "app/cli/command.h"
+#include "app/metadata/picture_metadata.h"
 #include "host/image_file_services.h"
 
 namespace velmora::cli {
@@ -8,6 +12,18 @@ namespace velmora::cli {
 OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& index,
                                FormatOptions& options, std::string& error) {
   const std::string& name = args[index];
+  if (name == "--keep-metadata" || name.rfind("--keep-metadata=", 0) == 0) {
+    const std::string value =
+        name.size() > 15 ? name.substr(16) : std::string(metadata::KeepMetadataName(
+                                                 metadata::KeepMetadata::kAll));
+    const auto keep = metadata::ParseKeepMetadata(value);
+    if (!keep) {
+      error = "--keep-metadata takes all, copyright or none";
+      return OptionResult::kError;
+    }
+    options.keepMetadata = static_cast<int32_t>(*keep);
+    return OptionResult::kConsumed;
+  }
   if (name == "--png-interlace") {
     options.pngInterlaced = 1;
     return OptionResult::kConsumed;
@@ -55,6 +71,22 @@ OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& ind
       error = "--bmp-bits takes 8, 24 or 32";
   }
   return error.empty() ? OptionResult::kConsumed : OptionResult::kError;
+}
+
+int32_t WriteKeepingMetadata(const std::string& output, const std::string& source,
+                             int32_t keepMetadata,
+                             const std::function<int32_t(const std::string& path)>& writePicture) {
+  const auto keep = static_cast<metadata::KeepMetadata>(keepMetadata);
+  if (keep == metadata::KeepMetadata::kNone) return writePicture(output);
+  if (!metadata::CarriesMetadata(output)) {
+    PrintError("note: --keep-metadata: " + output +
+               ": this format carries no metadata; written without it");
+    return writePicture(output);
+  }
+  std::string note;
+  const int32_t written = metadata::WriteWithMetadata(output, source, keep, writePicture, &note);
+  if (!note.empty() && written == 0) PrintError("note: " + output + ": " + note);
+  return written;
 }
 
 void HandOverFormatOptions(const FormatOptions& options) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct FormatOptions {
   int32_t bmpBits = 24;
   bool pngColoursGiven = false;  // --png-colors was given: it decides, not the picture
   std::string format;            // --format: the output's format when it has no name
+  int32_t keepMetadata = 0;      // --keep-metadata[=all|copyright|none]: 0 none, 1 all, 2 copyright
 };
 
 enum class OptionResult { kConsumed, kNotMine, kError };
@@ -25,6 +27,13 @@ enum class OptionResult { kConsumed, kNotMine, kError };
 // kError, `error` says why.
 OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& index,
                                FormatOptions& options, std::string& error);
+
+// With --keep-metadata, `source`'s metadata goes into the result at `output` (when its
+// format carries any; a one-line note says so otherwise). Returns what `writePicture`
+// returned; a note says when the metadata could not be added.
+int32_t WriteKeepingMetadata(const std::string& output, const std::string& source,
+                             int32_t keepMetadata,
+                             const std::function<int32_t(const std::string& path)>& writePicture);
 
 // Hands every value to its writer module.
 void HandOverFormatOptions(const FormatOptions& options);

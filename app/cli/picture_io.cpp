@@ -102,12 +102,16 @@ void FitTransparencyToOutput(const std::string& path, DibImage* picture,
   }
 }
 
-bool WritePicture(const std::string& path, DibImage* picture) {
+bool WritePicture(const std::string& path, DibImage* picture, const std::string& source,
+                  int32_t keepMetadata) {
   ModuleTable* module = host::FindModuleForFile(path);
   bool written = false;
   if (module == nullptr || (module->CanWrite32() == 0 && module->CanWrite24() == 0)) {
     PrintError(path + ": no module writes files of this type");
-  } else if (LibraryReasons reasons(path); host::WriteImage(path, picture) != 0) {
+  } else if (LibraryReasons reasons(path);
+             WriteKeepingMetadata(path, source, keepMetadata, [&](const std::string& to) {
+               return host::WriteImage(to, picture);
+             }) != 0) {
     reasons.Finish();
     PrintError(path + ": cannot write the picture: " + DescribeUnwritable(path));
   } else {

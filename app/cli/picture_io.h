@@ -37,8 +37,10 @@ void FitTransparencyToOutput(const std::string& path, DibImage* picture,
                              bool carriesTransparency);
 
 // Writes and frees the picture. False after reporting why; an existing file at `path`
-// is then left as it was.
-bool WritePicture(const std::string& path, DibImage* picture);
+// is then left as it was. With `keepMetadata` (FormatOptions::keepMetadata) the
+// metadata of the file at `source` goes along.
+bool WritePicture(const std::string& path, DibImage* picture, const std::string& source = {},
+                  int32_t keepMetadata = 0);
 
 // What convert and thumbnail take besides their own options: where to write, whether
 // the input may be replaced, and the colour laid under transparency.

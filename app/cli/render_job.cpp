@@ -102,8 +102,6 @@ bool ApplyJobSettings(const RenderOptions& options) {
   }
   if (options.bind) app::SetSizeLockMode(*options.bind);
   if (options.noResize) *app::GetResizeEnabled() = 0;
-  *app::GetResampler() = options.resampler.value_or(app::kResamplerArea);
-  *app::GetSmartCropPlacement() = options.smartCropPlacement;
 
   imaging::SharpenSettings* sharpen = app::GetSharpenSettings();
   if (options.sharpen) sharpen->opacity = *options.sharpen;
@@ -153,6 +151,7 @@ bool ApplyJobSettings(const RenderOptions& options) {
   output->pngColourMode = options.format.pngColourMode;
   output->pngInterlaced = options.format.pngInterlaced;
   output->bmpBits = options.format.bmpBits;
+  output->keepMetadata = options.format.keepMetadata;
   HandOverFormatOptions(options.format);
 
   *watermark::GetWatermarkSettings() = options.watermark;

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
@@ -130,6 +131,19 @@ std::optional<std::chrono::system_clock::time_point> FileCreationTime(const std:
       duration_cast<system_clock::duration>(seconds(stamp.tv_sec) + nanoseconds(stamp.tv_nsec)));
 }
 
+namespace {
+std::atomic<DateTakenReader> dateTakenReader{nullptr};
+}  // namespace
+
+void SetDateTakenReader(DateTakenReader reader) { dateTakenReader.store(reader); }
+
+std::optional<std::chrono::system_clock::time_point> FileDate(const std::string& path) {
+  if (const DateTakenReader reader = dateTakenReader.load(); reader != nullptr) {
+    if (const auto taken = reader(path)) return taken;
+  }
+  return FileCreationTime(path);
+}
+
 std::string FormatDatePicture(const SystemTime& date, std::string_view picture) {
   return FormatPicture(TimeLocale(), date, picture);
 }
@@ -142,7 +156,7 @@ std::string ExpandDateTokens(std::string_view text, const std::string& sourcePat
   SystemTime date;
   if (dateSource == kDateSourceNow) {
     date = ToUtcSystemTime(now ? now() : SystemClockNow());
-  } else if (const auto created = FileCreationTime(sourcePath)) {
+  } else if (const auto created = FileDate(sourcePath)) {
     date = ToUtcSystemTime(*created);
   }
 

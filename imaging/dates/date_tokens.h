@@ -34,6 +34,17 @@ SystemTime ToUtcSystemTime(std::chrono::system_clock::time_point when);
 // else its modification time. None when it cannot be opened for reading.
 std::optional<std::chrono::system_clock::time_point> FileCreationTime(const std::string& path);
 
+// Where the program finds the date a file's picture was taken (its EXIF date). Set once
+// at start-up; the imaging code itself reads no metadata.
+using DateTakenReader =
+    std::optional<std::chrono::system_clock::time_point> (*)(const std::string& path);
+void SetDateTakenReader(DateTakenReader reader);
+
+// The file's date for the date tokens: the date its picture was taken where the file
+// records it (a copied photo's birth time is the day it was copied), else
+// FileCreationTime.
+std::optional<std::chrono::system_clock::time_point> FileDate(const std::string& path);
+
 // One date picture ("yyyy", "yy", "y", "MMMM", "MMM", "MM", "M", "dddd", "ddd", "dd",
 // "d") of `date` in the LC_TIME locale; "" when the date is not a valid calendar date or
 // the picture is unknown.

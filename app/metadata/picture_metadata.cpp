@@ -1,0 +1,367 @@
+#include "app/metadata/picture_metadata.h"
+
+#include <fcntl.h>
+#include <lcms2.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <exiv2/exiv2.hpp>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+
+#include "plugins/common/atomic_file.h"
+
+namespace velmora::metadata {
+namespace {
+
+// exiv2's XMP toolkit is not thread-safe by itself; the batch reads and writes from
+// several workers. Its log goes nowhere: unreadable metadata is not the user's problem.
+void SetUpExiv2() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    static std::recursive_mutex xmpMutex;
+    Exiv2::XmpParser::initialize(
+        [](void* data, bool lock) {
+          auto* mutex = static_cast<std::recursive_mutex*>(data);
+          if (lock)
+            mutex->lock();
+          else
+            mutex->unlock();
+        },
+        &xmpMutex);
+  });
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Extension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return Lower(path.substr(dot));
+}
+
+bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int32_t DaysInMonth(int32_t year, int32_t month) {
+  static constexpr std::array<int32_t, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[static_cast<size_t>(month - 1)];
+}
+
+std::optional<DateTime> DateFrom(const Exiv2::ExifData& exif, const char* key) {
+  const auto found = exif.findKey(Exiv2::ExifKey(key));
+  if (found == exif.end()) return std::nullopt;
+  return ParseExifDate(found->toString());
+}
+
+std::optional<DateTime> DateTakenOf(const Exiv2::ExifData& exif) {
+  if (auto original = DateFrom(exif, "Exif.Photo.DateTimeOriginal")) return original;
+  return DateFrom(exif, "Exif.Image.DateTime");
+}
+
+std::optional<std::string> ProfileDescription(const Exiv2::DataBuf& icc) {
+  if (icc.size_ <= 0 || icc.pData_ == nullptr) return std::nullopt;
+  cmsHPROFILE profile = cmsOpenProfileFromMem(icc.pData_, static_cast<cmsUInt32Number>(icc.size_));
+  if (profile == nullptr) return std::nullopt;
+  std::optional<std::string> description;
+  const cmsUInt32Number needed =
+      cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", nullptr, 0);
+  if (needed > 0 && needed < (1u << 20)) {
+    std::string text(needed, '\0');
+    cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", text.data(), needed);
+    text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+    if (!text.empty()) description = text;
+  }
+  cmsCloseProfile(profile);
+  return description;
+}
+
+Exiv2::Image::AutoPtr OpenFile(const std::string& path) {
+  SetUpExiv2();
+  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+  if (image.get() == nullptr) throw Exiv2::Error(Exiv2::kerFileOpenFailed, path);
+  image->readMetadata();
+  return image;
+}
+
+// What `copyright` keeps: who made the picture, who owns it, and when it was made.
+bool KeptForCopyright(const std::string& key) {
+  static const char* const kKeys[] = {
+      "Exif.Image.Artist",
+      "Exif.Image.Copyright",
+      "Exif.Image.DateTime",
+      "Exif.Photo.DateTimeOriginal",
+      "Exif.Photo.DateTimeDigitized",
+      "Exif.Photo.SubSecTime",
+      "Exif.Photo.SubSecTimeOriginal",
+      "Exif.Photo.SubSecTimeDigitized",
+      "Exif.Photo.OffsetTime",
+      "Exif.Photo.OffsetTimeOriginal",
+      "Exif.Photo.OffsetTimeDigitized",
+      "Xmp.dc.creator",
+      "Xmp.dc.rights",
+      "Xmp.photoshop.DateCreated",
+      "Xmp.xmp.CreateDate",
+      "Xmp.xmp.ModifyDate",
+      "Xmp.exif.DateTimeOriginal",
+      "Xmp.exif.DateTimeDigitized",
+      "Xmp.xmpRights.Marked",
+      "Xmp.xmpRights.UsageTerms",
+      "Xmp.xmpRights.WebStatement",
+      "Iptc.Envelope.CharacterSet",
+      "Iptc.Application2.Byline",
+      "Iptc.Application2.Copyright",
+      "Iptc.Application2.DateCreated",
+      "Iptc.Application2.TimeCreated",
+      "Iptc.Application2.DigitizationDate",
+      "Iptc.Application2.DigitizationTime",
+  };
+  for (const char* kept : kKeys) {
+    // XMP arrays and language alternatives carry their items under the same name.
+    if (key == kept || (key.rfind(kept, 0) == 0 && key.size() > std::string_view(kept).size() &&
+                        (key[std::string_view(kept).size()] == '[' ||
+                         key[std::string_view(kept).size()] == '/'))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+template <typename Data>
+Data Selected(const Data& all, KeepMetadata keep) {
+  if (keep == KeepMetadata::kAll) return all;
+  Data kept;
+  for (const auto& datum : all) {
+    if (KeptForCopyright(datum.key())) kept.add(datum);
+  }
+  return kept;
+}
+
+// Sets `key` to `value` where the source had it (or always when `always`).
+void SetLong(Exiv2::ExifData& exif, const char* key, uint32_t value, bool always) {
+  const Exiv2::ExifKey exifKey(key);
+  auto found = exif.findKey(exifKey);
+  if (found == exif.end() && !always) return;
+  if (found != exif.end()) exif.erase(found);
+  if (std::string_view(key) == "Exif.Image.Orientation") {
+    exif[key] = static_cast<uint16_t>(value);
+  } else {
+    exif[key] = value;
+  }
+}
+
+void SetXmp(Exiv2::XmpData& xmp, const char* key, uint32_t value) {
+  const auto found = xmp.findKey(Exiv2::XmpKey(key));
+  if (found == xmp.end()) return;
+  xmp[key] = std::to_string(value);
+}
+
+// The result is upright, of its own size, and has no small copy of the uncropped
+// source inside.
+void FitToResult(Exiv2::ExifData& exif, Exiv2::XmpData& xmp, uint32_t width, uint32_t height) {
+  Exiv2::ExifThumb(exif).erase();
+  SetLong(exif, "Exif.Image.Orientation", 1, true);
+  SetLong(exif, "Exif.Photo.PixelXDimension", width, true);
+  SetLong(exif, "Exif.Photo.PixelYDimension", height, true);
+  SetLong(exif, "Exif.Image.ImageWidth", width, false);
+  SetLong(exif, "Exif.Image.ImageLength", height, false);
+  SetXmp(xmp, "Xmp.tiff.Orientation", 1);
+  SetXmp(xmp, "Xmp.tiff.ImageWidth", width);
+  SetXmp(xmp, "Xmp.tiff.ImageLength", height);
+  SetXmp(xmp, "Xmp.exif.PixelXDimension", width);
+  SetXmp(xmp, "Xmp.exif.PixelYDimension", height);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+std::optional<KeepMetadata> ParseKeepMetadata(std::string_view text) {
+  if (text == "none") return KeepMetadata::kNone;
+  if (text == "all") return KeepMetadata::kAll;
+  if (text == "copyright") return KeepMetadata::kCopyright;
+  return std::nullopt;
+}
+
+const char* KeepMetadataName(KeepMetadata keep) {
+  switch (keep) {
+    case KeepMetadata::kAll:
+      return "all";
+    case KeepMetadata::kCopyright:
+      return "copyright";
+    case KeepMetadata::kNone:
+      break;
+  }
+  return "none";
+}
+
+std::optional<DateTime> ParseExifDate(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  if (text.size() != 19) return std::nullopt;
+  static constexpr std::string_view kShape = "dddd:dd:dd dd:dd:dd";
+  for (size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return std::nullopt;
+  }
+  const auto number = [&](size_t at, size_t length) {
+    int32_t value = 0;
+    for (size_t i = at; i < at + length; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  DateTime date{number(0, 4),  number(5, 2),  number(8, 2),
+                number(11, 2), number(14, 2), number(17, 2)};
+  if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
+      date.day > DaysInMonth(date.year, date.month) || date.hour > 23 || date.minute > 59 ||
+      date.second > 60) {
+    return std::nullopt;
+  }
+  return date;
+}
+
+std::string IsoText(const DateTime& date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.year, date.month, date.day,
+                date.hour, date.minute, date.second);
+  return text;
+}
+
+std::chrono::system_clock::time_point AsUtcTimePoint(const DateTime& date) {
+  using namespace std::chrono;
+  const sys_days day = year{date.year} / month{static_cast<unsigned>(date.month)} /
+                       std::chrono::day{static_cast<unsigned>(date.day)};
+  return time_point_cast<system_clock::duration>(day + hours{date.hour} + minutes{date.minute} +
+                                                 seconds{date.second});
+}
+
+PictureFacts ReadPictureFacts(const std::string& path) {
+  PictureFacts facts;
+  try {
+    Exiv2::Image::AutoPtr image = OpenFile(path);
+    const Exiv2::ExifData& exif = image->exifData();
+    facts.hasMetadata = !exif.empty() || !image->iptcData().empty() || !image->xmpData().empty();
+    facts.dateTaken = DateTakenOf(exif);
+    const auto orientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+    if (orientation != exif.end() && orientation->count() > 0) {
+      const long value = orientation->toLong();
+      if (value >= 1 && value <= 8) facts.orientation = static_cast<int32_t>(value);
+    }
+    if (image->iccProfileDefined())
+      facts.profileDescription = ProfileDescription(*image->iccProfile());
+  } catch (...) {
+    // Unreadable metadata is no metadata; the picture may still be fine.
+  }
+  return facts;
+}
+
+std::optional<DateTime> ReadDateTaken(const std::string& path) {
+  try {
+    Exiv2::Image::AutoPtr image = OpenFile(path);
+    return DateTakenOf(image->exifData());
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+bool CarriesMetadata(const std::string& outputPath) {
+  const std::string extension = Extension(outputPath);
+  return extension == ".jpg" || extension == ".jpeg" || extension == ".jpe" ||
+         extension == ".png" || extension == ".webp";
+}
+
+bool AddMetadata(const std::string& source, KeepMetadata keep, std::string& bytes,
+                 std::string& error) {
+  if (keep == KeepMetadata::kNone) return true;
+  try {
+    Exiv2::Image::AutoPtr from = OpenFile(source);
+    SetUpExiv2();
+    Exiv2::Image::AutoPtr to = Exiv2::ImageFactory::open(
+        reinterpret_cast<const Exiv2::byte*>(bytes.data()), static_cast<long>(bytes.size()));
+    if (to.get() == nullptr) {
+      error = "the written picture cannot take metadata";
+      return false;
+    }
+    // Whatever the writer put there (a colour profile) stays.
+    to->readMetadata();
+    const int width = to->pixelWidth();
+    const int height = to->pixelHeight();
+    Exiv2::ExifData exif = Selected(from->exifData(), keep);
+    Exiv2::IptcData iptc = Selected(from->iptcData(), keep);
+    Exiv2::XmpData xmp = Selected(from->xmpData(), keep);
+    if (width > 0 && height > 0) {
+      FitToResult(exif, xmp, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    }
+    to->setExifData(exif);
+    to->setIptcData(iptc);
+    to->setXmpData(xmp);
+    to->writeMetadata();
+    Exiv2::BasicIo& io = to->io();
+    io.open();
+    const long size = io.size();
+    Exiv2::DataBuf written = io.read(size);
+    io.close();
+    if (written.size_ != size || size <= 0) {
+      error = "the picture with its metadata could not be read back";
+      return false;
+    }
+    bytes.assign(reinterpret_cast<const char*>(written.pData_), static_cast<size_t>(size));
+    return true;
+  } catch (const std::exception& failure) {
+    error = failure.what();
+  } catch (...) {
+    error = "the metadata could not be written";
+  }
+  return false;
+}
+
+int32_t WriteWithMetadata(const std::string& output, const std::string& source, KeepMetadata keep,
+                          const WritePictureFn& writePicture, std::string* note) {
+  if (keep == KeepMetadata::kNone || !CarriesMetadata(output) ||
+      !ReadPictureFacts(source).hasMetadata) {
+    return writePicture(output);
+  }
+  // The writer chooses its format by the extension, so the scratch file keeps it.
+  const char* folder = std::getenv("TMPDIR");
+  std::string scratch = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+                        "/velmora-metadata-XXXXXX" + Extension(output);
+  const int fd = mkstemps(scratch.data(), static_cast<int>(Extension(output).size()));
+  if (fd < 0) {
+    if (note != nullptr) *note = "no scratch file for the metadata; written without it";
+    return writePicture(output);
+  }
+  close(fd);
+  const int32_t written = writePicture(scratch);
+  std::string bytes;
+  if (written != 0 || !ReadWholeFile(scratch, bytes)) {
+    unlink(scratch.c_str());
+    // The writer's own failure report belongs to the destination the user named.
+    return writePicture(output);
+  }
+  unlink(scratch.c_str());
+  std::string error;
+  std::string withMetadata = bytes;
+  if (AddMetadata(source, keep, withMetadata, error)) {
+    bytes.swap(withMetadata);
+  } else if (note != nullptr) {
+    *note = "metadata not kept (" + error + ")";
+  }
+  plugin::AtomicFile file(output);
+  if (!file.IsOpen() || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) return 1;
+  return 0;
+}
+
+}  // namespace velmora::metadata
