@@ -11,6 +11,8 @@ struct JobRecords {
   imaging::SharpenSettings sharpen;
   OutputFormatSettings output;
   int32_t resizeEnabled = 1;
+  int32_t resampler = kResamplerArea;
+  int32_t smartCropPlacement = kSmartCropCentre;
   PreviewBox previewBox;
   SourceList sources;
 };
@@ -65,6 +67,8 @@ void SetSizeLockMode(int32_t mode) { Records().sizeLockMode = mode; }
 imaging::SharpenSettings* GetSharpenSettings() { return &Records().sharpen; }
 OutputFormatSettings* GetOutputFormatSettings() { return &Records().output; }
 int32_t* GetResizeEnabled() { return &Records().resizeEnabled; }
+int32_t* GetResampler() { return &Records().resampler; }
+int32_t* GetSmartCropPlacement() { return &Records().smartCropPlacement; }
 PreviewBox* GetPreviewBox() { return &Records().previewBox; }
 SourceList* GetSourceList() { return &Records().sources; }
 
@@ -73,6 +77,8 @@ void ResetJobSettings() {
   records.sizeLockMode = kBindBoth;
   records.sharpen = imaging::SharpenSettings{};
   records.output = OutputFormatSettings{};
+  records.resampler = kResamplerArea;
+  records.smartCropPlacement = kSmartCropCentre;
   SetStartupJobDefaults();
 }
 

@@ -65,6 +65,20 @@ class SourceList {
   int32_t current_ = 0;
 };
 
+// How the resize step reduces a picture: the area and interpolating resamplers the
+// main window uses, or Lanczos-3 for a sharper reduction (the command line and jobs).
+enum Resampler : int32_t {
+  kResamplerArea = 0,
+  kResamplerLanczos3 = 1,
+};
+
+// Where the smart rectangle goes: centred (the main window), or on the picture's most
+// interesting part (the command line and jobs).
+enum SmartCropPlacement : int32_t {
+  kSmartCropCentre = 0,
+  kSmartCropAttention = 1,
+};
+
 // The main window's target once it opens.
 inline constexpr int32_t kWindowTargetWidth = 320;
 inline constexpr int32_t kWindowTargetHeight = 240;
@@ -75,6 +89,8 @@ void SetSizeLockMode(int32_t mode);
 imaging::SharpenSettings* GetSharpenSettings();
 OutputFormatSettings* GetOutputFormatSettings();
 int32_t* GetResizeEnabled();
+int32_t* GetResampler();
+int32_t* GetSmartCropPlacement();
 PreviewBox* GetPreviewBox();
 SourceList* GetSourceList();
 

@@ -1,12 +1,82 @@
 #include "app/source_crop.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "app/job_settings.h"
 #include "host/image_file_services.h"
+#include "host/plugin_host.h"
+#include "imaging/attention_crop.h"
 
 namespace velmora::app {
 namespace {
 
 bool IsOddTurn(const ImageSource& source) { return (source.quarterTurns & 1) != 0; }
+
+// The unturned picture, small, as the attention scorer reads it. A job may turn a
+// picture many times and each turn places the rectangle again, so the last picture
+// read is kept per thread (batch workers place their own pictures).
+struct AttentionSample {
+  std::string path;
+  int64_t fileSize = -1;
+  int64_t modified = 0;
+  int32_t frameIndex = -1;
+  imaging::AttentionPicture picture;
+};
+
+bool ReadAttentionSample(const ImageSource& source, imaging::AttentionPicture* out) {
+  struct stat facts {};
+  if (stat(source.path.c_str(), &facts) != 0) return false;
+  thread_local AttentionSample kept;
+  const int64_t modified =
+      static_cast<int64_t>(facts.st_mtim.tv_sec) * 1000000000 + facts.st_mtim.tv_nsec;
+  if (kept.path == source.path && kept.fileSize == facts.st_size && kept.modified == modified &&
+      kept.frameIndex == source.frameIndex && kept.picture.width > 0) {
+    *out = kept.picture;
+    return true;
+  }
+  RasterServices* raster = host::Raster();
+  if (raster == nullptr) return false;
+  DibImage* picture = nullptr;
+  if (source.sourceKind == kSourceStill) {
+    ImageInfo info{};
+    int32_t err = 0;
+    picture = host::ReadAtSize(source.path, &info, imaging::kAttentionWorkingSide,
+                               imaging::kAttentionWorkingSide, 1, &err);
+  } else if (source.sourceKind == kSourceVideo) {
+    picture = GrabVideoFrame(source);
+  }
+  if (picture == nullptr) return false;
+  imaging::AttentionPicture sample;
+  sample.width = Width(picture);
+  sample.height = Height(picture);
+  if (sample.width > 0 && sample.height > 0) {
+    const uint32_t* pixels = Pixels(picture);
+    sample.pixels.resize(static_cast<size_t>(sample.width) * static_cast<size_t>(sample.height));
+    // Rows are stored bottom-up; the scorer reads them top-down.
+    for (int32_t y = 0; y < sample.height; ++y) {
+      std::copy_n(pixels + static_cast<size_t>(sample.height - 1 - y) * sample.width, sample.width,
+                  sample.pixels.begin() + static_cast<ptrdiff_t>(y) * sample.width);
+    }
+  }
+  raster->FreeImage32(picture);
+  if (sample.pixels.empty()) return false;
+  kept = {source.path, static_cast<int64_t>(facts.st_size), modified, source.frameIndex, sample};
+  *out = std::move(sample);
+  return true;
+}
+
+// The attention rectangle for the displayed picture; false when the picture cannot be
+// read (the centred rectangle is used then).
+bool PlaceByAttention(ImageSource& source, int32_t targetWidth, int32_t targetHeight) {
+  imaging::AttentionPicture sample;
+  if (!ReadAttentionSample(source, &sample)) return false;
+  const imaging::AttentionPicture shown =
+      imaging::TurnAttentionPicture(sample, source.quarterTurns);
+  return imaging::ComputeAttentionRect(shown, DisplayedWidth(source), DisplayedHeight(source),
+                                       targetWidth, targetHeight, &source.smartRect);
+}
 
 }  // namespace
 
@@ -51,6 +121,13 @@ void ComputeSmartCrop(ImageSource& source) {
 }
 
 void ComputeSmartCropFor(ImageSource& source, int32_t targetWidth, int32_t targetHeight) {
+  const int32_t* placement = GetSmartCropPlacement();
+  if (placement != nullptr && *placement == kSmartCropAttention && targetWidth > 0 &&
+      targetHeight > 0 && DisplayedWidth(source) > 0 && DisplayedHeight(source) > 0 &&
+      PlaceByAttention(source, targetWidth, targetHeight)) {
+    source.smartRectValid = 1;
+    return;
+  }
   if (imaging::ComputeSmartRect(DisplayedWidth(source), DisplayedHeight(source), targetWidth,
                                 targetHeight, &source.smartRect)) {
     source.smartRectValid = 1;

@@ -22,8 +22,10 @@ void RefreshPictureSize(ImageSource& source);
 int32_t DisplayedWidth(const ImageSource& source);
 int32_t DisplayedHeight(const ImageSource& source);
 
-// Recomputes the smart rectangle for the job's target size (as entered). Does nothing
-// without a target or a picture size.
+// Recomputes the smart rectangle for the job's target size (as entered): centred, or
+// placed by attention when the job asks for it (the picture is then read small; the
+// centred rectangle stays when it cannot be). Does nothing without a target or a
+// picture size.
 void ComputeSmartCrop(ImageSource& source);
 // The same for a given target; used by the above and by callers with their own target.
 void ComputeSmartCropFor(ImageSource& source, int32_t targetWidth, int32_t targetHeight);

@@ -14,6 +14,7 @@
 #include "imaging/crop.h"
 #include "imaging/fit.h"
 #include "imaging/quarter_turns.h"
+#include "imaging/resample/lanczos3.h"
 #include "imaging/styles/style_library.h"
 #include "imaging/styles/style_settings.h"
 
@@ -69,9 +70,11 @@ DibImage* LoadCropped(RasterServices& raster, const ImageSource& source,
 // The crop is the same region, and the result has exactly the size the full-size crop
 // fits to. Null when the shortcut does not apply; the caller then reads the whole
 // picture.
+// With `lanczos` the reduced crop is resampled by Lanczos-3 instead of the area
+// resampler; twice the result's pixels each way keep its quality.
 DibImage* ResizeCropFromReducedRead(RasterServices& raster, const ImageSource& source,
                                     const imaging::PixelRect& rect, int32_t boxWidth,
-                                    int32_t boxHeight) {
+                                    int32_t boxHeight, bool lanczos = false) {
   const int64_t width = source.info.width;
   const int64_t height = source.info.height;
   const int32_t x0 = std::min(rect.x0, rect.x1), x1 = std::max(rect.x0, rect.x1);
@@ -102,13 +105,35 @@ DibImage* ResizeCropFromReducedRead(RasterServices& raster, const ImageSource& s
     const auto scaleY = [&](int64_t y) { return static_cast<int32_t>(y * readHeight / height); };
     DibImage* crop =
         imaging::CropTopDown(raster, reduced, scaleX(x0), scaleY(y0), scaleX(x1), scaleY(y1));
-    if (crop != nullptr) {
+    if (crop != nullptr && lanczos) {
+      result = imaging::Lanczos3Resize(raster, crop, fitted.width, fitted.height);
+      raster.FreeImage32(crop);
+    } else if (crop != nullptr) {
       result = raster.CreateImage32(fitted.width, fitted.height, nullptr);
       if (result != nullptr) raster.ScaleInto(crop, result);
       raster.FreeImage32(crop);
     }
   }
   raster.FreeImage32(reduced);
+  return result;
+}
+
+// The Lanczos-3 reduction of the selected part (the whole picture without a crop),
+// from a reduced read where the format offers one.
+DibImage* ResizeWithLanczos3(RasterServices& raster, const ImageSource& source, int32_t boxWidth,
+                             int32_t boxHeight) {
+  const bool cropped = IsCropEffective(source);
+  const imaging::PixelRect rect =
+      cropped ? UnturnedPixelRect(source)
+              : imaging::PixelRect{0, 0, source.info.width, source.info.height};
+  if (DibImage* reduced =
+          ResizeCropFromReducedRead(raster, source, rect, boxWidth, boxHeight, true)) {
+    return reduced;
+  }
+  DibImage* part = cropped ? LoadCropped(raster, source, rect) : LoadWholePicture(source);
+  if (part == nullptr) return nullptr;
+  DibImage* result = imaging::FitAndResampleLanczos3(raster, part, boxWidth, boxHeight);
+  raster.FreeImage32(part);
   return result;
 }
 
@@ -138,14 +163,19 @@ DibImage* ResizeSourceToBox(ImageSource& source, int32_t boxWidth, int32_t boxHe
   if (boxWidth < 1 || boxHeight < 1) return nullptr;
   if (source.quarterTurns == 1 || source.quarterTurns == 3) std::swap(boxWidth, boxHeight);
 
+  // The kept picture is always the default resampler's, so Lanczos renders bypass it.
+  const int32_t* resampler = GetResampler();
+  const bool lanczos = resampler != nullptr && *resampler == kResamplerLanczos3;
   ReducedSourceKey key;
-  const bool keyed = MakeReducedSourceKey(source, boxWidth, boxHeight, &key);
+  const bool keyed = !lanczos && MakeReducedSourceKey(source, boxWidth, boxHeight, &key);
   if (keyed) {
     if (DibImage* kept = FindReducedSource(key)) return kept;
   }
 
   DibImage* result = nullptr;
-  if (!IsCropEffective(source)) {
+  if (lanczos) {
+    result = ResizeWithLanczos3(*raster, source, boxWidth, boxHeight);
+  } else if (!IsCropEffective(source)) {
     if (source.sourceKind == kSourceStill) {
       ImageInfo info{};
       int32_t err = 0;

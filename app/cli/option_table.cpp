@@ -66,11 +66,16 @@ const std::vector<OptionSpec>& OptionTable() {
        "both", kForRenderJobs, kSize},
       {"--no-resize", nullptr, kSwitch, nullptr, "keep the picture's own scale", nullptr,
        kForRenderJobs, kSize},
+      {"--resampler", nullptr, kValue, "area|lanczos3",
+       "how the picture is reduced: the area resampler, or Lanczos-3 (sharper, for the web)",
+       "area", kForRenderJobs, kSize},
 
       {"--crop", nullptr, kValue, "L,T,R,B", "crop rectangle as fractions 0-1", "the whole picture",
        kForRenderJobs, kCrop},
-      {"--smart-crop", nullptr, kSwitch, nullptr, "crop to the target's proportions", nullptr,
-       kForRenderJobs, kCrop},
+      {"--smart-crop", nullptr, ValueKind::kOptional, "centre|attention",
+       "crop to the target's proportions, centred or on the picture's most interesting part "
+       "(edges, saturated colours, skin tones)",
+       "off; centre when given without a value", kForRenderJobs, kCrop},
       {"--turn", nullptr, kValue, "N", "quarter turns clockwise", "0", kForRenderJobs, kCrop},
       {"--sharpen", nullptr, ValueKind::kOptional, "OPACITY", "sharpen, with this strength 0-1",
        "off; 0.12 when given without a strength", kForRenderJobs, kCrop},

@@ -102,6 +102,8 @@ bool ApplyJobSettings(const RenderOptions& options) {
   }
   if (options.bind) app::SetSizeLockMode(*options.bind);
   if (options.noResize) *app::GetResizeEnabled() = 0;
+  *app::GetResampler() = options.resampler.value_or(app::kResamplerArea);
+  *app::GetSmartCropPlacement() = options.smartCropPlacement;
 
   imaging::SharpenSettings* sharpen = app::GetSharpenSettings();
   if (options.sharpen) sharpen->opacity = *options.sharpen;

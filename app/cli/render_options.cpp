@@ -127,8 +127,21 @@ bool ParseRenderOptions(const std::vector<std::string>& commandLine, RenderOptio
       if (name == "--sharpen") flag = &options.sharpenDefault;
       if (flag != nullptr) {
         *flag = true;
+        if (name == "--smart-crop") options.smartCropPlacement = app::kSmartCropCentre;
         continue;
       }
+    }
+    if (name == "--smart-crop") {
+      if (*inlineValue == "centre" || *inlineValue == "center") {
+        options.smartCropPlacement = app::kSmartCropCentre;
+      } else if (*inlineValue == "attention") {
+        options.smartCropPlacement = app::kSmartCropAttention;
+      } else {
+        error = "--smart-crop takes centre or attention";
+        return false;
+      }
+      options.smartCrop = true;
+      continue;
     }
     if (name == "--sharpen") {
       const auto opacity = ParseFraction(*inlineValue);
@@ -141,7 +154,8 @@ bool ParseRenderOptions(const std::vector<std::string>& commandLine, RenderOptio
     }
     static const char* const kValued[] = {
         "-o",       "--output", "--size",      "--bind",       "--crop",        "--turn", "--style",
-        "--effect", "--mask",   "--mask-turn", "--background", "--styles-kind", "--frame"};
+        "--effect", "--mask",   "--mask-turn", "--background", "--styles-kind", "--frame",
+        "--resampler"};
     bool known = false;
     for (const char* valued : kValued) known = known || name == valued;
     if (!known) {
@@ -228,6 +242,15 @@ bool ParseRenderOptions(const std::vector<std::string>& commandLine, RenderOptio
       options.maskTurn = ParseInteger(value, 0, 3);
       if (!options.maskTurn) {
         error = "--mask-turn takes 0 to 3";
+        return false;
+      }
+    } else if (name == "--resampler") {
+      if (value == "area") {
+        options.resampler = app::kResamplerArea;
+      } else if (value == "lanczos3") {
+        options.resampler = app::kResamplerLanczos3;
+      } else {
+        error = "--resampler takes area or lanczos3";
         return false;
       }
     } else if (name == "--background") {

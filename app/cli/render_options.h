@@ -22,6 +22,8 @@ struct RenderOptions {
   bool overwriteInput = false;            // --overwrite-input: the output may replace the input
   std::optional<imaging::CropRect> crop;  // --crop L,T,R,B (fractions, after the turns)
   bool smartCrop = false;
+  int32_t smartCropPlacement = 0;         // --smart-crop=centre|attention (app::SmartCropPlacement)
+  std::optional<int32_t> resampler;       // --resampler area|lanczos3 (app::Resampler)
   int32_t turns = 0;             // presses of the turn-right button
   std::optional<int32_t> frame;  // --frame N of a video; else the thumbnail's frame
   std::optional<float> sharpen;  // --sharpen[=OPACITY]; bare takes the stored opacity
