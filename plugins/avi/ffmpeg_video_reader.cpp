@@ -216,8 +216,9 @@ int32_t FfmpegVideoReader::Open(const char* path) {
   }
   codec_->thread_count = options_.threads;
   codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-  // A stream whose pictures grow later is held to the same cap.
-  codec_->max_pixels = limit;
+  // A stream whose pictures grow later is held to the same cap, with room for the
+  // coded size's alignment (an H.264 160 x 120 picture is coded as 160 x 128).
+  codec_->max_pixels = limit + 64 * (width + height) + 64 * 64;
   codec_->pkt_timebase = stream->time_base;
   result = avcodec_open2(codec_, decoder, nullptr);
   if (result < 0) {
