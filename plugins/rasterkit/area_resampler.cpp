@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "plugins/rasterkit/image_blocks.h"
@@ -160,51 +162,89 @@ void AverageColumnsFixedPoint4(uint8_t* __restrict out, const uint16_t* __restri
   }
 }
 
-// Averages blocks: for each destination row, the column sums of its source rows, then the
-// sums of each column run.
+// Averages blocks, one destination row at a time: the column sums of its source rows
+// (added in any order), then the sums of each column run. Which sums and which averaging
+// are used depends only on the run tables, so a picture fed row by row gives the same
+// bytes as a whole one.
+template <int kChannels>
+class BlockAverager {
+ public:
+  BlockAverager(int32_t sourceWidth, const SourceRun* columns, int32_t destinationWidth,
+                const SourceRun* rows, int32_t destinationHeight, Divider divide)
+      : rowBytes_(static_cast<size_t>(sourceWidth) * kChannels),
+        columns_(columns),
+        destinationWidth_(destinationWidth),
+        divide_(divide) {
+    int32_t longestRun = 0;
+    for (int32_t j = 0; j < destinationHeight; ++j) longestRun = std::max(longestRun, rows[j].count);
+    int32_t widestRun = 0;
+    for (int32_t i = 0; i < destinationWidth; ++i) widestRun = std::max(widestRun, columns[i].count);
+    const int64_t largestBlock = int64_t{longestRun} * widestRun;
+    smallFixedPointBlocks_ = kChannels == 4 && !divide.exact && largestBlock <= kMaxFixedPointBlock;
+    totalsFit32Bits_ = largestBlock * 255 <= std::numeric_limits<uint32_t>::max();
+    if (longestRun <= kMaxRowsIn16Bits) {
+      sums16_.resize(rowBytes_ + 8);
+    } else {
+      sums64_.resize(rowBytes_);
+    }
+  }
+
+  // Adds one source row to the sums; the first row of a block replaces them.
+  void Add(const uint8_t* row, bool first) {
+    if (!sums16_.empty()) {
+      AccumulateRow16(sums16_.data(), row, rowBytes_, first);
+    } else {
+      AccumulateRow64(sums64_.data(), row, rowBytes_, first);
+    }
+  }
+
+  // Writes the destination row of the `rowCount` rows added since the last first one.
+  void Average(uint8_t* out, uint32_t rowCount) const {
+    if (smallFixedPointBlocks_) {
+      AverageColumnsFixedPoint4(out, sums16_.data(), columns_, destinationWidth_, rowCount);
+    } else if (kChannels == 4 && !sums16_.empty() && totalsFit32Bits_) {
+      AverageColumnsFourChannels(out, sums16_.data(), columns_, destinationWidth_, rowCount,
+                                 divide_);
+    } else if (!sums16_.empty()) {
+      AverageColumns<kChannels>(out, sums16_.data(), columns_, destinationWidth_, rowCount,
+                                divide_);
+    } else {
+      AverageColumns<kChannels>(out, sums64_.data(), columns_, destinationWidth_, rowCount,
+                                divide_);
+    }
+  }
+
+ private:
+  size_t rowBytes_;
+  const SourceRun* columns_;
+  int32_t destinationWidth_;
+  Divider divide_;
+  bool smallFixedPointBlocks_ = false;
+  bool totalsFit32Bits_ = false;
+  std::vector<uint16_t> sums16_;
+  std::vector<uint64_t> sums64_;
+};
+
 template <int kChannels>
 void AverageBlocks(uint8_t* destination, int64_t destinationStride, int32_t destinationWidth,
                    int32_t destinationHeight, const uint8_t* source, int64_t sourceStride,
                    int32_t sourceWidth, const SourceRun* columns, const SourceRun* rows,
                    Divider divide) {
-  const size_t rowBytes = static_cast<size_t>(sourceWidth) * kChannels;
-  int32_t longestRun = 0;
-  for (int32_t j = 0; j < destinationHeight; ++j) longestRun = std::max(longestRun, rows[j].count);
-  int32_t widestRun = 0;
-  for (int32_t i = 0; i < destinationWidth; ++i) widestRun = std::max(widestRun, columns[i].count);
-  const int64_t largestBlock = int64_t{longestRun} * widestRun;
-  const bool smallFixedPointBlocks =
-      kChannels == 4 && !divide.exact && largestBlock <= kMaxFixedPointBlock;
-  const bool totalsFit32Bits = largestBlock * 255 <= std::numeric_limits<uint32_t>::max();
-  std::vector<uint16_t> sums16;
-  std::vector<uint64_t> sums64;
-  if (longestRun <= kMaxRowsIn16Bits) {
-    sums16.resize(rowBytes + 8);
-  } else {
-    sums64.resize(rowBytes);
-  }
+  BlockAverager<kChannels> averager(sourceWidth, columns, destinationWidth, rows,
+                                    destinationHeight, divide);
   for (int32_t j = 0; j < destinationHeight; ++j) {
     const SourceRun run = rows[j];
-    uint8_t* out = destination + j * destinationStride;
-    const auto rowCount = static_cast<uint32_t>(run.count);
     for (int32_t r = 0; r < run.count; ++r) {
-      const uint8_t* row = source + (run.first + r) * sourceStride;
-      if (!sums16.empty()) {
-        AccumulateRow16(sums16.data(), row, rowBytes, r == 0);
-      } else {
-        AccumulateRow64(sums64.data(), row, rowBytes, r == 0);
-      }
+      averager.Add(source + (run.first + r) * sourceStride, r == 0);
     }
-    if (smallFixedPointBlocks) {
-      AverageColumnsFixedPoint4(out, sums16.data(), columns, destinationWidth, rowCount);
-    } else if (kChannels == 4 && !sums16.empty() && totalsFit32Bits) {
-      AverageColumnsFourChannels(out, sums16.data(), columns, destinationWidth, rowCount, divide);
-    } else if (!sums16.empty()) {
-      AverageColumns<kChannels>(out, sums16.data(), columns, destinationWidth, rowCount, divide);
-    } else {
-      AverageColumns<kChannels>(out, sums64.data(), columns, destinationWidth, rowCount, divide);
-    }
+    averager.Average(destination + j * destinationStride, static_cast<uint32_t>(run.count));
   }
+}
+
+// Strong reductions divide exactly; milder ones use the fixed-point reciprocal, which is
+// a little low for counts that are not powers of two.
+Divider DividerFor(int32_t sw, int32_t sh, int32_t dw, int32_t dh, bool alwaysExact) {
+  return Divider{alwaysExact || sw / dw >= 7 || sh / dh >= 7};
 }
 
 // Nearest-pixel replication when neither side shrinks.
@@ -254,9 +294,7 @@ void AreaResample(uint8_t* destination, int64_t destinationStride, int32_t dw, i
                          columns.data(), rows.data());
     return;
   }
-  // Strong reductions divide exactly; milder ones use the fixed-point reciprocal, which is
-  // a little low for counts that are not powers of two.
-  const Divider divide{alwaysExact || sw / dw >= 7 || sh / dh >= 7};
+  const Divider divide = DividerFor(sw, sh, dw, dh, alwaysExact);
   AverageBlocks<kChannels>(destination, destinationStride, dw, dh, source, sourceStride, sw,
                            columns.data(), rows.data(), divide);
 }
@@ -363,6 +401,52 @@ DibImage* HalveInto(const DibImage* image, DibImage* target) {
     }
   }
   return result;
+}
+
+struct StreamingAreaReducer32::State {
+  std::vector<SourceRun> columns;
+  std::vector<SourceRun> rows;
+  std::optional<BlockAverager<4>> averager;
+};
+
+StreamingAreaReducer32::StreamingAreaReducer32(int32_t sourceWidth, int32_t sourceHeight,
+                                               uint32_t* destination, int32_t destinationWidth,
+                                               int32_t destinationHeight)
+    : state_(std::make_unique<State>()),
+      destination_(reinterpret_cast<uint8_t*>(destination)),
+      destinationStride_(int64_t{destinationWidth} * 4),
+      sourceHeight_(sourceHeight),
+      nextRow_(destinationHeight - 1) {
+  if (!Handles(sourceWidth, sourceHeight, destinationWidth, destinationHeight) ||
+      destination == nullptr) {
+    nextRow_ = -1;
+    return;
+  }
+  state_->columns.resize(static_cast<size_t>(destinationWidth));
+  state_->rows.resize(static_cast<size_t>(destinationHeight));
+  BuildRunTable(sourceWidth, destinationWidth, state_->columns.data());
+  BuildRunTable(sourceHeight, destinationHeight, state_->rows.data());
+  state_->averager.emplace(
+      sourceWidth, state_->columns.data(), destinationWidth, state_->rows.data(),
+      destinationHeight,
+      DividerFor(sourceWidth, sourceHeight, destinationWidth, destinationHeight, false));
+}
+
+StreamingAreaReducer32::~StreamingAreaReducer32() = default;
+
+void StreamingAreaReducer32::AddRow(const uint32_t* row) {
+  if (nextRow_ < 0 || received_ >= sourceHeight_) return;
+  // Rows arrive from the top; pictures are stored bottom-up, so the first rows
+  // complete the last destination row, and each block's rows come highest first.
+  const int32_t memoryRow = sourceHeight_ - 1 - received_++;
+  const SourceRun run = state_->rows[static_cast<size_t>(nextRow_)];
+  state_->averager->Add(reinterpret_cast<const uint8_t*>(row),
+                        memoryRow == run.first + run.count - 1);
+  if (memoryRow == run.first) {
+    state_->averager->Average(destination_ + nextRow_ * destinationStride_,
+                              static_cast<uint32_t>(run.count));
+    --nextRow_;
+  }
 }
 
 }  // namespace velmora::rasterkit

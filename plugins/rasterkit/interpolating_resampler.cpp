@@ -162,10 +162,10 @@ int32_t InterpolateInto(const DibImage* image, DibImage* destination) {
 
 void ScaleInto(const DibImage* image, DibImage* destination) {
   if (image == nullptr || destination == nullptr) return;
-  if (Width(destination) >= 2 * Width(image) / 3 && Height(destination) >= 2 * Height(image) / 3) {
-    InterpolateInto(image, destination);
-  } else {
+  if (ScaleAveragesAreas(Width(image), Height(image), Width(destination), Height(destination))) {
     ResampleInto(image, destination);
+  } else {
+    InterpolateInto(image, destination);
   }
 }
 

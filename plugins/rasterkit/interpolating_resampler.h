@@ -27,5 +27,10 @@ void InterpolateResample32(uint32_t* destination, int32_t destinationWidth,
 int32_t InterpolateInto(const DibImage* image, DibImage* destination);
 // Interpolates unless the destination is smaller than two thirds of the source on a side.
 void ScaleInto(const DibImage* image, DibImage* destination);
+// Whether ScaleInto averages areas for these sizes (rather than interpolating).
+inline bool ScaleAveragesAreas(int32_t sourceWidth, int32_t sourceHeight,
+                               int32_t destinationWidth, int32_t destinationHeight) {
+  return !(destinationWidth >= 2 * sourceWidth / 3 && destinationHeight >= 2 * sourceHeight / 3);
+}
 
 }  // namespace velmora::rasterkit

@@ -185,6 +185,22 @@ TEST(AreaResampleTest, FastPathsMatchTheReference32) {
   }
 }
 
+TEST(AreaResampleTest, RowsFedFromTheTopGiveTheWholePicturesResult) {
+  uint32_t seed = 90;
+  for (const SizeCase& c : kAwkwardSizes) {
+    if (!StreamingAreaReducer32::Handles(c.sw, c.sh, c.dw, c.dh)) continue;
+    auto source = MakeRandomPicture(c.sw, c.sh, ++seed);
+    Picture whole(Services()->ResizedCopy32(source.get(), c.dw, c.dh, nullptr));
+    std::vector<uint32_t> result(static_cast<size_t>(c.dw) * c.dh, 0xDEADBEEF);
+    StreamingAreaReducer32 reducer(c.sw, c.sh, result.data(), c.dw, c.dh);
+    for (int32_t y = c.sh - 1; y >= 0; --y) {  // the top row is stored last
+      reducer.AddRow(Pixels(source.get()) + static_cast<size_t>(y) * c.sw);
+    }
+    EXPECT_EQ(result, testing::AllPixels(whole.get()))
+        << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh;
+  }
+}
+
 TEST(AreaResampleTest, FastPathsMatchTheReference24) {
   uint32_t seed = 50;
   for (const SizeCase& c : kAwkwardSizes) {
