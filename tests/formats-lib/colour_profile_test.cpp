@@ -4,13 +4,25 @@
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <png.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "plugins/formats/jpeg/jpeg_module.h"
+#include "plugins/formats/jpeg/libjpeg.h"
+#include "plugins/formats/png/png_module.h"
+#include "plugins/formats/tiff/tiff_module.h"
+#include "tests/formats-lib/format_test_support.h"
 
 namespace velmora::formats {
 namespace {
@@ -224,6 +236,50 @@ TEST(ConvertBgraToSrgbTest, RejectsBadGeometry) {
   EXPECT_TRUE(ConvertBgraToSrgb(icc.data(), icc.size(), pixels.data() + 32, 2, 2, -32));
 }
 
+TEST(ConvertBgraToSrgbTest, EveryByteOrderGivesTheSameColours) {
+  for (const auto& icc : {DisplayP3Profile(), LinearGreyProfile()}) {
+    Rows reference;
+    const Rows before = reference;
+    ASSERT_TRUE(reference.Convert(icc));
+    const struct {
+      PixelLayout layout;
+      int step;
+      bool redFirst;
+    } layouts[] = {
+        {PixelLayout::kRgba, 4, true}, {PixelLayout::kBgr, 3, false}, {PixelLayout::kRgb, 3, true}};
+    for (const auto& l : layouts) {
+      SCOPED_TRACE(l.step * 10 + l.redFirst);
+      // The same pixels in this layout, tightly packed.
+      std::vector<uint8_t> pixels;
+      for (int y = 0; y < Rows::kHeight; ++y)
+        for (int x = 0; x < Rows::kWidth; ++x) {
+          const uint8_t* p = &before.bytes[y * Rows::kStride + x * 4];
+          const uint8_t bgra[4] = {p[0], p[1], p[2], p[3]};
+          pixels.push_back(l.redFirst ? bgra[2] : bgra[0]);
+          pixels.push_back(bgra[1]);
+          pixels.push_back(l.redFirst ? bgra[0] : bgra[2]);
+          if (l.step == 4) pixels.push_back(bgra[3]);
+        }
+      ASSERT_TRUE(ConvertToSrgb(icc.data(), icc.size(), pixels.data(), Rows::kWidth, Rows::kHeight,
+                                Rows::kWidth * l.step, l.layout));
+      int worst = 0;
+      for (int y = 0; y < Rows::kHeight; ++y)
+        for (int x = 0; x < Rows::kWidth; ++x) {
+          const uint8_t* want = reference.Pixel(x, y);
+          const uint8_t* got = &pixels[(y * Rows::kWidth + x) * l.step];
+          worst =
+              std::max({worst, std::abs(got[l.redFirst ? 2 : 0] - want[0]),
+                        std::abs(got[1] - want[1]), std::abs(got[l.redFirst ? 0 : 2] - want[2])});
+          if (l.step == 4) {
+            ASSERT_EQ(got[3], want[3]);
+          }
+        }
+      // The 3- and 4-byte paths of the library may round differently by a level.
+      EXPECT_LE(worst, 1);
+    }
+  }
+}
+
 TEST(ConvertBgraToSrgbTest, ThreadsSharingProfilesGetTheSingleThreadedResult) {
   const std::vector<uint8_t> profiles[] = {DisplayP3Profile(), WideGamutProfile(),
                                            LinearGreyProfile()};
@@ -243,6 +299,233 @@ TEST(ConvertBgraToSrgbTest, ThreadsSharingProfilesGetTheSingleThreadedResult) {
     });
   for (auto& thread : threads) thread.join();
   for (int t = 0; t < 8; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+// ---- the readers ---------------------------------------------------------------------
+
+using fixtures::DibPtr;
+using fixtures::RgbaPicture;
+
+// A colourful picture: ramps, a hue wheel of saturated colours and neutrals, so a wrong
+// matrix, curve or channel order shows in the mean.
+constexpr int kPictureWidth = 96, kPictureHeight = 64;
+
+std::vector<uint8_t> PatternRgb() {
+  std::vector<uint8_t> rgb(kPictureWidth * kPictureHeight * 3);
+  for (int y = 0; y < kPictureHeight; ++y)
+    for (int x = 0; x < kPictureWidth; ++x) {
+      uint8_t* p = &rgb[(y * kPictureWidth + x) * 3];
+      if (y < 32) {
+        p[0] = static_cast<uint8_t>(x * 255 / (kPictureWidth - 1));
+        p[1] = static_cast<uint8_t>(y * 255 / 31);
+        p[2] = static_cast<uint8_t>(255 - x * 255 / (kPictureWidth - 1));
+      } else if (y < 48) {
+        const int hue = x * 6 * 256 / kPictureWidth, part = hue % 256, sector = hue / 256;
+        const int rising = part, falling = 255 - part;
+        const int table[6][3] = {{255, rising, 0},  {falling, 255, 0}, {0, 255, rising},
+                                 {0, falling, 255}, {rising, 0, 255},  {255, 0, falling}};
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(table[sector][c]);
+      } else {
+        p[0] = p[1] = p[2] = static_cast<uint8_t>(x * 255 / (kPictureWidth - 1));
+      }
+    }
+  return rgb;
+}
+
+void WriteJpeg(const std::string& path, const std::vector<uint8_t>& icc) {
+  const std::vector<uint8_t> rgb = PatternRgb();
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = kPictureWidth;
+  info.image_height = kPictureHeight;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  if (!icc.empty()) jpeg_write_icc_profile(&info, icc.data(), static_cast<unsigned>(icc.size()));
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(&rgb[info.next_scanline * kPictureWidth * 3]);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::fclose(file);
+}
+
+void WritePng(const std::string& path, const std::vector<uint8_t>& icc) {
+  const std::vector<uint8_t> rgb = PatternRgb();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  ASSERT_FALSE(setjmp(png_jmpbuf(png)));
+  png_init_io(png, file);
+  png_set_IHDR(png, info, kPictureWidth, kPictureHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // libpng checks a profile before writing it; a broken one is left out with a warning.
+  png_set_benign_errors(png, 1);
+  if (!icc.empty())
+    png_set_iCCP(png, info, "embedded", PNG_COMPRESSION_TYPE_BASE, icc.data(),
+                 static_cast<png_uint_32>(icc.size()));
+  png_write_info(png, info);
+  for (int y = 0; y < kPictureHeight; ++y) png_write_row(png, &rgb[y * kPictureWidth * 3]);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+void WriteTiff(const std::string& path, const std::vector<uint8_t>& icc) {
+  std::vector<uint8_t> rgb = PatternRgb();
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tiff, nullptr);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kPictureWidth);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kPictureHeight);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kPictureHeight);
+  if (!icc.empty())
+    TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(icc.size()), icc.data());
+  for (int y = 0; y < kPictureHeight; ++y)
+    TIFFWriteScanline(tiff, &rgb[y * kPictureWidth * 3], static_cast<uint32_t>(y), 0);
+  TIFFClose(tiff);
+}
+
+template <typename Module>
+FormatModule& ModuleOf() {
+  static Module* module = [] {
+    auto* m = new Module;
+    m->AttachRasterServices(&fixtures::Raster());
+    return m;
+  }();
+  return *module;
+}
+
+struct Format {
+  const char* extension;
+  void (*write)(const std::string&, const std::vector<uint8_t>&);
+  FormatModule& (*module)();
+};
+
+const Format kFormats[] = {
+    {"jpg", WriteJpeg, ModuleOf<jpeg::JpegModule>},
+    {"png", WritePng, ModuleOf<png::PngModule>},
+    {"tif", WriteTiff, ModuleOf<tiff::TiffModule>},
+};
+
+RgbaPicture ReadWith(const Format& format, const std::string& path) {
+  int32_t err = -1;
+  const DibPtr picture(format.module().ReadImage32(path.c_str(), nullptr, &err, 0));
+  EXPECT_EQ(err, 0) << path;
+  return picture ? fixtures::FromDib(picture.get()) : RgbaPicture{};
+}
+
+// The largest of the three colour channels' mean differences, in levels.
+double WorstChannelMean(const RgbaPicture& a, const RgbaPicture& b) {
+  if (a.width != b.width || a.height != b.height || a.rgba.empty()) return 256;
+  double sums[3] = {};
+  for (size_t i = 0; i < a.rgba.size(); i += 4)
+    for (int c = 0; c < 3; ++c) sums[c] += std::abs(a.rgba[i + c] - b.rgba[i + c]);
+  const double pixels = static_cast<double>(a.rgba.size() / 4);
+  return std::max({sums[0], sums[1], sums[2]}) / pixels;
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  fixtures::WriteFileBytes(path, bytes);
+}
+
+TEST(ProfiledReadTest, MatchesThePeerToolsConversion) {
+  if (std::system("command -v convert >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ImageMagick's convert is not installed";
+  fixtures::ScratchFolder folder;
+  const std::string srgbPath = folder.File("srgb.icc");
+  WriteBytes(srgbPath, SrgbProfile());
+  for (const Space& space : kSpaces)
+    for (const Format& format : kFormats) {
+      SCOPED_TRACE(std::string(space.name) + " " + format.extension);
+      const std::string file = folder.File(std::string(space.name) + "." + format.extension);
+      const std::string converted = file + ".pam";
+      format.write(file, space.profile());
+
+      const std::string command = "convert '" + file + "' -profile '" + srgbPath + "' -depth 8 '" +
+                                  converted + "' 2>/dev/null";
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      const auto peer = fixtures::ReadPam(converted);
+      ASSERT_TRUE(peer.has_value());
+      const RgbaPicture ours = ReadWith(format, file);
+      EXPECT_LT(WorstChannelMean(ours, *peer), 2.0);
+      // And the conversion did happen: the unconverted pixels are much further away.
+      const std::string plain = folder.File(std::string("plain.") + format.extension);
+      format.write(plain, {});
+      EXPECT_GT(WorstChannelMean(ReadWith(format, plain), *peer), 2.0);
+    }
+}
+
+TEST(ProfiledReadTest, UnusableOrMissingProfilesLeaveTheDecodedPixels) {
+  fixtures::ScratchFolder folder;
+  std::vector<uint8_t> garbage(2000);
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 131 + 17);
+  std::vector<uint8_t> badTags = DisplayP3Profile();
+  std::fill(badTags.begin() + 128, badTags.begin() + 132, 0xff);
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.extension);
+    const std::string plainPath = folder.File(std::string("plain.") + format.extension);
+    format.write(plainPath, {});
+    const RgbaPicture plain = ReadWith(format, plainPath);
+    ASSERT_FALSE(plain.rgba.empty());
+    // The pattern reads back as written (JPEG within its loss on saturated edges).
+    const std::vector<uint8_t> rgb = PatternRgb();
+    double sum = 0;
+    for (int i = 0; i < kPictureWidth * kPictureHeight; ++i)
+      for (int c = 0; c < 3; ++c)
+        sum += std::abs(plain.At(i % kPictureWidth, i / kPictureWidth)[c] - rgb[i * 3 + c]);
+    EXPECT_LT(sum / (kPictureWidth * kPictureHeight * 3), 3.0);
+
+    const struct {
+      const char* what;
+      std::vector<uint8_t> icc;
+    } cases[] = {{"garbage", garbage}, {"bad tag table", badTags}, {"sRGB", SrgbProfile()}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string path = folder.File(std::string(c.what) + "." + format.extension);
+      format.write(path, c.icc);
+      const RgbaPicture read = ReadWith(format, path);
+      EXPECT_EQ(read.rgba, plain.rgba);
+    }
+  }
+}
+
+// The JPEG thumbnail converts after the DCT reduction, on the fewer pixels. Against
+// converting the whole picture and then reducing it, that may add no more than a level to
+// what the reduced decoding differs by anyway.
+TEST(ProfiledReadTest, JpegThumbnailConvertsAfterReducingWithinALevel) {
+  fixtures::ScratchFolder folder;
+  jpeg::JpegModule module;
+  module.AttachRasterServices(&fixtures::Raster());
+  const auto thumbnailAndReducedWhole = [&](const std::vector<uint8_t>& icc) {
+    const std::string path = folder.File(icc.empty() ? "plain.jpg" : "profiled.jpg");
+    WriteJpeg(path, icc);
+    int32_t width = kPictureWidth / 4, height = kPictureHeight / 4, fit = 1, err = -1;
+    const DibPtr thumbnail(
+        module.MakeThumbnail(path.c_str(), nullptr, &width, &height, &fit, &err));
+    EXPECT_EQ(err, 0);
+    const DibPtr whole(module.ReadImage32(path.c_str(), nullptr, &err, 0));
+    const DibPtr reduced(fixtures::Raster().CreateImage32(width, height, nullptr));
+    if (!thumbnail || !whole || !reduced) return 256.0;
+    fixtures::Raster().ScaleInto(whole.get(), reduced.get());
+    return WorstChannelMean(fixtures::FromDib(thumbnail.get()), fixtures::FromDib(reduced.get()));
+  };
+  const double plain = thumbnailAndReducedWhole({});
+  const double profiled = thumbnailAndReducedWhole(WideGamutProfile());
+  EXPECT_LT(plain, 10.0);
+  EXPECT_LT(profiled, plain + 1.0);
 }
 
 }  // namespace

@@ -38,9 +38,10 @@ using Profile = std::unique_ptr<void, ProfileCloser>;
 // What one profile asks of the pixels, worked out once per profile bytes.
 struct Conversion {
   enum class Kind { kUnusable, kNothing, kRgb, kGrey } kind = Kind::kUnusable;
-  std::string bytes;                               // the profile, to tell hash collisions apart
-  cmsHTRANSFORM rgb = nullptr;                     // kRgb: BGRA to BGRA, alpha copied
-  std::array<std::array<uint8_t, 256>, 3> grey{};  // kGrey: per channel B, G, R
+  std::string bytes;  // the profile, to tell hash collisions apart
+  PixelLayout layout = PixelLayout::kBgra;
+  cmsHTRANSFORM rgb = nullptr;                     // kRgb: layout to layout, alpha copied
+  std::array<std::array<uint8_t, 256>, 3> grey{};  // kGrey: per byte of a pixel
 
   Conversion() = default;
   Conversion(const Conversion&) = delete;
@@ -92,9 +93,24 @@ bool DescribesSrgb(cmsHPROFILE profile, cmsHPROFILE srgb) {
 // compensation. For matrix-shaper profiles it is the same as relative colorimetric.
 constexpr cmsUInt32Number kIntent = INTENT_PERCEPTUAL;
 
-std::shared_ptr<Conversion> Build(std::string_view bytes) {
+cmsUInt32Number PixelType(PixelLayout layout) {
+  switch (layout) {
+    case PixelLayout::kBgra:
+      return TYPE_BGRA_8;
+    case PixelLayout::kRgba:
+      return TYPE_RGBA_8;
+    case PixelLayout::kBgr:
+      return TYPE_BGR_8;
+    case PixelLayout::kRgb:
+      return TYPE_RGB_8;
+  }
+  return TYPE_BGRA_8;
+}
+
+std::shared_ptr<Conversion> Build(std::string_view bytes, PixelLayout layout) {
   auto conversion = std::make_shared<Conversion>();
   conversion->bytes.assign(bytes);
+  conversion->layout = layout;
   const cmsContext context = Context();
   const Profile profile(
       cmsOpenProfileFromMemTHR(context, bytes.data(), static_cast<cmsUInt32Number>(bytes.size())));
@@ -112,22 +128,24 @@ std::shared_ptr<Conversion> Build(std::string_view bytes) {
         conversion->kind = Conversion::Kind::kNothing;
         break;
       }
-      conversion->rgb = cmsCreateTransformTHR(context, profile.get(), TYPE_BGRA_8, srgb.get(),
-                                              TYPE_BGRA_8, kIntent, cmsFLAGS_COPY_ALPHA);
+      conversion->rgb = cmsCreateTransformTHR(context, profile.get(), PixelType(layout), srgb.get(),
+                                              PixelType(layout), kIntent, cmsFLAGS_COPY_ALPHA);
       if (conversion->rgb != nullptr) conversion->kind = Conversion::Kind::kRgb;
       break;
     case cmsSigGrayData: {
       // A grey profile is a tone curve: tabulate it once and apply it to each channel.
       const cmsHTRANSFORM grey = cmsCreateTransformTHR(context, profile.get(), TYPE_GRAY_8,
-                                                       srgb.get(), TYPE_BGR_8, kIntent, 0);
+                                                       srgb.get(), TYPE_RGB_8, kIntent, 0);
       if (grey == nullptr) break;
       std::array<uint8_t, 256> in;
       std::array<uint8_t, 256 * 3> out;
       for (int i = 0; i < 256; ++i) in[i] = static_cast<uint8_t>(i);
       cmsDoTransform(grey, in.data(), out.data(), 256);
       cmsDeleteTransform(grey);
+      // Each byte position gets its own channel of the result.
+      const bool redFirst = RedFirst(layout);
       for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) conversion->grey[c][i] = out[i * 3 + c];
+        for (int c = 0; c < 3; ++c) conversion->grey[c][i] = out[i * 3 + (redFirst ? c : 2 - c)];
       conversion->kind = Conversion::Kind::kGrey;
       break;
     }
@@ -140,14 +158,12 @@ std::shared_ptr<Conversion> Build(std::string_view bytes) {
 // Profiles of a batch repeat; the cache holds a handful, dropped whole when it fills.
 class ConversionCache {
  public:
-  std::shared_ptr<const Conversion> Get(std::string_view bytes) {
-    const size_t key = std::hash<std::string_view>{}(bytes);
-    if (auto found = Find(key, bytes)) return found;
-    std::shared_ptr<Conversion> built = Build(bytes);
+  std::shared_ptr<const Conversion> Get(std::string_view bytes, PixelLayout layout) {
+    const size_t key = std::hash<std::string_view>{}(bytes)*31 + static_cast<size_t>(layout);
+    if (auto found = Find(key, bytes, layout)) return found;
+    std::shared_ptr<Conversion> built = Build(bytes, layout);
     std::lock_guard lock(mutex_);
-    auto& bucket = entries_[key];
-    for (const auto& entry : bucket)
-      if (entry->bytes == bytes) return entry;  // another thread built it meanwhile
+    if (auto found = FindLocked(key, bytes, layout)) return found;  // built meanwhile
     if (count_ >= kCapacity) {
       entries_.clear();
       count_ = 0;
@@ -160,12 +176,16 @@ class ConversionCache {
  private:
   static constexpr size_t kCapacity = 32;
 
-  std::shared_ptr<const Conversion> Find(size_t key, std::string_view bytes) {
+  std::shared_ptr<const Conversion> Find(size_t key, std::string_view bytes, PixelLayout layout) {
     std::lock_guard lock(mutex_);
+    return FindLocked(key, bytes, layout);
+  }
+  std::shared_ptr<const Conversion> FindLocked(size_t key, std::string_view bytes,
+                                               PixelLayout layout) const {
     const auto it = entries_.find(key);
     if (it == entries_.end()) return nullptr;
     for (const auto& entry : it->second)
-      if (entry->bytes == bytes) return entry;
+      if (entry->layout == layout && entry->bytes == bytes) return entry;
     return nullptr;
   }
 
@@ -183,15 +203,21 @@ ConversionCache& Cache() {
 
 bool ConvertBgraToSrgb(const uint8_t* icc, size_t iccSize, uint8_t* firstRow, int width, int height,
                        ptrdiff_t rowStride) {
+  return ConvertToSrgb(icc, iccSize, firstRow, width, height, rowStride, PixelLayout::kBgra);
+}
+
+bool ConvertToSrgb(const uint8_t* icc, size_t iccSize, uint8_t* firstRow, int width, int height,
+                   ptrdiff_t rowStride, PixelLayout layout) {
   // 128 bytes is the profile header alone.
   if (icc == nullptr || iccSize < 128 || iccSize > 0xffffffffu || firstRow == nullptr ||
       width <= 0 || height <= 0)
     return false;
-  const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(width) * 4;
+  const int step = PixelBytes(layout);
+  const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(width) * step;
   if (height > 1 && (rowStride < 0 ? -rowStride : rowStride) < rowBytes) return false;
 
   const auto conversion =
-      Cache().Get(std::string_view(reinterpret_cast<const char*>(icc), iccSize));
+      Cache().Get(std::string_view(reinterpret_cast<const char*>(icc), iccSize), layout);
   switch (conversion->kind) {
     case Conversion::Kind::kUnusable:
       return false;
@@ -206,7 +232,7 @@ bool ConvertBgraToSrgb(const uint8_t* icc, size_t iccSize, uint8_t* firstRow, in
     case Conversion::Kind::kGrey:
       for (int y = 0; y < height; ++y) {
         uint8_t* p = firstRow + y * rowStride;
-        for (int x = 0; x < width; ++x, p += 4)
+        for (int x = 0; x < width; ++x, p += step)
           for (int c = 0; c < 3; ++c) p[c] = conversion->grey[c][p[c]];
       }
       return true;

@@ -5,6 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "plugins/formats/common/oriented_raster.h"
+#include "plugins/formats/common/pixel_layout.h"
 
 namespace velmora::formats {
 
@@ -19,5 +23,17 @@ namespace velmora::formats {
 // number of threads may call this at once.
 bool ConvertBgraToSrgb(const uint8_t* icc, size_t iccSize, uint8_t* firstRow, int width, int height,
                        ptrdiff_t rowStride);
+
+// The same for any of the readers' byte orders (3 or 4 bytes a pixel; the fourth is alpha).
+bool ConvertToSrgb(const uint8_t* icc, size_t iccSize, uint8_t* firstRow, int width, int height,
+                   ptrdiff_t rowStride, PixelLayout layout);
+
+// A whole decoded raster; nothing happens without a profile.
+inline bool ConvertRasterToSrgb(const std::vector<uint8_t>& icc, const RasterView& raster,
+                                PixelLayout layout) {
+  if (icc.empty() || raster.pixelBytes != PixelBytes(layout)) return false;
+  return ConvertToSrgb(icc.data(), icc.size(), raster.bits, raster.width, raster.height,
+                       static_cast<ptrdiff_t>(raster.stride), layout);
+}
 
 }  // namespace velmora::formats

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "host/abi/dib_image.h"
+#include "plugins/formats/common/colour_profile.h"
 #include "plugins/formats/jpeg/exif_orientation.h"
 
 namespace velmora::formats::jpeg {
@@ -13,6 +15,7 @@ namespace {
 constexpr int kRowsPerRead = 16;
 constexpr size_t kFileBufferBytes = 64 * 1024;
 constexpr unsigned kExifMarker = JPEG_APP0 + 1;
+constexpr unsigned kIccMarker = JPEG_APP0 + 2;
 // A progressive file can be built from a great many tiny scans, each costing a pass
 // over the whole picture; real encoders use a dozen or so.
 constexpr int kMaxScans = 1000;
@@ -126,7 +129,16 @@ bool JpegDecoder::CreateAndReadHeader() {
   info_.progress = &progress_;
   jpeg_stdio_src(&info_, file_);
   jpeg_save_markers(&info_, kExifMarker, 0xffff);
-  return jpeg_read_header(&info_, TRUE) == JPEG_HEADER_OK;
+  jpeg_save_markers(&info_, kIccMarker, 0xffff);
+  if (jpeg_read_header(&info_, TRUE) != JPEG_HEADER_OK) return false;
+  // A profile split over APP2 markers that do not fit together is ignored (libjpeg warns).
+  JOCTET* icc = nullptr;
+  unsigned iccSize = 0;
+  if (jpeg_read_icc_profile(&info_, &icc, &iccSize) && icc != nullptr) {
+    icc_.assign(icc, icc + iccSize);
+    std::free(icc);
+  }
+  return true;
 }
 
 bool JpegDecoder::isGreyscale() const { return info_.jpeg_color_space == JCS_GRAYSCALE; }
@@ -198,6 +210,9 @@ bool JpegDecoder::Decode(const RasterView& raster, PixelLayout layout) {
   if (cmyk_) cmykRows_.resize(width * 4 * kRowsPerRead);
   // A file that ends early fails rather than giving a picture padded with grey.
   if (!ReadRows(writer, layout) || error_.dataEnded) return false;
+  // To sRGB after any DCT reduction, on the fewer pixels. CMYK pictures keep the plain ink
+  // conversion above: their profiles describe inks, not the RGB made from them.
+  if (!cmyk_) ConvertRasterToSrgb(icc_, raster, layout);
   if (error_.scanEndedEarly) {
     if (error_.endedBeforeAnyRow) return false;
     std::fprintf(stderr, "%s: warning: the JPEG data ends early; the rest of the picture is grey\n",

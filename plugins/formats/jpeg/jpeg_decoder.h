@@ -80,6 +80,7 @@ class JpegDecoder {
   int32_t outputUprightHeight_ = 0;
   std::vector<uint8_t> cmykRows_;
   std::vector<uint8_t> pixelRows_;
+  std::vector<uint8_t> icc_;  // the embedded colour profile, if any
 };
 
 }  // namespace velmora::formats::jpeg

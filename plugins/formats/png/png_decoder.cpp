@@ -1,6 +1,7 @@
 #include "plugins/formats/png/png_decoder.h"
 
 #include "host/abi/dib_image.h"
+#include "plugins/formats/common/colour_profile.h"
 
 namespace velmora::formats::png {
 namespace {
@@ -47,12 +48,26 @@ bool PngDecoder::ReadHeader() {
   // it allocated (libpng only warns about the size). The pixels need none of the
   // ancillary chunks but tRNS, so those are skipped unread; the limits stay for
   // whatever libpng still allocates. Pixel data (IDAT) is bounded by the picture's size.
-  png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  // The colour profile (iCCP) is the exception, read by libpng within the limits below.
+  static const png_byte kSkipped[] =
+      "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0"
+      "zTXt\0iTXt";
+  png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, kSkipped, sizeof kSkipped / 5);
   png_set_chunk_malloc_max(png_, kMaxChunkBytes);
   png_set_chunk_cache_max(png_, kMaxCachedChunks);
   png_read_info(png_, info_);
   width_ = static_cast<int32_t>(png_get_image_width(png_, info_));
   height_ = static_cast<int32_t>(png_get_image_height(png_, info_));
+  png_charp iccName = nullptr;
+  png_bytep icc = nullptr;
+  png_uint_32 iccSize = 0;
+  int iccCompression = 0;
+  // libpng has checked the profile against the colour type already; sRGB and gAMA
+  // chunks are left aside (a profile-less picture is sRGB).
+  if (png_get_iCCP(png_, info_, &iccName, &iccCompression, &icc, &iccSize) != 0 && icc != nullptr) {
+    icc_.assign(icc, icc + iccSize);
+  }
   const int colourType = png_get_color_type(png_, info_);
   const int depth = png_get_bit_depth(png_, info_);
   if ((colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png_, info_, PNG_INFO_tRNS) != 0) {
@@ -75,7 +90,9 @@ bool PngDecoder::Decode(const RasterView& raster, PixelLayout layout) {
   for (int32_t y = 0; y < height_; ++y) {
     rows_[static_cast<size_t>(y)] = raster.bits + (raster.height - 1 - int64_t{y}) * raster.stride;
   }
-  return ReadPixels(layout);
+  if (!ReadPixels(layout)) return false;
+  ConvertRasterToSrgb(icc_, raster, layout);
+  return true;
 }
 
 bool PngDecoder::ReadPixels(PixelLayout layout) {

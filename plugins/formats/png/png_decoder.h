@@ -33,8 +33,11 @@ class PngDecoder {
   // bits: the depth of a grey or palette picture, three times it for colour.
   int32_t bitsPerPixel() const { return bitsPerPixel_; }
 
-  // Decodes into a 32-bit raster of exactly width() x height() (kBgra or kRgba).
+  // Decodes into a 32-bit raster of exactly width() x height() (kBgra or kRgba), in sRGB.
   bool Decode(const RasterView& raster, PixelLayout layout);
+  // The embedded colour profile (iCCP), empty without one. Decode applies it; a reader
+  // of raw rows converts what it makes of them.
+  const std::vector<uint8_t>& iccProfile() const { return icc_; }
 
  private:
   bool ReadHeader();
@@ -47,6 +50,7 @@ class PngDecoder {
   int32_t height_ = 0;
   int32_t bitsPerPixel_ = 0;
   std::vector<png_bytep> rows_;
+  std::vector<uint8_t> icc_;
 };
 
 }  // namespace velmora::formats::png

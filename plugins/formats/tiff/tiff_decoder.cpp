@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/abi/dib_image.h"
+#include "plugins/formats/common/colour_profile.h"
 
 namespace velmora::formats::tiff {
 namespace {
@@ -70,6 +71,12 @@ bool TiffDecoder::Open(const char* path) {
   if (TIFFRGBAImageOK(tiff_, message) == 0) return false;
   if (TIFFRGBAImageBegin(&image_, tiff_, 1, message) == 0) return false;
   begun_ = true;
+  uint32_t iccSize = 0;
+  const void* icc = nullptr;
+  if (TIFFGetField(tiff_, TIFFTAG_ICCPROFILE, &iccSize, &icc) == 1 && icc != nullptr) {
+    const auto* bytes = static_cast<const uint8_t*>(icc);
+    icc_.assign(bytes, bytes + iccSize);
+  }
   return image_.width > 0 && image_.height > 0 && IsAllowedImageSize(image_.width, image_.height);
 }
 
@@ -94,6 +101,14 @@ int32_t TiffDecoder::bitsPerPixel() const {
 }
 
 bool TiffDecoder::Decode(const RasterView& raster, PixelLayout layout) {
+  if (!DecodePixels(raster, layout)) return false;
+  // Ink (CMYK) and Lab pages come out of libtiff as RGB already and their profiles
+  // are refused; RGB, grey and palette pages are converted.
+  ConvertRasterToSrgb(icc_, raster, layout);
+  return true;
+}
+
+bool TiffDecoder::DecodePixels(const RasterView& raster, PixelLayout layout) {
   if (!begun_ || raster.width != width() || raster.height != height() || raster.pixelBytes != 4 ||
       raster.stride != int64_t{4} * raster.width || PixelBytes(layout) != 4) {
     return false;

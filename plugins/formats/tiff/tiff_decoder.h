@@ -6,6 +6,7 @@
 #include <tiffio.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "plugins/formats/common/oriented_raster.h"
 #include "plugins/formats/common/pixel_layout.h"
@@ -33,6 +34,7 @@ class TiffDecoder {
   bool Decode(const RasterView& raster, PixelLayout layout);
 
  private:
+  bool DecodePixels(const RasterView& raster, PixelLayout layout);
   bool DecodeTurned(const RasterView& raster, PixelLayout layout);
   // Whether the page is RGB with unassociated alpha in contiguous 8- or 16-bit strips,
   // which DecodeUnassociated reads without libtiff's premultiplying.
@@ -42,6 +44,7 @@ class TiffDecoder {
   TIFF* tiff_ = nullptr;
   TIFFRGBAImage image_{};
   bool begun_ = false;
+  std::vector<uint8_t> icc_;  // the page's colour profile, if any
 };
 
 }  // namespace velmora::formats::tiff
