@@ -56,7 +56,7 @@ int32_t SourceKindForExtension(const std::string& lowerExtension) {
   // ".pcx" is offered by the open dialog and read by its own library; left out, such a
   // file opened but never rendered.
   static constexpr const char* kStill[] = {".bmp", ".jpg", ".jpeg", ".png", ".gif", ".tiff",
-                                           ".tif", ".tga", ".psd",  ".ico", ".pcx"};
+                                           ".tif", ".tga", ".psd",  ".ico", ".pcx", ".webp"};
   static constexpr const char* kVideo[] = {".avi", ".mpg", ".mpeg"};
   for (const char* extension : kStill) {
     if (lowerExtension == extension) return kSourceStill;

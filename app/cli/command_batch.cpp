@@ -125,7 +125,9 @@ std::string ParseBatchOption(const std::string& name, const std::string& value,
     else
       return "--progress takes bar, json or none";
   } else if (name == "--format") {
-    if (batch::ExtensionForFormat(value).empty()) return "--format takes jpg, png, gif, bmp or tga";
+    if (batch::ExtensionForFormat(value).empty()) {
+      return "--format takes jpg, png, gif, bmp, tga or webp";
+    }
     out.plan.extension = batch::ExtensionForFormat(value);
   }
   return "";
@@ -349,7 +351,8 @@ int Run(const std::vector<std::string>& args) {
   const bool png = extension == "png";
   const bool keepsAlpha =
       (png && (!render.format.pngColoursGiven || render.format.pngColourMode == 3)) ||
-      extension == "tga" || (extension == "bmp" && render.format.bmpBits == 32);
+      extension == "tga" || extension == "webp" ||
+      (extension == "bmp" && render.format.bmpBits == 32);
   if (transparent && keepsAlpha && png && render.format.pngColourMode != 3) {
     host::SetPngSettings(3, render.format.pngInterlaced, 1);
   }

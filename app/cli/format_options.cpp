@@ -28,6 +28,10 @@ OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& ind
     options.pngInterlaced = 1;
     return OptionResult::kConsumed;
   }
+  if (name == "--webp-lossless") {
+    options.webpLossless = 1;
+    return OptionResult::kConsumed;
+  }
   if (name != "--quality" && name != "--gif-colors" && name != "--png-colors" &&
       name != "--bmp-bits" && name != "--format") {
     return OptionResult::kNotMine;
@@ -48,6 +52,7 @@ OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& ind
       error = "--quality takes 0 to 100";
     else
       options.jpegQuality = *quality;
+    options.qualityGiven = true;
   } else if (name == "--gif-colors") {
     const auto colours = ParseInteger(value, 2, 256);
     if (!colours)
@@ -91,6 +96,9 @@ int32_t WriteKeepingMetadata(const std::string& output, const std::string& sourc
 
 void HandOverFormatOptions(const FormatOptions& options) {
   host::SetJpegQuality(options.jpegQuality);
+  // The WebP writer's record: quality, lossless.
+  const int32_t webp[2] = {options.qualityGiven ? options.jpegQuality : 90, options.webpLossless};
+  host::SetWriteSettings("c:\\b.webp", webp);
   host::SetGifColours(options.gifColours);
   host::SetPngSettings(options.pngColourMode, options.pngInterlaced, 1);
   host::SetBmpBits(options.bmpBits);

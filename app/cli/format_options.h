@@ -16,6 +16,8 @@ struct FormatOptions {
   int32_t pngColourMode = 2;  // 1 = 8-bit palette, 2 = 24-bit, 3 = 24-bit with alpha
   int32_t pngInterlaced = 0;
   int32_t bmpBits = 24;
+  int32_t webpLossless = 0;      // --webp-lossless
+  bool qualityGiven = false;     // --quality was given: WebP takes it too, else its own 90
   bool pngColoursGiven = false;  // --png-colors was given: it decides, not the picture
   std::string format;            // --format: the output's format when it has no name
   int32_t keepMetadata = 0;      // --keep-metadata[=all|copyright|none]: 0 none, 1 all, 2 copyright

@@ -27,9 +27,10 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--output", "-o", kValue, "FILE", "write here; - is standard output (needs --format)",
        nullptr, kForConvert | kForThumbnail | kForRender, kOutput},
       {"--format", nullptr, kValue, "EXT",
-       "the output's format (jpg, png, gif, bmp, tga) when it is written to standard output",
+       "the output's format (jpg, png, gif, bmp, tga, webp) when it is written to standard "
+       "output",
        "from the output's extension", kForConvert | kForThumbnail | kForRender, kOutput},
-      {"--format", nullptr, kValue, "jpg|png|gif|bmp|tga",
+      {"--format", nullptr, kValue, "jpg|png|gif|bmp|tga|webp",
        "the pictures' format; their extension follows it", "jpg", kForBatch, kOutput},
       {"--overwrite-input", nullptr, kSwitch, nullptr, "allow the output to replace the input file",
        nullptr, kForConvert | kForThumbnail | kForRender, kOutput},
@@ -42,7 +43,8 @@ const std::vector<OptionSpec>& OptionTable() {
        "none (all when given without a value)", kForWriting, kOutput},
       {"--json", nullptr, kSwitch, nullptr, "print one JSON array", nullptr, kForInfo, kOutput},
 
-      {"--quality", nullptr, kValue, "N", "JPEG quality 0-100", "95", kForWriting, kFormats},
+      {"--quality", nullptr, kValue, "N", "JPEG and WebP quality 0-100", "95; 90 for WebP",
+       kForWriting, kFormats},
       {"--gif-colors", nullptr, kValue, "N", "GIF palette size 2-256", "256", kForWriting,
        kFormats},
       {"--png-colors", nullptr, kValue, "8|24|32", "PNG palette, RGB or RGBA",
@@ -50,6 +52,8 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--png-interlace", nullptr, kSwitch, nullptr, "write interlaced PNG", nullptr, kForWriting,
        kFormats},
       {"--bmp-bits", nullptr, kValue, "8|24|32", "BMP bits per pixel", "24", kForWriting, kFormats},
+      {"--webp-lossless", nullptr, kSwitch, nullptr, "write lossless WebP", nullptr, kForWriting,
+       kFormats},
 
       {"--icon-entry", nullptr, kValue, "N", "entry of icon (.ico) files to read",
        "the largest, deepest", kForInfo | kForWriting, kReading},

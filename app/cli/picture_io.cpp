@@ -94,7 +94,8 @@ void FitTransparencyToOutput(const std::string& path, DibImage* picture,
   const std::string extension = LowerExtension(path);
   const bool png = extension == ".png";
   const bool keeps = (png && (!format.pngColoursGiven || format.pngColourMode == 3)) ||
-                     extension == ".tga" || (extension == ".bmp" && format.bmpBits == 32);
+                     extension == ".tga" || extension == ".webp" ||
+                     (extension == ".bmp" && format.bmpBits == 32);
   if (!keeps) {
     raster->FlattenOnColour(picture, backgroundPixel);
   } else if (png && format.pngColourMode != 3) {
