@@ -35,7 +35,7 @@ TEST_F(PngModuleTest, AnswersAsAStillPictureReaderWriter) {
   EXPECT_EQ(module_.CanRead32(), 1);
   EXPECT_EQ(module_.CanWrite32(), 1);
   EXPECT_EQ(module_.CanMakeThumbnail(), 0);
-  EXPECT_EQ(module_.CanReadScaled32(), 0);
+  EXPECT_EQ(module_.CanReadScaled32(), 1);
   EXPECT_EQ(module_.CanReadScaled24(), 0);
 }
 
@@ -251,6 +251,66 @@ TEST_F(PngModuleTest, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"keep.png"});
   }
   EXPECT_EQ(module_.WriteImage32(path.c_str(), nullptr), 1);
+}
+
+// A read at a smaller size must give exactly what reading the whole picture and
+// letting the raster services scale it gives, whichever way the module gets there:
+// rows streamed into the area reduction, or the whole picture when it is interlaced
+// or only mildly reduced.
+TEST_F(PngModuleTest, ScaledReadsEqualTheWholePictureScaled) {
+  ScratchFolder folder;
+  DibPtr picture(Raster().CreateImage32(701, 503, nullptr));
+  ASSERT_NE(picture, nullptr);
+  uint32_t* pixels = Pixels(picture.get());
+  for (int64_t i = 0; i < int64_t{701} * 503; ++i) {
+    const auto x = static_cast<uint32_t>(i % 701), y = static_cast<uint32_t>(i / 701);
+    pixels[i] = MakePixel((x * 7 + y) & 255, (x ^ y) & 255, (y * 3) & 255, (x + 2 * y) & 255);
+  }
+  for (const int32_t interlaced : {0, 1}) {
+    Hand(3, interlaced);
+    ASSERT_EQ(module_.WriteImage32(folder.File(std::to_string(interlaced) + ".png").c_str(),
+                                   picture.get()),
+              0);
+  }
+  struct Case {
+    const char* file;
+    int32_t width, height;
+  };
+  const Case cases[] = {
+      {"0.png", 80, 57},    // area averaging, row by row
+      {"0.png", 701, 100},  // only the height shrinks
+      {"0.png", 3, 1},      // 64-bit column sums
+      {"0.png", 600, 450},  // interpolation from the whole picture
+      {"1.png", 80, 57},    // interlaced: the whole picture
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " to " << c.width << "x" << c.height);
+    const std::string path = folder.File(c.file);
+    const DibPtr whole = Read(path);
+    ASSERT_NE(whole, nullptr);
+    DibPtr expected(Raster().CreateImage32(c.width, c.height, nullptr));
+    Raster().ScaleInto(whole.get(), expected.get());
+    DibPtr scaled(Raster().CreateImage32(c.width, c.height, nullptr));
+    ASSERT_EQ(module_.ReadScaled32(path.c_str(), scaled.get()), 0);
+    EXPECT_EQ(Compare(FromDib(scaled.get()), FromDib(expected.get())).max, 0);
+  }
+  // Every kind of row the decoder expands (palettes, grey, 16 bits, tRNS).
+  for (const char* name : {"palette4", "grey16", "rgb16", "rgba8"}) {
+    SCOPED_TRACE(name);
+    const std::string path = FixturePath(std::string("png/") + name + ".png");
+    const DibPtr whole = Read(path);
+    ASSERT_NE(whole, nullptr);
+    const int32_t width = std::max(1, Width(whole.get()) / 3);
+    const int32_t height = std::max(1, Height(whole.get()) / 3);
+    DibPtr expected(Raster().CreateImage32(width, height, nullptr));
+    Raster().ScaleInto(whole.get(), expected.get());
+    DibPtr scaled(Raster().CreateImage32(width, height, nullptr));
+    ASSERT_EQ(module_.ReadScaled32(path.c_str(), scaled.get()), 0);
+    EXPECT_EQ(Compare(FromDib(scaled.get()), FromDib(expected.get())).max, 0);
+  }
+  // A file that ends early fails on this path too.
+  DibPtr small(Raster().CreateImage32(10, 10, nullptr));
+  EXPECT_NE(module_.ReadScaled32(FixturePath("png/truncated.png").c_str(), small.get()), 0);
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ bool PngDecoder::ReadHeader() {
   png_read_info(png_, info_);
   width_ = static_cast<int32_t>(png_get_image_width(png_, info_));
   height_ = static_cast<int32_t>(png_get_image_height(png_, info_));
+  interlaced_ = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
   png_charp iccName = nullptr;
   png_bytep icc = nullptr;
   png_uint_32 iccSize = 0;
@@ -95,7 +96,7 @@ bool PngDecoder::Decode(const RasterView& raster, PixelLayout layout) {
   return true;
 }
 
-bool PngDecoder::ReadPixels(PixelLayout layout) {
+bool PngDecoder::PrepareTransforms(PixelLayout layout) {
   if (setjmp(png_jmpbuf(png_))) return false;
   png_set_expand(png_);  // palette to colour, small grey depths to 8 bits, tRNS to alpha
   png_set_scale_16(png_);
@@ -105,8 +106,29 @@ bool PngDecoder::ReadPixels(PixelLayout layout) {
   png_set_interlace_handling(png_);
   png_read_update_info(png_, info_);
   // Every row must land in exactly one raster row.
-  if (png_get_rowbytes(png_, info_) != static_cast<size_t>(width_) * 4) return false;
+  return png_get_rowbytes(png_, info_) == static_cast<size_t>(width_) * 4;
+}
+
+bool PngDecoder::ReadPixels(PixelLayout layout) {
+  if (!PrepareTransforms(layout)) return false;
+  if (setjmp(png_jmpbuf(png_))) return false;
   png_read_image(png_, rows_.data());
+  png_read_end(png_, nullptr);
+  return true;
+}
+
+bool PngDecoder::DecodeRows(PixelLayout layout, RowSink sink, void* context) {
+  if (png_ == nullptr || interlaced_ || sink == nullptr || PixelBytes(layout) != 4) return false;
+  row_.resize(static_cast<size_t>(width_) * 4);
+  return PrepareTransforms(layout) && ReadRowByRow(sink, context);
+}
+
+bool PngDecoder::ReadRowByRow(RowSink sink, void* context) {
+  if (setjmp(png_jmpbuf(png_))) return false;
+  for (int32_t y = 0; y < height_; ++y) {
+    png_read_row(png_, row_.data(), nullptr);
+    sink(context, row_.data());
+  }
   png_read_end(png_, nullptr);
   return true;
 }

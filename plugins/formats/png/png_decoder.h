@@ -39,9 +39,19 @@ class PngDecoder {
   // of raw rows converts what it makes of them.
   const std::vector<uint8_t>& iccProfile() const { return icc_; }
 
+  // Interlaced pictures arrive in seven passes, so their rows can't be handed out one
+  // by one.
+  bool interlaced() const { return interlaced_; }
+  // Decodes a picture that is not interlaced one row at a time, handing each 32-bit
+  // row (width() pixels, from the top) to `sink` and keeping only that row in memory.
+  using RowSink = void (*)(void* context, const uint8_t* row);
+  bool DecodeRows(PixelLayout layout, RowSink sink, void* context);
+
  private:
   bool ReadHeader();
   bool ReadPixels(PixelLayout layout);
+  bool PrepareTransforms(PixelLayout layout);
+  bool ReadRowByRow(RowSink sink, void* context);
 
   std::FILE* file_ = nullptr;
   png_structp png_ = nullptr;
@@ -49,8 +59,10 @@ class PngDecoder {
   int32_t width_ = 0;
   int32_t height_ = 0;
   int32_t bitsPerPixel_ = 0;
+  bool interlaced_ = false;
   std::vector<png_bytep> rows_;
   std::vector<uint8_t> icc_;
+  std::vector<uint8_t> row_;
 };
 
 }  // namespace velmora::formats::png

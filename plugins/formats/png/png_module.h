@@ -18,6 +18,10 @@ class PngModule final : public FormatModule {
   DibImage* ReadImage32(const char* path, DibImage* target, int32_t* err,
                         int32_t rgbOrder) override;
   int32_t CanRead32() override { return 1; }
+  // A picture at the destination's size, with the host's own resampling; a large
+  // picture reduced by area averaging is read row by row and never held whole.
+  int32_t ReadScaled32(const char* path, DibImage* destination) override;
+  int32_t CanReadScaled32() override { return 1; }
 
   int32_t WriteImage32(const char* path, const DibImage* image) override;
   int32_t CanWrite32() override { return 1; }
