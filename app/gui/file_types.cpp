@@ -61,6 +61,17 @@ QStringList QtNameFilters(const std::vector<FilterEntry>& entries) {
   return filters;
 }
 
+std::vector<FilterEntry> OpenFilterEntries() {
+  std::vector<FilterEntry> entries = ParseFilter(kOpenFilter);
+  for (const FilterEntry& added : ParseFilter(kAddedOpenFilter)) {
+    if (!entries.empty() && !added.description.startsWith("Videos")) {
+      entries.front().patterns.append(added.patterns);
+    }
+    entries.push_back(added);
+  }
+  return entries;
+}
+
 QString SaveFilter(int32_t formatIndex) {
   if (formatIndex < 0 || formatIndex >= kSaveEntryCount) return {};
   return kSaveEntries[formatIndex].filter;

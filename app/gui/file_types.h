@@ -20,6 +20,11 @@ inline constexpr const char* kOpenFilter =
     "PSD (*.psd); TGA (*.tga)|*.tga; |PNG (*.png)|*.png; |PCX (*.pcx)|*.pcx; |"
     "TIFF (*.tiff; *.tif)|*.tif;*.tiff |GIF (*.gif)|*.gif;|";
 
+// Entries for the formats read since, offered after the stated ones in the same style.
+inline constexpr const char* kAddedOpenFilter =
+    "WebP (*.webp)|*.webp|HEIC (*.heic;*.heif)|*.heic;*.heif|AVIF (*.avif)|*.avif|"
+    "Videos (*.avi;*.mp4;*.mov;*.mkv;*.webm)|*.avi;*.mp4;*.mov;*.mkv;*.webm|";
+
 struct FilterEntry {
   QString description;
   QStringList patterns;  // "*.tga", ... without empty pieces
@@ -32,6 +37,10 @@ std::vector<FilterEntry> ParseFilter(const QString& filter);
 // The entries as name filters for a Qt file dialog: "description (patterns)". Shown with
 // the dialog's details hidden, the user sees the descriptions exactly as written.
 QStringList QtNameFilters(const std::vector<FilterEntry>& entries);
+
+// What the open dialog offers: the stated entries in their order, then the added ones.
+// The first ("All Image Formats") also lists the added picture formats, not the videos.
+std::vector<FilterEntry> OpenFilterEntries();
 
 // The save dialog for output format `formatIndex` (0 JPEG, 1 GIF, 2 PNG, 3 BMP, 4 TGA):
 // one filter entry and a default extension without its dot; both empty outside 0 ... 4.

@@ -19,7 +19,7 @@ OpenDialog::OpenDialog(QWidget* parent) : QFileDialog(parent, kTitle) {
   setOption(QFileDialog::HideNameFilterDetails, true);
   setFileMode(QFileDialog::ExistingFile);
   setAcceptMode(QFileDialog::AcceptOpen);
-  setNameFilters(QtNameFilters(ParseFilter(kOpenFilter)));
+  setNameFilters(QtNameFilters(OpenFilterEntries()));
 
   group_ = new QGroupBox("Preview", this);
   group_->setFixedSize(ui::DialogUnitsToPixelsX(108), ui::DialogUnitsToPixelsY(109));

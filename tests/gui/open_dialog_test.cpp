@@ -94,10 +94,43 @@ class OpenDialogTest : public QObject {
     QCOMPARE(entries.size(), size_t{8});
     QCOMPARE(entries[entry].description, description);
     QCOMPARE(entries[entry].patterns, patterns);
-    // The dialog lists by the same patterns.
+    // The dialog offers them first, in order, then the added formats' entries; only the
+    // first widens, by the added picture formats.
+    const std::vector<gui::FilterEntry> offered = gui::OpenFilterEntries();
+    QCOMPARE(offered[entry].description, description);
+    const QStringList wanted =
+        entry == 0 ? patterns + QStringList{"*.webp", "*.heic", "*.heif", "*.avif"} : patterns;
+    QCOMPARE(offered[entry].patterns, wanted);
     OpenDialog dialog;
     QCOMPARE(dialog.windowTitle(), QString("Open Files"));
-    QCOMPARE(dialog.nameFilters().size(), 8);
+    QCOMPARE(dialog.nameFilters().size(), 12);
+    dialog.selectNameFilter(dialog.nameFilters()[entry]);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(model != nullptr);
+    QCOMPARE(model->nameFilters(), wanted);
+  }
+
+  // The entries added for the newer formats, after the stated ones.
+  void AddedFilterEntries_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("patterns");
+    QTest::newRow("WebP") << 8 << "WebP (*.webp)" << QStringList{"*.webp"};
+    QTest::newRow("HEIC") << 9 << "HEIC (*.heic;*.heif)" << QStringList{"*.heic", "*.heif"};
+    QTest::newRow("AVIF") << 10 << "AVIF (*.avif)" << QStringList{"*.avif"};
+    QTest::newRow("Videos, last") << 11 << "Videos (*.avi;*.mp4;*.mov;*.mkv;*.webm)"
+                                  << QStringList{"*.avi", "*.mp4", "*.mov", "*.mkv", "*.webm"};
+  }
+  void AddedFilterEntries() {
+    QFETCH(int, entry);
+    QFETCH(QString, description);
+    QFETCH(QStringList, patterns);
+    const std::vector<gui::FilterEntry> offered = gui::OpenFilterEntries();
+    QCOMPARE(offered.size(), size_t{12});
+    QCOMPARE(offered[entry].description, description);
+    QCOMPARE(offered[entry].patterns, patterns);
+    OpenDialog dialog;
+    QCOMPARE(dialog.nameFilters()[entry], description + " (" + patterns.join(' ') + ")");
     dialog.selectNameFilter(dialog.nameFilters()[entry]);
     auto* model = dialog.findChild<QFileSystemModel*>();
     QVERIFY(model != nullptr);
