@@ -111,7 +111,10 @@ TEST(CliLibraryReasons, GoToStandardErrorWithTheFileName) {
   EXPECT_EQ(info.output,
             "[\n  {\"path\": \"" + kLandscape.string() +
                 "\", \"width\": 240, \"height\": 180, \"bitsPerPixel\": 24, "
-                "\"isVideo\": false, \"frameCount\": 1, \"framesPerSecond\": 25}\n]\n");
+                "\"isVideo\": false, \"frameCount\": 1, \"framesPerSecond\": 25, "
+                "\"format\": \"PNG (Portable Network Graphics)\", \"fileSize\": " +
+                std::to_string(std::filesystem::file_size(kLandscape)) +
+                ", \"orientation\": 1, \"profile\": null, \"dateTaken\": null}\n]\n");
   EXPECT_TRUE(Contains(info.errors, reason)) << info.errors;
 
   for (const std::string& command :
