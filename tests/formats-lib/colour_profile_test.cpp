@@ -491,7 +491,10 @@ TEST(ProfiledReadTest, UnusableOrMissingProfilesLeaveTheDecodedPixels) {
     const struct {
       const char* what;
       std::vector<uint8_t> icc;
-    } cases[] = {{"garbage", garbage}, {"bad tag table", badTags}, {"sRGB", SrgbProfile()}};
+    } cases[] = {{"garbage", garbage},
+                 {"bad tag table", badTags},
+                 {"sRGB", SrgbProfile()},
+                 {"grey profile on colour", LinearGreyProfile()}};
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
       const std::string path = folder.File(std::string(c.what) + "." + format.extension);

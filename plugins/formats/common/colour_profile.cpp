@@ -201,6 +201,14 @@ ConversionCache& Cache() {
 
 }  // namespace
 
+ProfileSpace SpaceOfProfile(const std::vector<uint8_t>& icc) {
+  if (icc.size() < 128) return ProfileSpace::kOther;
+  const std::string_view space(reinterpret_cast<const char*>(icc.data()) + 16, 4);
+  if (space == "RGB ") return ProfileSpace::kRgb;
+  if (space == "GRAY") return ProfileSpace::kGrey;
+  return ProfileSpace::kOther;
+}
+
 bool ConvertBgraToSrgb(const uint8_t* icc, size_t iccSize, uint8_t* firstRow, int width, int height,
                        ptrdiff_t rowStride) {
   return ConvertToSrgb(icc, iccSize, firstRow, width, height, rowStride, PixelLayout::kBgra);

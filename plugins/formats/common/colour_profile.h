@@ -28,6 +28,11 @@ bool ConvertBgraToSrgb(const uint8_t* icc, size_t iccSize, uint8_t* firstRow, in
 bool ConvertToSrgb(const uint8_t* icc, size_t iccSize, uint8_t* firstRow, int width, int height,
                    ptrdiff_t rowStride, PixelLayout layout);
 
+// The colour space a profile's header names. A reader converts only when it matches the
+// decoded data: an RGB profile on a grey picture (or the reverse) is a broken file.
+enum class ProfileSpace { kRgb, kGrey, kOther };
+ProfileSpace SpaceOfProfile(const std::vector<uint8_t>& icc);
+
 // A whole decoded raster; nothing happens without a profile.
 inline bool ConvertRasterToSrgb(const std::vector<uint8_t>& icc, const RasterView& raster,
                                 PixelLayout layout) {

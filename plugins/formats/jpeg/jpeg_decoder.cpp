@@ -212,7 +212,8 @@ bool JpegDecoder::Decode(const RasterView& raster, PixelLayout layout) {
   if (!ReadRows(writer, layout) || error_.dataEnded) return false;
   // To sRGB after any DCT reduction, on the fewer pixels. CMYK pictures keep the plain ink
   // conversion above: their profiles describe inks, not the RGB made from them.
-  if (!cmyk_) ConvertRasterToSrgb(icc_, raster, layout);
+  const ProfileSpace space = isGreyscale() ? ProfileSpace::kGrey : ProfileSpace::kRgb;
+  if (!cmyk_ && SpaceOfProfile(icc_) == space) ConvertRasterToSrgb(icc_, raster, layout);
   if (error_.scanEndedEarly) {
     if (error_.endedBeforeAnyRow) return false;
     std::fprintf(stderr, "%s: warning: the JPEG data ends early; the rest of the picture is grey\n",

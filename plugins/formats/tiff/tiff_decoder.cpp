@@ -104,7 +104,10 @@ bool TiffDecoder::Decode(const RasterView& raster, PixelLayout layout) {
   if (!DecodePixels(raster, layout)) return false;
   // Ink (CMYK) and Lab pages come out of libtiff as RGB already and their profiles
   // are refused; RGB, grey and palette pages are converted.
-  ConvertRasterToSrgb(icc_, raster, layout);
+  const bool grey =
+      image_.photometric == PHOTOMETRIC_MINISBLACK || image_.photometric == PHOTOMETRIC_MINISWHITE;
+  if (SpaceOfProfile(icc_) == (grey ? ProfileSpace::kGrey : ProfileSpace::kRgb))
+    ConvertRasterToSrgb(icc_, raster, layout);
   return true;
 }
 
