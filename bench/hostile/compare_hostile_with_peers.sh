@@ -19,13 +19,11 @@ cp "$root"/tests/hostile/corpus/* "$work/in/"
 "$build/tools/sample/make_sample" "$work/in/real_16384.png" 16384 16384
 
 measure() {  # prints "seconds peak-MiB status" of the command "$@"
-  local out status
-  status=0
-  out=$({ /usr/bin/time -f '%e %M' timeout 30 "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1) ||
-    status=$?
-  read -r seconds kib <<<"$out"
+  local status=0 seconds kib
+  /usr/bin/time -o "$work/time" -f '%e %M' timeout 30 "$@" >/dev/null 2>&1 || status=$?
+  read -r seconds kib < <(grep -E '^[0-9.]+ [0-9]+$' "$work/time" | tail -1)
   if [ "$status" = 124 ]; then status=cut; fi
-  printf '%6.2f s %6d MiB  exit %-3s' "$seconds" "$((kib / 1024))" "$status"
+  printf '%6.2f s %6d MiB  exit %-3s' "${seconds:-0}" "$((${kib:-0} / 1024))" "$status"
 }
 
 printf '%-24s %-10s %s\n' file tool 'time, peak memory, exit status'
