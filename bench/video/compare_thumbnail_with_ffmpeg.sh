@@ -26,8 +26,7 @@ index=$((frames / 10))
 seconds=$(awk -v i="$index" 'BEGIN { printf "%.2f", i / 25 }')
 echo "clip: 1920 x 1080, $frames frames; thumbnail of frame $index ($seconds s)"
 
-# Both write a PNG of the frame: ours fitted into 320 x 240, ffmpeg's at full size
-# (scaling it down would only add work to the yardstick).
+# Both write a PNG of the frame at the same size: ours fitted into 320 x 240 (320 x 180).
 farm-bench -n "$runs" --timeout 600 \
-  --vs "ffmpeg -nostdin -v error -y -ss $seconds -i $clip -frames:v 1 $work/ffmpeg.png" \
+  --vs "ffmpeg -nostdin -v error -y -ss $seconds -i $clip -frames:v 1 -s 320x180 $work/ffmpeg.png" \
   -- "$cli" thumbnail "$clip" "$work/velmora.png" --size 320x240

@@ -262,12 +262,16 @@ int32_t FfmpegVideoReader::Open(const char* path) {
   return 1;
 }
 
+int64_t FfmpegVideoReader::IndexOf(int64_t pts) const {
+  const AVRational timeBase = format_->streams[stream_]->time_base;
+  return av_rescale_q(SaturatingSub(pts, startTime_), timeBase, AVRational{rateDen_, rateNum_});
+}
+
 int64_t FfmpegVideoReader::IndexOfPicture() const {
   int64_t pts = frame_->best_effort_timestamp;
   if (pts == AV_NOPTS_VALUE) pts = frame_->pts;
   if (pts == AV_NOPTS_VALUE) return decodedIndex_ + 1;
-  const AVRational timeBase = format_->streams[stream_]->time_base;
-  return av_rescale_q(SaturatingSub(pts, startTime_), timeBase, AVRational{rateDen_, rateNum_});
+  return IndexOf(pts);
 }
 
 bool FfmpegVideoReader::NextPicture() {
@@ -295,6 +299,13 @@ bool FfmpegVideoReader::NextPicture() {
       continue;
     }
     if (packet_->stream_index == stream_) {
+      // On the way to a frame, pictures no other picture refers to and that show
+      // before it need not be decoded at all.
+      bool passOver = false;
+      if (wanted_ >= 0 && packet_->pts != AV_NOPTS_VALUE) {
+        passOver = IndexOf(packet_->pts) < wanted_ - 1;
+      }
+      codec_->skip_frame = passOver ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
       // A packet the decoder refuses is passed over; the next key frame recovers.
       avcodec_send_packet(codec_, packet_);
     }
@@ -321,15 +332,19 @@ bool FfmpegVideoReader::SeekTo(int32_t index) {
 bool FfmpegVideoReader::DecodeTo(int32_t index, bool afterSeek, bool& overshot) {
   overshot = false;
   bool first = afterSeek;
+  wanted_ = index;
+  bool reached = false;
   while (NextPicture()) {
     decodedIndex_ = IndexOfPicture();
     if (decodedIndex_ >= index) {
       overshot = first && decodedIndex_ > index;
-      return !overshot;
+      reached = !overshot;
+      break;
     }
     first = false;
   }
-  return false;
+  wanted_ = -1;
+  return reached;
 }
 
 bool FfmpegVideoReader::ConvertPicture() {

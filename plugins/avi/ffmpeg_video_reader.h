@@ -68,6 +68,8 @@ class FfmpegVideoReader final : public VideoReader {
   bool DecodeTo(int32_t index, bool afterSeek, bool& overshot);
   // Next picture from the decoder into frame_; false at the end or on an error.
   bool NextPicture();
+  // The frame index a time stamp of the stream falls on, and that of the picture in frame_.
+  int64_t IndexOf(int64_t pts) const;
   int64_t IndexOfPicture() const;
   bool ConvertPicture();
   bool Fail(std::string reason);
@@ -82,9 +84,11 @@ class FfmpegVideoReader final : public VideoReader {
   SwsContext* scaler_ = nullptr;
   int stream_ = -1;
   bool open_ = false;
-  bool flushing_ = false;      // every packet read; the decoder is giving up what it holds
-  bool drained_ = false;       // and it holds nothing more
-  int64_t decodedIndex_ = -1;  // index of the picture in frame_, -1 for none
+  bool flushing_ = false;  // every packet read; the decoder is giving up what it holds
+  bool drained_ = false;   // and it holds nothing more
+  int64_t decodedIndex_ = -1;
+  int64_t wanted_ = -1;  // the frame being decoded towards, -1 between requests  // index of the
+                         // picture in frame_, -1 for none
   int32_t width_ = 0;
   int32_t height_ = 0;
   int32_t frameCount_ = 0;
