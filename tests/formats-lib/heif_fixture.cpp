@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
+// The leak checker of the sanitizer builds calls this. x265 keeps a few blocks of its own
+// for the life of the process; libheif's AV1 path leaves one of libdav1d's on some
+// damaged streams. Neither is this code's, and every other leak still fails the tests.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libx265.so\nleak:libdav1d.so\n";
+}
+
 namespace velmora::formats::fixtures {
 namespace {
 
