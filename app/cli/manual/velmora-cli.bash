@@ -18,7 +18,7 @@ _velmora_cli() {
     --fit) values="1 2 3" ;;
     --mask-turn) values="0 1 2 3" ;;
     --date-source) values="file now" ;;
-    --format) values="jpg png gif bmp tga" ;;
+    --format) values="jpg png gif bmp tga webp" ;;
     --background) values="none" ;;
     --if-exists) values="skip overwrite rename" ;;
     --case) values="lower upper" ;;

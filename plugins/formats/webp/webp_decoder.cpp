@@ -106,6 +106,8 @@ bool WebpDecoder::DecodeStill(const RasterView& raster) const {
     config.options.scaled_width = raster.width;
     config.options.scaled_height = raster.height;
   }
+  // The loop filter of lossy pictures runs beside the decoding of the next rows.
+  config.options.use_threads = 1;
   // The raster's first stored row is the picture's bottom row.
   config.options.flip = 1;
   config.output.colorspace = MODE_BGRA;

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# velmora-cli thumbnail against vipsthumbnail on the same 12-megapixel WebP photograph
+# (4000 x 3000, lossy, quality 90) to 320 x 240, as whole processes, paired run by run
+# with farm-bench; prints its report (quote the median ratio).
+#   bench/formats/compare_webp_with_vipsthumbnail.sh [BUILD_DIR] [RUNS]
+# The build folder must hold a staged installation (cmake --build BUILD_DIR).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${2:-7}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
+export VELMORA_REGISTRY="$work/key.reg"
+"$build/tools/sample/make_sample" "$work/photo.png" 4000 3000
+convert "$work/photo.png" -quality 90 "$work/photo.webp"
+rm "$work/photo.png"
+
+farm-bench -n "$runs" --timeout 300 \
+  --vs "vipsthumbnail -s 320x240 -o $work/peer.jpg $work/photo.webp" \
+  -- "$build/stage/velmora-cli" thumbnail "$work/photo.webp" "$work/ours.jpg" --size 320x240
