@@ -161,6 +161,35 @@ TEST_F(HeifModuleTest, ThumbnailComesFromTheStoredOneOnlyWhenItCoversTheFittedSi
   EXPECT_EQ(err, 0);
 }
 
+// Without a stored thumbnail the picture is decoded in block means (here 3 x 3, with
+// partial blocks at the right and bottom) before the area reduction; the result must be
+// what reducing the whole picture gives.
+TEST_F(HeifModuleTest, ReducedDecodeGivesWhatTheWholePictureGives) {
+  for (const HeifCodec codec : {HeifCodec::kHevc, HeifCodec::kAv1}) {
+    HeifSpec spec;
+    spec.codec = codec;
+    spec.picture = Ramps(643, 485);
+    spec.alpha = true;
+    const std::string path = Write("odd", EncodeHeif(spec));
+    HeifModule& module = ModuleFor(codec);
+    int32_t err = -1;
+    const DibPtr whole(module.ReadImage32(path.c_str(), nullptr, &err, 0));
+    ASSERT_NE(whole, nullptr);
+    const DibPtr expected(Raster().CreateImage32(100, 75, nullptr));
+    Raster().ScaleInto(whole.get(), expected.get());
+
+    int32_t width = 100, height = 100, fitMode = 1;
+    const DibPtr reduced(
+        module.MakeThumbnail(path.c_str(), nullptr, &width, &height, &fitMode, &err));
+    ASSERT_NE(reduced, nullptr);
+    ASSERT_EQ(Width(reduced.get()), 100);
+    ASSERT_EQ(Height(reduced.get()), 75);
+    const Difference d = Compare(FromDib(reduced.get()), FromDib(expected.get()));
+    EXPECT_LT(d.mean, 0.6);
+    EXPECT_LE(d.max, 3);
+  }
+}
+
 TEST_F(HeifModuleTest, FrameCountIsTheStillPicturesOrTheSequenceFrames) {
   HeifSpec spec;
   spec.picture = Ramps(48, 32);

@@ -143,12 +143,12 @@ bool HeifFile::ReadStructure() {
 bool HeifFile::Decode(const RasterView& raster, PixelLayout layout, bool convertColour) {
   if (primary_ == nullptr) return Fail("no file");
   if (raster.width != width_ || raster.height != height_) return Fail("wrong picture size");
-  return DecodeHandle(primary_, raster, layout, convertColour);
+  return DecodeHandle(primary_, raster, layout, convertColour, 1);
 }
 
 bool HeifFile::DecodeHandle(heif_image_handle* handle, const RasterView& raster, PixelLayout layout,
-                            bool convertColour) {
-  if (raster.bits == nullptr || raster.pixelBytes != 4 || PixelBytes(layout) != 4) {
+                            bool convertColour, int32_t factor) {
+  if (raster.bits == nullptr || raster.pixelBytes != 4 || PixelBytes(layout) != 4 || factor < 1) {
     return Fail("unsupported pixel layout");
   }
   const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
@@ -162,7 +162,8 @@ bool HeifFile::DecodeHandle(heif_image_handle* handle, const RasterView& raster,
   if (image == nullptr) return Fail("the picture does not decode");
   const int32_t width = heif_image_get_width(image.get(), heif_channel_interleaved);
   const int32_t height = heif_image_get_height(image.get(), heif_channel_interleaved);
-  if (width != raster.width || height != raster.height ||
+  if (width <= 0 || height <= 0 || ReducedSide(width, factor) != raster.width ||
+      ReducedSide(height, factor) != raster.height ||
       heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8) {
     return Fail("the decoded picture is not the size the file states");
   }
@@ -172,20 +173,64 @@ bool HeifFile::DecodeHandle(heif_image_handle* handle, const RasterView& raster,
   if (rows == nullptr || stride < width * 4) return Fail("the picture does not decode");
 
   const bool premultiplied = heif_image_is_premultiplied_alpha(image.get()) != 0;
-  for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* from = rows + static_cast<ptrdiff_t>(y) * stride;
+  std::vector<uint32_t> sums(factor > 1 ? static_cast<size_t>(raster.width) * 4 : 0);
+  for (int32_t y = 0; y < raster.height; ++y) {
     uint8_t* to = raster.bits + (raster.height - 1 - int64_t{y}) * raster.stride;
-    for (int32_t x = 0; x < width; ++x, from += 4, to += 4) {
-      to[0] = from[2];
-      to[1] = from[1];
-      to[2] = from[0];
-      to[3] = from[3];
+    if (factor == 1) {
+      const uint8_t* from = rows + static_cast<ptrdiff_t>(y) * stride;
+      for (int32_t x = 0; x < width; ++x, from += 4) {
+        to[4 * x] = from[2];
+        to[4 * x + 1] = from[1];
+        to[4 * x + 2] = from[0];
+        to[4 * x + 3] = from[3];
+      }
+    } else {
+      // Each pixel is the mean of its factor x factor block (fewer at the right and
+      // bottom edges). Premultiplied pixels are averaged as they are, which is right.
+      const int32_t y0 = y * factor;
+      const int32_t y1 = std::min(height, y0 + factor);
+      std::fill(sums.begin(), sums.end(), 0u);
+      for (int32_t sy = y0; sy < y1; ++sy) {
+        const uint8_t* from = rows + static_cast<ptrdiff_t>(sy) * stride;
+        uint32_t* sum = sums.data();
+        for (int32_t x = 0; x < width; x += factor, sum += 4) {
+          const int32_t x1 = std::min(width, x + factor);
+          for (int32_t sx = x; sx < x1; ++sx, from += 4) {
+            sum[0] += from[0];
+            sum[1] += from[1];
+            sum[2] += from[2];
+            sum[3] += from[3];
+          }
+        }
+      }
+      for (int32_t x = 0; x < raster.width; ++x) {
+        const uint32_t count =
+            static_cast<uint32_t>((std::min(width, (x + 1) * factor) - x * factor) * (y1 - y0));
+        const uint32_t* sum = &sums[static_cast<size_t>(x) * 4];
+        to[4 * x] = static_cast<uint8_t>((sum[2] + count / 2) / count);
+        to[4 * x + 1] = static_cast<uint8_t>((sum[1] + count / 2) / count);
+        to[4 * x + 2] = static_cast<uint8_t>((sum[0] + count / 2) / count);
+        to[4 * x + 3] = static_cast<uint8_t>((sum[3] + count / 2) / count);
+      }
     }
-    if (premultiplied) Unpremultiply(to - 4 * width, width);
+    if (premultiplied) Unpremultiply(to, raster.width);
   }
   if (convertColour) ConvertToSrgb(raster);
   if (RedFirst(layout)) SwapRedAndBlue(raster);
   return true;
+}
+
+DibImage* HeifFile::DecodeReduced(RasterServices& raster, int32_t factor) {
+  if (primary_ == nullptr || factor < 1) return nullptr;
+  PictureHolder<DibImage> picture(
+      raster,
+      raster.CreateImage32(ReducedSide(width_, factor), ReducedSide(height_, factor), nullptr),
+      true);
+  if (picture.get() == nullptr ||
+      !DecodeHandle(primary_, ViewOf(picture.get()), PixelLayout::kBgra, false, factor)) {
+    return nullptr;
+  }
+  return picture.release();
 }
 
 void HeifFile::ConvertToSrgb(const RasterView& raster) const {
@@ -226,7 +271,7 @@ DibImage* HeifFile::DecodeCoveringThumbnail(RasterServices& raster, int32_t want
   const int32_t h = heif_image_handle_get_height(best.get());
   PictureHolder<DibImage> picture(raster, raster.CreateImage32(w, h, nullptr), true);
   if (picture.get() == nullptr ||
-      !DecodeHandle(best.get(), ViewOf(picture.get()), PixelLayout::kBgra, convertColour)) {
+      !DecodeHandle(best.get(), ViewOf(picture.get()), PixelLayout::kBgra, convertColour, 1)) {
     return nullptr;
   }
   return picture.release();

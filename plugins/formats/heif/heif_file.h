@@ -18,6 +18,9 @@ struct heif_image_handle;
 
 namespace velmora::formats::heif {
 
+// The side a reduction by a whole factor gives: partial blocks at the edges count.
+inline int32_t ReducedSide(int32_t side, int32_t factor) { return (side + factor - 1) / factor; }
+
 class HeifFile {
  public:
   HeifFile() = default;
@@ -51,6 +54,12 @@ class HeifFile {
   DibImage* DecodeCoveringThumbnail(RasterServices& raster, int32_t wantedWidth,
                                     int32_t wantedHeight, bool convertColour);
 
+  // The primary picture reduced by a whole factor (each pixel the mean of a factor x
+  // factor block), as a new picture of ReducedSide(width(), factor) x
+  // ReducedSide(height(), factor), not yet converted to sRGB; null when it does not decode.
+  // The full-size picture never exists as such, which saves its memory and its copy.
+  DibImage* DecodeReduced(RasterServices& raster, int32_t factor);
+
   // Converts blue-first pixels in place from the primary picture's colour space to sRGB.
   void ConvertToSrgb(const RasterView& raster) const;
 
@@ -61,7 +70,7 @@ class HeifFile {
   bool ReadStructure();
   bool Fail(const std::string& reason);
   bool DecodeHandle(heif_image_handle* handle, const RasterView& raster, PixelLayout layout,
-                    bool convertColour);
+                    bool convertColour, int32_t factor);
 
   std::vector<uint8_t> owned_;
   const uint8_t* data_ = nullptr;

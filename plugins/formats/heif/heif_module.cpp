@@ -1,5 +1,6 @@
 #include "plugins/formats/heif/heif_module.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "plugins/formats/common/fit_size.h"
@@ -75,12 +76,12 @@ DibImage* HeifModule::MakeThumbnail(const char* path, ImageInfo* info, int32_t* 
   // otherwise the picture itself is reduced. Colour is converted on the smaller result.
   DibImage* decoded = file.DecodeCoveringThumbnail(*services, *width, *height, false);
   if (decoded == nullptr) {
-    PictureHolder<DibImage> whole(
-        *services, services->CreateImage32(file.width(), file.height(), nullptr), true);
-    if (whole.get() == nullptr || !file.Decode(ViewOf(whole.get()), PixelLayout::kBgra, false)) {
-      return Finish<DibImage>(nullptr, file, err);
-    }
-    decoded = whole.release();
+    // Block means down to at least twice the fitted size first: the area resampler then
+    // gives what it would from the whole picture, without the whole picture in memory.
+    const int32_t factor =
+        std::max(1, std::min(file.width() / (2 * *width), file.height() / (2 * *height)));
+    decoded = file.DecodeReduced(*services, factor);
+    if (decoded == nullptr) return Finish<DibImage>(nullptr, file, err);
   }
   PictureHolder<DibImage> source(*services, decoded, true);
   if (Width(decoded) != *width || Height(decoded) != *height) {
