@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# velmora-cli thumbnail against vipsthumbnail on the same 12-megapixel HEIC and AVIF
+# photographs (4000 x 3000) to 320 x 240, as whole processes timed by farm-bench in turn
+# (A B A B ...); prints farm-bench's report for each format, the ratio A/B included.
+#   bench/heif/compare_heif_with_vips.sh [BUILD_DIR] [RUNS]
+# The build folder must hold a staged installation and tools/sample/make_sample.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build/dev}" && pwd)
+runs=${2:-5}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
+export VELMORA_REGISTRY="$work/key.reg"
+# A photograph-like landscape with fine noise, as a phone would make it.
+"$build/tools/sample/make_sample" "$work/photo.png" 4000 3000
+convert "$work/photo.png" -attenuate 0.2 +noise Gaussian "$work/photo.png"
+convert "$work/photo.png" -quality 80 "$work/photo.heic"
+convert "$work/photo.png" -quality 70 -define heic:speed=8 "$work/photo.avif"
+rm "$work/photo.png"
+ls -l "$work"/photo.* >&2
+
+cli="$build/stage/velmora-cli"
+for format in heic avif; do
+  echo "== $format: velmora-cli thumbnail (A) against vipsthumbnail (B), 4000 x 3000 to 320 x 240"
+  farm-bench -n "$runs" --timeout 600 \
+    --vs "vipsthumbnail -s 320x240 -o $work/vips-$format.jpg $work/photo.$format" \
+    -- "$cli" thumbnail "$work/photo.$format" "$work/ours-$format.jpg" --size 320x240
+done
