@@ -505,30 +505,55 @@ TEST(ProfiledReadTest, UnusableOrMissingProfilesLeaveTheDecodedPixels) {
   }
 }
 
-// The JPEG thumbnail converts after the DCT reduction, on the fewer pixels. Against
-// converting the whole picture and then reducing it, that may add no more than a level to
-// what the reduced decoding differs by anyway.
-TEST(ProfiledReadTest, JpegThumbnailConvertsAfterReducingWithinALevel) {
-  fixtures::ScratchFolder folder;
-  jpeg::JpegModule module;
-  module.AttachRasterServices(&fixtures::Raster());
-  const auto thumbnailAndReducedWhole = [&](const std::vector<uint8_t>& icc) {
-    const std::string path = folder.File(icc.empty() ? "plain.jpg" : "profiled.jpg");
-    WriteJpeg(path, icc);
-    int32_t width = kPictureWidth / 4, height = kPictureHeight / 4, fit = 1, err = -1;
-    const DibPtr thumbnail(
-        module.MakeThumbnail(path.c_str(), nullptr, &width, &height, &fit, &err));
+// Readers that reduce first convert afterwards, on the fewer pixels: the JPEG thumbnail
+// after the DCT reduction, the PNG scaled read after the row-by-row area reduction.
+// Against converting the whole picture and then reducing it (averaging before or after a
+// non-linear conversion), that may add less than the 2 levels allowed against the peer
+// tool to what the reduced read differs by anyway. On this saturated pattern it adds
+// about 1.6 levels for the PNG area reduction, under one for the JPEG.
+TEST(ProfiledReadTest, ReducedReadsConvertAfterReducingWithinTheBound) {
+  const auto thumbnail = [](const Format& format, const std::string& path, int32_t width,
+                            int32_t height) {
+    int32_t fit = 2, err = -1;
+    DibImage* made =
+        format.module().MakeThumbnail(path.c_str(), nullptr, &width, &height, &fit, &err);
     EXPECT_EQ(err, 0);
-    const DibPtr whole(module.ReadImage32(path.c_str(), nullptr, &err, 0));
-    const DibPtr reduced(fixtures::Raster().CreateImage32(width, height, nullptr));
-    if (!thumbnail || !whole || !reduced) return 256.0;
-    fixtures::Raster().ScaleInto(whole.get(), reduced.get());
-    return WorstChannelMean(fixtures::FromDib(thumbnail.get()), fixtures::FromDib(reduced.get()));
+    return DibPtr(made);
   };
-  const double plain = thumbnailAndReducedWhole({});
-  const double profiled = thumbnailAndReducedWhole(WideGamutProfile());
-  EXPECT_LT(plain, 10.0);
-  EXPECT_LT(profiled, plain + 1.0);
+  const auto scaledRead = [](const Format& format, const std::string& path, int32_t width,
+                             int32_t height) {
+    DibPtr made(fixtures::Raster().CreateImage32(width, height, nullptr));
+    EXPECT_EQ(format.module().ReadScaled32(path.c_str(), made.get()), 0);
+    return made;
+  };
+  using Reduce = DibPtr (*)(const Format&, const std::string&, int32_t, int32_t);
+  const struct {
+    const Format& format;
+    Reduce reduce;
+  } cases[] = {{kFormats[0], thumbnail}, {kFormats[1], scaledRead}};
+
+  fixtures::ScratchFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format.extension);
+    const auto reducedAgainstWhole = [&](const std::vector<uint8_t>& icc) {
+      const std::string path =
+          folder.File(std::string(icc.empty() ? "plain." : "profiled.") + c.format.extension);
+      c.format.write(path, icc);
+      const int32_t width = kPictureWidth / 4, height = kPictureHeight / 4;
+      const DibPtr reduced = c.reduce(c.format, path, width, height);
+      int32_t err = -1;
+      const DibPtr whole(c.format.module().ReadImage32(path.c_str(), nullptr, &err, 0));
+      const DibPtr wholeReduced(fixtures::Raster().CreateImage32(width, height, nullptr));
+      if (!reduced || !whole || !wholeReduced) return 256.0;
+      fixtures::Raster().ScaleInto(whole.get(), wholeReduced.get());
+      return WorstChannelMean(fixtures::FromDib(reduced.get()),
+                              fixtures::FromDib(wholeReduced.get()));
+    };
+    const double plain = reducedAgainstWhole({});
+    const double profiled = reducedAgainstWhole(WideGamutProfile());
+    EXPECT_LT(plain, 10.0);
+    EXPECT_LT(profiled, plain + 2.0);
+  }
 }
 
 }  // namespace
