@@ -70,11 +70,9 @@ DibImage* LoadCropped(RasterServices& raster, const ImageSource& source,
 // The crop is the same region, and the result has exactly the size the full-size crop
 // fits to. Null when the shortcut does not apply; the caller then reads the whole
 // picture.
-// With `lanczos` the reduced crop is resampled by Lanczos-3 instead of the area
-// resampler; twice the result's pixels each way keep its quality.
 DibImage* ResizeCropFromReducedRead(RasterServices& raster, const ImageSource& source,
                                     const imaging::PixelRect& rect, int32_t boxWidth,
-                                    int32_t boxHeight, bool lanczos = false) {
+                                    int32_t boxHeight) {
   const int64_t width = source.info.width;
   const int64_t height = source.info.height;
   const int32_t x0 = std::min(rect.x0, rect.x1), x1 = std::max(rect.x0, rect.x1);
@@ -105,10 +103,7 @@ DibImage* ResizeCropFromReducedRead(RasterServices& raster, const ImageSource& s
     const auto scaleY = [&](int64_t y) { return static_cast<int32_t>(y * readHeight / height); };
     DibImage* crop =
         imaging::CropTopDown(raster, reduced, scaleX(x0), scaleY(y0), scaleX(x1), scaleY(y1));
-    if (crop != nullptr && lanczos) {
-      result = imaging::Lanczos3Resize(raster, crop, fitted.width, fitted.height);
-      raster.FreeImage32(crop);
-    } else if (crop != nullptr) {
+    if (crop != nullptr) {
       result = raster.CreateImage32(fitted.width, fitted.height, nullptr);
       if (result != nullptr) raster.ScaleInto(crop, result);
       raster.FreeImage32(crop);
@@ -118,16 +113,59 @@ DibImage* ResizeCropFromReducedRead(RasterServices& raster, const ImageSource& s
   return result;
 }
 
-// The Lanczos-3 reduction of the selected part (the whole picture without a crop),
-// from a reduced read where the format offers one.
+// How many of the result's pixels, each way, a reduced read keeps for Lanczos-3.
+constexpr int64_t kLanczosReadMargin = 4;
+
+// Every still format reads at a reduced size (JPEG through its DCT scales, the others
+// by averaging while they decode), which costs far less than the whole picture. For
+// Lanczos-3 the picture is read at the largest whole-number reduction that still keeps
+// four times the result's pixels each way inside the crop: averaging that far above
+// the result's own detail leaves the filter's result nearly unchanged. Null when no
+// reduction of at least two applies; the caller then reads the whole picture.
+DibImage* Lanczos3FromReducedRead(RasterServices& raster, const ImageSource& source,
+                                  const imaging::PixelRect& rect, int32_t boxWidth,
+                                  int32_t boxHeight) {
+  const int64_t width = source.info.width;
+  const int64_t height = source.info.height;
+  const int32_t x0 = std::min(rect.x0, rect.x1), x1 = std::max(rect.x0, rect.x1);
+  const int32_t y0 = std::min(rect.y0, rect.y1), y1 = std::max(rect.y0, rect.y1);
+  if (source.sourceKind != kSourceStill || x0 < 0 || y0 < 0 || x1 > width || y1 > height ||
+      x1 <= x0 || y1 <= y0) {
+    return nullptr;
+  }
+  imaging::FittedSize fitted;
+  if (!imaging::FitSize(x1 - x0, y1 - y0, boxWidth, boxHeight, &fitted)) return nullptr;
+  const int64_t scale = std::min((x1 - x0) / (kLanczosReadMargin * fitted.width),
+                                 (y1 - y0) / (kLanczosReadMargin * fitted.height));
+  if (scale < 2) return nullptr;
+  const auto readWidth = static_cast<int32_t>((width + scale - 1) / scale);
+  const auto readHeight = static_cast<int32_t>((height + scale - 1) / scale);
+  ImageInfo info{};
+  int32_t err = 0;
+  DibImage* reduced = host::ReadAtSize(source.path, &info, readWidth, readHeight, 2, &err);
+  if (reduced == nullptr) return nullptr;
+  DibImage* result = nullptr;
+  if (Width(reduced) == readWidth && Height(reduced) == readHeight) {
+    const auto scaleX = [&](int64_t x) { return static_cast<int32_t>(x * readWidth / width); };
+    const auto scaleY = [&](int64_t y) { return static_cast<int32_t>(y * readHeight / height); };
+    if (DibImage* crop =
+            imaging::CropTopDown(raster, reduced, scaleX(x0), scaleY(y0), scaleX(x1), scaleY(y1))) {
+      result = imaging::Lanczos3Resize(raster, crop, fitted.width, fitted.height);
+      raster.FreeImage32(crop);
+    }
+  }
+  raster.FreeImage32(reduced);
+  return result;
+}
+
+// The Lanczos-3 reduction of the selected part (the whole picture without a crop).
 DibImage* ResizeWithLanczos3(RasterServices& raster, const ImageSource& source, int32_t boxWidth,
                              int32_t boxHeight) {
   const bool cropped = IsCropEffective(source);
   const imaging::PixelRect rect =
       cropped ? UnturnedPixelRect(source)
               : imaging::PixelRect{0, 0, source.info.width, source.info.height};
-  if (DibImage* reduced =
-          ResizeCropFromReducedRead(raster, source, rect, boxWidth, boxHeight, true)) {
+  if (DibImage* reduced = Lanczos3FromReducedRead(raster, source, rect, boxWidth, boxHeight)) {
     return reduced;
   }
   DibImage* part = cropped ? LoadCropped(raster, source, rect) : LoadWholePicture(source);
