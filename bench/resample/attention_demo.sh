@@ -18,8 +18,8 @@ cli="$build/stage/velmora-cli"
 names=(face flower kite boat)
 colours=("#E0AC8C" "#DC1E32" "#F0C814" "#FAD214")
 
-subject_pixels() {  # picture, colour: pixels within 12% of the colour
-  convert "$1" -fuzz 12% -fill white -opaque "$2" -fill black +opaque white \
+subject_pixels() {  # picture, colour: pixels within 7% of the colour
+  convert "$1" -fuzz 7% -fill white -opaque "$2" -fill black +opaque white \
     -format '%[fx:round(mean*w*h)]' info:
 }
 
