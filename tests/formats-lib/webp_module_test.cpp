@@ -4,11 +4,13 @@
 #include "plugins/formats/webp/webp_module.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
 #include <cstring>
 
+#include "plugins/formats/common/colour_profile.h"
 #include "plugins/formats/webp/webp_decoder.h"
 #include "plugins/formats/webp/webp_encoder.h"
 #include "tests/formats-lib/format_test_support.h"
@@ -66,6 +68,39 @@ std::vector<uint8_t> MakeAnimation(int32_t width, int32_t height,
   std::vector<uint8_t> bytes(data.bytes, data.bytes + data.size);
   WebPDataClear(&data);
   WebPAnimEncoderDelete(encoder);
+  return bytes;
+}
+
+// A profile with sRGB's primaries but linear curves: stored values come out lighter.
+std::vector<uint8_t> LinearRgbProfile() {
+  const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+  const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+  cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+  cmsToneCurve* curves[3] = {linear, linear, linear};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsFreeToneCurve(linear);
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  std::vector<uint8_t> bytes(size);
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
+  cmsCloseProfile(profile);
+  return bytes;
+}
+
+// The file with an ICCP chunk added.
+std::vector<uint8_t> WithProfile(const std::vector<uint8_t>& file,
+                                 const std::vector<uint8_t>& icc) {
+  const WebPData data{file.data(), file.size()};
+  WebPMux* mux = WebPMuxCreate(&data, 0);
+  EXPECT_NE(mux, nullptr);
+  const WebPData chunk{icc.data(), icc.size()};
+  EXPECT_EQ(WebPMuxSetChunk(mux, "ICCP", &chunk, 1), WEBP_MUX_OK);
+  WebPData assembled;
+  WebPDataInit(&assembled);
+  EXPECT_EQ(WebPMuxAssemble(mux, &assembled), WEBP_MUX_OK);
+  std::vector<uint8_t> bytes(assembled.bytes, assembled.bytes + assembled.size);
+  WebPDataClear(&assembled);
+  WebPMuxDelete(mux);
   return bytes;
 }
 
@@ -210,9 +245,12 @@ TEST_F(WebpModuleTest, ThumbnailsHaveTheFittedSizeAndLookLikeTheWholePicture) {
   };
   const Case cases[] = {
       {false, 320, 240, 1, 320, 240},  // decoded at the size
-      {false, 100, 100, 1, 100, 75},  {false, 200, 0, 1, 200, 150},   {false, 0, 50, 1, 66, 50},
-      {false, 50, 90, 2, 50, 90},     {false, 800, 800, 3, 640, 480},  // not enlarged: the picture
-                                                                       // itself
+      {false, 100, 100, 1, 100, 75},
+      {false, 200, 0, 1, 200, 150},
+      {false, 0, 50, 1, 66, 50},
+      {false, 50, 90, 2, 50, 90},
+      {false, 800, 800, 3, 640, 480},  // not enlarged: the picture
+                                       // itself
       {false, 800, 800, 1, 800, 600},  // enlarged through the raster services
       {false, 700, 100, 2, 700, 100},  // wider than the picture: decoded whole
       {true, 160, 160, 1, 160, 120},
@@ -252,6 +290,38 @@ TEST_F(WebpModuleTest, ThumbnailsHaveTheFittedSizeAndLookLikeTheWholePicture) {
   EXPECT_EQ(err, 0);
 }
 
+TEST_F(WebpModuleTest, EmbeddedProfilesAreConvertedToSrgb) {
+  const DibPtr picture = MakePicture(64, 48, true);
+  const WebpWriteSettings lossless{90, 1};
+  const std::vector<uint8_t> plain = EncodeWebp(*picture, lossless);
+  const std::vector<uint8_t> icc = LinearRgbProfile();
+  const std::string plainPath = folder_.File("plain.webp");
+  const std::string profiledPath = folder_.File("profiled.webp");
+  WriteFileBytes(plainPath, plain);
+  WriteFileBytes(profiledPath, WithProfile(plain, icc));
+
+  // What the stored colours are in sRGB; alpha stays.
+  const DibPtr expected = Read(plainPath);
+  ASSERT_NE(expected, nullptr);
+  ASSERT_TRUE(ConvertBgraToSrgb(
+      icc.data(), icc.size(), reinterpret_cast<uint8_t*>(Pixels(expected.get())), 64, 48, 64 * 4));
+  ASSERT_GT(Compare(FromDib(expected.get()), FromDib(picture.get())).mean, 10.0);
+
+  for (const int32_t rgbOrder : {0, 1}) {
+    SCOPED_TRACE(rgbOrder);
+    const DibPtr read = Read(profiledPath, nullptr, rgbOrder);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Compare(FromDib(read.get(), rgbOrder == 1), FromDib(expected.get())).max, 0);
+  }
+  // A thumbnail scaled while decoding is converted too.
+  int32_t w = 32, h = 24, mode = 1, err = -1;
+  const DibPtr thumbnail(module_.MakeThumbnail(profiledPath.c_str(), nullptr, &w, &h, &mode, &err));
+  ASSERT_NE(thumbnail, nullptr);
+  const DibPtr reduced(Raster().CreateImage32(32, 24, nullptr));
+  Raster().ScaleInto(expected.get(), reduced.get());
+  EXPECT_LT(Compare(FromDib(thumbnail.get()), FromDib(reduced.get())).mean, 3.0);
+}
+
 TEST_F(WebpModuleTest, DamagedAndOversizedFilesFailCleanly) {
   const DibPtr picture = MakePicture(120, 80, true);
   Hand(80, 0);
@@ -259,14 +329,15 @@ TEST_F(WebpModuleTest, DamagedAndOversizedFilesFailCleanly) {
   std::vector<uint8_t> animation = MakeAnimation(40, 30, {0xffff0000u, 0xff00ff00u});
   ASSERT_GT(still.size(), 100u);
 
-  // The animation's canvas (three-byte fields after "VP8X" and its flags) claims far
-  // more pixels than allowed; its frames still fit inside, so only the cap stops it.
+  // The animation's canvas (three-byte fields after "VP8X" and its flags) claims 20000 x
+  // 20000, more pixels than allowed but within what libwebp accepts; its frames still fit
+  // inside, so only the cap stops it.
   std::vector<uint8_t> huge = animation;
   ASSERT_EQ(std::memcmp(huge.data() + 12, "VP8X", 4), 0);
   for (const size_t at : {size_t{24}, size_t{27}}) {
-    huge[at] = 0x9f;
-    huge[at + 1] = 0x86;
-    huge[at + 2] = 0x01;  // 100000 - 1
+    huge[at] = 0x1f;
+    huge[at + 1] = 0x4e;
+    huge[at + 2] = 0x00;  // 20000 - 1
   }
   const std::vector<std::pair<const char*, std::vector<uint8_t>>> files = {
       {"empty", {}},
