@@ -76,6 +76,16 @@ std::vector<uint8_t> EncodeHeif(const HeifSpec& spec) {
   if (!spec.icc.empty()) {
     heif_image_set_raw_color_profile(image, "prof", spec.icc.data(), spec.icc.size());
   }
+  if (spec.nclxPrimaries != 0) {
+    heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+    heif_nclx_color_profile_set_color_primaries(nclx, static_cast<uint16_t>(spec.nclxPrimaries));
+    heif_nclx_color_profile_set_transfer_characteristics(
+        nclx, heif_transfer_characteristic_IEC_61966_2_1);
+    heif_nclx_color_profile_set_matrix_coefficients(nclx, heif_matrix_coefficients_ITU_R_BT_601_6);
+    nclx->full_range_flag = 1;
+    heif_image_set_nclx_color_profile(image, nclx);
+    heif_nclx_color_profile_free(nclx);
+  }
   heif_image_handle* handle = nullptr;
   bool ok =
       heif_context_encode_image(context, image, encoder, nullptr, &handle).code == heif_error_Ok;

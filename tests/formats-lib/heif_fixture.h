@@ -17,6 +17,7 @@ struct HeifSpec {
   RgbaPicture picture;  // the primary picture; its alpha is stored when `alpha`
   bool alpha = false;
   std::vector<uint8_t> icc;     // stored as the primary picture's profile when not empty
+  int nclxPrimaries = 0;        // with sRGB's transfer, stored as nclx when not 0
   RgbaPicture thumbnailSource;  // reduced into a thumbnail of `thumbnailSide` when given
   int thumbnailSide = 0;
   int extraImages = 0;  // further top-level pictures after the primary one

@@ -116,6 +116,34 @@ TEST_F(HeifModuleTest, EmbeddedProfileIsConvertedToSrgb) {
   }
 }
 
+// sRGB's pure red is (234, 51, 35) in Display P3 (nclx primaries 12, sRGB's curve); a
+// picture described so must come out as sRGB red. Primaries 1 are sRGB's own: untouched.
+// Only AV1: libheif 1.15's HEVC encoder stores no colour description that could be set.
+TEST_F(HeifModuleTest, NclxPrimariesOtherThanSrgbsAreConverted) {
+  const struct {
+    int primaries;
+    int red, green, blue;
+  } cases[] = {{12, 255, 0, 0}, {1, 234, 51, 35}};
+  for (const HeifCodec codec : {HeifCodec::kAv1}) {
+    for (const auto& c : cases) {
+      HeifSpec spec;
+      spec.codec = codec;
+      spec.picture = Solid(32, 32, 234, 51, 35);
+      spec.nclxPrimaries = c.primaries;
+      const std::string path = Write("nclx", EncodeHeif(spec));
+      int32_t err = -1;
+      const DibPtr picture(ModuleFor(codec).ReadImage32(path.c_str(), nullptr, &err, 0));
+      ASSERT_NE(picture, nullptr);
+      const uint8_t* seen = FromDib(picture.get()).At(9, 9);
+      const int expected[3] = {c.red, c.green, c.blue};
+      for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(seen[channel], expected[channel], 6)
+            << "primaries " << c.primaries << " channel " << channel;
+      }
+    }
+  }
+}
+
 // The file's thumbnail is made from a plain red picture, so whether it was used shows.
 TEST_F(HeifModuleTest, ThumbnailComesFromTheStoredOneOnlyWhenItCoversTheFittedSize) {
   HeifSpec spec;

@@ -1,5 +1,6 @@
 #include "plugins/formats/heif/heif_file.h"
 
+#include <lcms2.h>
 #include <libheif/heif.h>
 
 #include <algorithm>
@@ -61,6 +62,58 @@ std::vector<uint8_t> IccProfile(const heif_image_handle* handle) {
       heif_image_handle_get_raw_color_profile(handle, icc.data()).code != heif_error_Ok) {
     return {};
   }
+  return icc;
+}
+
+// An ICC profile for an nclx colour description with other primaries than sRGB's (Display
+// P3, BT.2020): the primaries and white point it names, with the tone curve of its
+// transfer (sRGB's or BT.709's). Empty otherwise: sRGB's primaries, and transfers a
+// profile cannot describe (PQ and HLG need tone mapping); those are taken as sRGB.
+std::vector<uint8_t> ProfileForNclx(heif_color_profile_nclx* nclx) {
+  if (nclx == nullptr) return {};
+  const std::unique_ptr<heif_color_profile_nclx, decltype(&heif_nclx_color_profile_free)> owned(
+      nclx, heif_nclx_color_profile_free);
+  const int primaries = nclx->color_primaries;
+  const int transfer = nclx->transfer_characteristics;
+  const bool srgbPrimaries = primaries == heif_color_primaries_ITU_R_BT_709_5 ||
+                             primaries == heif_color_primaries_unspecified;
+  const bool srgbCurve = transfer == heif_transfer_characteristic_IEC_61966_2_1 ||
+                         transfer == heif_transfer_characteristic_unspecified;
+  // BT.709 and its 10 and 12-bit forms, and BT.601, share one curve.
+  const bool videoCurve = transfer == heif_transfer_characteristic_ITU_R_BT_709_5 ||
+                          transfer == heif_transfer_characteristic_ITU_R_BT_601_6 ||
+                          transfer == heif_transfer_characteristic_ITU_R_BT_2020_2_10bit ||
+                          transfer == heif_transfer_characteristic_ITU_R_BT_2020_2_12bit;
+  // With sRGB's primaries a video curve is still shown as sRGB, as everyone shows it.
+  if (srgbPrimaries || (!srgbCurve && !videoCurve)) return {};
+  if (nclx->color_primary_white_y <= 0 || nclx->color_primary_red_y <= 0 ||
+      nclx->color_primary_green_y <= 0 || nclx->color_primary_blue_y <= 0) {
+    return {};  // primaries libheif does not know
+  }
+
+  // Curves as Little CMS's type 4: Y = (aX + b)^g for X >= d, Y = cX below.
+  const cmsFloat64Number srgb[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+  const cmsFloat64Number video[5] = {1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081};
+  cmsContext context = cmsCreateContext(nullptr, nullptr);
+  cmsToneCurve* curve = cmsBuildParametricToneCurve(context, 4, srgbCurve ? srgb : video);
+  const cmsCIExyY white{nclx->color_primary_white_x, nclx->color_primary_white_y, 1.0};
+  const cmsCIExyYTRIPLE colorants{{nclx->color_primary_red_x, nclx->color_primary_red_y, 1.0},
+                                  {nclx->color_primary_green_x, nclx->color_primary_green_y, 1.0},
+                                  {nclx->color_primary_blue_x, nclx->color_primary_blue_y, 1.0}};
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  std::vector<uint8_t> icc;
+  if (cmsHPROFILE profile = curve != nullptr
+                                ? cmsCreateRGBProfileTHR(context, &white, &colorants, curves)
+                                : nullptr) {
+    cmsUInt32Number size = 0;
+    if (cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
+      icc.resize(size);
+      if (!cmsSaveProfileToMem(profile, icc.data(), &size)) icc.clear();
+    }
+    cmsCloseProfile(profile);
+  }
+  if (curve != nullptr) cmsFreeToneCurve(curve);
+  cmsDeleteContext(context);
   return icc;
 }
 
@@ -137,6 +190,11 @@ bool HeifFile::ReadStructure() {
   const int64_t frames = CountSequenceFrames(data_, size_);
   frameCount_ = static_cast<int32_t>(std::clamp<int64_t>(std::max(stills, frames), 1, INT32_MAX));
   icc_ = IccProfile(primary_);
+  if (icc_.empty()) {
+    heif_color_profile_nclx* nclx = nullptr;
+    heif_image_handle_get_nclx_color_profile(primary_, &nclx);
+    icc_ = ProfileForNclx(nclx);
+  }
   return true;
 }
 
@@ -172,6 +230,13 @@ bool HeifFile::DecodeHandle(heif_image_handle* handle, const RasterView& raster,
       heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
   if (rows == nullptr || stride < width * 4) return Fail("the picture does not decode");
 
+  // HEVC streams carry their colour description inside the coded data, which libheif
+  // only hands over with the decoded picture.
+  if (icc_.empty() && handle == primary_) {
+    heif_color_profile_nclx* nclx = nullptr;
+    heif_image_get_nclx_color_profile(image.get(), &nclx);
+    icc_ = ProfileForNclx(nclx);
+  }
   const bool premultiplied = heif_image_is_premultiplied_alpha(image.get()) != 0;
   std::vector<uint32_t> sums(factor > 1 ? static_cast<size_t>(raster.width) * 4 : 0);
   for (int32_t y = 0; y < raster.height; ++y) {

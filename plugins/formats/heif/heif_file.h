@@ -81,7 +81,8 @@ class HeifFile {
   int32_t height_ = 0;
   bool hasAlpha_ = false;
   int32_t frameCount_ = 0;
-  std::vector<uint8_t> icc_;  // the primary picture's ICC profile, when it has one
+  // The primary picture's ICC profile, or one made from its nclx colour description.
+  std::vector<uint8_t> icc_;
   std::string reason_;
 };
 
