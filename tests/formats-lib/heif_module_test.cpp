@@ -134,7 +134,8 @@ TEST_F(HeifModuleTest, NclxPrimariesOtherThanSrgbsAreConverted) {
       int32_t err = -1;
       const DibPtr picture(ModuleFor(codec).ReadImage32(path.c_str(), nullptr, &err, 0));
       ASSERT_NE(picture, nullptr);
-      const uint8_t* seen = FromDib(picture.get()).At(9, 9);
+      const RgbaPicture decoded = FromDib(picture.get());
+      const uint8_t* seen = decoded.At(9, 9);
       const int expected[3] = {c.red, c.green, c.blue};
       for (int channel = 0; channel < 3; ++channel) {
         EXPECT_NEAR(seen[channel], expected[channel], 6)
