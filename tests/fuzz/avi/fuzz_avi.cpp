@@ -25,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint32_t> picture(10 + static_cast<size_t>(width) * height);
     auto* target = reinterpret_cast<velmora::DibImage*>(picture.data());
     int32_t err = 0;
+    // A hostile length may be the largest count there is.
     const int32_t count = reader.GetFrameCount();
-    for (int32_t i : {0, count / 2, count + 1}) reader.GetFrame32(i, target, &err, i & 1);
+    const int32_t pastEnd = count < INT32_MAX ? count + 1 : count;
+    for (int32_t i : {0, count / 2, pastEnd}) reader.GetFrame32(i, target, &err, i & 1);
     reader.Close();
   }
   return 0;
