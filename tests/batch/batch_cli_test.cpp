@@ -251,7 +251,9 @@ TEST_F(BatchCli, JobFiles) {
   } refused[] = {
       {R"({"velmora-job": 1, "render": {"qualty": 90}})", "unknown key render.qualty"},
       {R"({"velmora-job": 1, "render": {"quality": 101}})", "render.quality: --quality takes 0"},
-      {R"({"velmora-job": 1, "render": {"smart-crop": "yes"}})", "render.smart-crop: takes true"},
+      {R"({"velmora-job": 1, "render": {"plain": "yes"}})", "render.plain: takes true"},
+      {R"({"velmora-job": 1, "render": {"smart-crop": "yes"}})",
+       "render.smart-crop: --smart-crop takes centre or attention"},
       {R"({"velmora-job": 1, "render": {"size": true}})", "render.size: takes a value"},
       {R"({"velmora-job": 1, "batch": {"if-exists": "never"}})", "batch.if-exists: --if-exists"},
       {R"({"velmora-job": 1, "render": {"name": "x"}})", "unknown key render.name"},
