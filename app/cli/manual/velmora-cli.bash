@@ -14,6 +14,7 @@ _velmora_cli() {
     --bind) values="both width height" ;;
     --effect) values="original soft-border bevel shadow bevel-shadow" ;;
     --styles-kind) values="styles masks" ;;
+    --resampler) values="area lanczos3" ;;
     --png-colors | --bmp-bits) values="8 24 32" ;;
     --fit) values="1 2 3" ;;
     --mask-turn) values="0 1 2 3" ;;
