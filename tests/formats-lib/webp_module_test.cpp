@@ -221,7 +221,7 @@ TEST_F(WebpModuleTest, AnimationsTellTheirFramesAndReadTheFirst) {
     const RgbaPicture seen = FromDib(first.get(), rgbOrder == 1);
     ASSERT_EQ(seen.width, 40);
     ASSERT_EQ(seen.height, 30);
-    for (const auto [x, y] : {std::pair{0, 0}, {39, 29}, {20, 15}}) {
+    for (const auto& [x, y] : {std::pair{0, 0}, {39, 29}, {20, 15}}) {
       const uint8_t* p = seen.At(x, y);
       EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{255, 0, 0, 255}));
     }
