@@ -55,9 +55,12 @@ struct VideoReaderCloser {
 int32_t SourceKindForExtension(const std::string& lowerExtension) {
   // ".pcx" is offered by the open dialog and read by its own library; left out, such a
   // file opened but never rendered.
-  static constexpr const char* kStill[] = {".bmp", ".jpg", ".jpeg", ".png", ".gif", ".tiff",
-                                           ".tif", ".tga", ".psd",  ".ico", ".pcx", ".webp"};
-  static constexpr const char* kVideo[] = {".avi", ".mpg", ".mpeg"};
+  static constexpr const char* kStill[] = {".bmp",  ".jpg",  ".jpeg", ".png",  ".gif",
+                                           ".tiff", ".tif",  ".tga",  ".psd",  ".ico",
+                                           ".pcx",  ".webp", ".heic", ".heif", ".avif"};
+  // Today's containers come through the same video library as ".avi".
+  static constexpr const char* kVideo[] = {".avi", ".mpg", ".mpeg", ".mp4",
+                                           ".mov", ".m4v", ".mkv",  ".webm"};
   for (const char* extension : kStill) {
     if (lowerExtension == extension) return kSourceStill;
   }

@@ -47,6 +47,8 @@ TEST_F(ImageSourceTest, RecordFromPath) {
   } cases[] = {
       {"Beach.JPG", 1536, "Beach.jpg", kSourceStill, "1,5 KB"},
       {"clip.MPEG", 2048, "clip.mpeg", kSourceVideo, "2,0 KB"},
+      {"phone.MP4", 2048, "phone.mp4", kSourceVideo, "2,0 KB"},
+      {"phone.HEIC", 2048, "phone.heic", kSourceStill, "2,0 KB"},
       {"movie.swf", 10, "movie.swf", kSourceFlash, ""},
       {"notes.txt", 0, "notes.txt", kSourceOther, ""},
       {"archive.tar.GZ", 4096, "archive.tar.gz", kSourceOther, "4,0 KB"},
