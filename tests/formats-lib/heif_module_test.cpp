@@ -289,6 +289,15 @@ TEST_F(HeifModuleTest, DamagedAndOversizedFilesFailCleanly) {
       EXPECT_EQ(err, 1);
     }
 
+    // A folder opens like a file and claims an enormous length; a missing file does not.
+    for (const std::string& path : {scratch_.path(), scratch_.File("missing.heic")}) {
+      ImageInfo info;
+      EXPECT_EQ(module.GetImageInfo(path.c_str(), &info), 1) << path;
+      int32_t err = -1;
+      EXPECT_EQ(module.ReadImage32(path.c_str(), nullptr, &err, 0), nullptr) << path;
+      EXPECT_EQ(err, 1) << path;
+    }
+
     HeifFile oversized;
     EXPECT_FALSE(oversized.OpenBytes(huge.data(), huge.size()));
     EXPECT_NE(oversized.reason().find("pixel limit"), std::string::npos) << oversized.reason();

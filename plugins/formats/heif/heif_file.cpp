@@ -2,12 +2,14 @@
 
 #include <lcms2.h>
 #include <libheif/heif.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "plugins/formats/common/colour_profile.h"
 #include "plugins/formats/common/picture_blocks.h"
@@ -40,15 +42,19 @@ std::string Message(const heif_error& error) {
   return text.empty() ? "the HEIF data cannot be read" : text;
 }
 
+// Only regular files: a folder opens too, and claims an enormous length.
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  const long length = ok ? std::ftell(file) : -1;
-  ok = ok && length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+  struct stat status {};
+  bool ok = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0;
   if (ok) {
-    bytes->resize(static_cast<size_t>(length));
-    ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
+    try {
+      bytes->resize(static_cast<size_t>(status.st_size));
+      ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
   }
   std::fclose(file);
   return ok;
