@@ -191,6 +191,12 @@ bool HeifFile::ReadStructure() {
     return Fail("the picture's size (" + std::to_string(width_) + " x " + std::to_string(height_) +
                 ") is beyond the pixel limit");
   }
+  // What is decoded for this picture (a grid's canvas, its tiles, the alpha plane) may
+  // not have a side beyond twice the picture's longer one: more room than any crop
+  // needs, and a canvas that claims gigabytes for a small picture is refused.
+  heif_context_set_maximum_image_size_limit(
+      context_, static_cast<int>(std::min<int64_t>(2 * int64_t{std::max(width_, height_)} + 1,
+                                                   std::min<int64_t>(MaxImagePixels(), INT_MAX))));
   hasAlpha_ = heif_image_handle_has_alpha_channel(primary_) != 0;
   const int64_t stills = heif_context_get_number_of_top_level_images(context_);
   const int64_t frames = CountSequenceFrames(data_, size_);
