@@ -361,7 +361,6 @@ int Run(const std::vector<std::string>& args) {
                " pictures carry no metadata; written without it");
   }
 
-
   // Libraries that print their reasons on standard output print them on standard error
   // while the workers run; standard output keeps the progress lines.
   std::fflush(stdout);
