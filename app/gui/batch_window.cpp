@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -32,6 +33,10 @@ namespace {
 constexpr int kExampleCount = 3;
 
 const char* const kPolicyWords[] = {"rename", "skip", "overwrite"};
+const batch::NameCase kCases[] = {batch::NameCase::kKeep, batch::NameCase::kLower,
+                                  batch::NameCase::kUpper};
+// The command line's counter range.
+constexpr int kCounterLimit = 1000000000;
 const batch::ExistingPolicy kPolicies[] = {batch::ExistingPolicy::kRename,
                                            batch::ExistingPolicy::kSkip,
                                            batch::ExistingPolicy::kOverwrite};
@@ -144,20 +149,53 @@ void BatchWindow::BuildControls() {
   template_->setObjectName("nameTemplate");
   template_->setToolTip("{name} {ext} {n} {n:3} {w} {h} {folder} #yyyy #MM #dd ...");
   grid->addWidget(template_, 1, 1, 1, 2);
-  grid->addWidget(new QLabel("Example:", this), 2, 0, Qt::AlignTop);
+  grid->addWidget(new QLabel("Counter {n}:", this), 2, 0);
+  auto* rules = new QHBoxLayout;
+  const auto spin = [this](const char* name, int64_t value) {
+    auto* box = new QSpinBox(this);
+    box->setObjectName(name);
+    box->setRange(-kCounterLimit, kCounterLimit);
+    box->setValue(static_cast<int>(value));
+    return box;
+  };
+  counterStart_ = spin("counterStart", choices_.counterStart);
+  counterStep_ = spin("counterStep", choices_.counterStep);
+  rules->addWidget(new QLabel("starts at", this));
+  rules->addWidget(counterStart_);
+  rules->addWidget(new QLabel("step", this));
+  rules->addWidget(counterStep_);
+  rules->addSpacing(12);
+  letterCase_ = new QComboBox(this);
+  letterCase_->setObjectName("letterCase");
+  letterCase_->addItems({"Letters as they are", "lower case", "UPPER CASE"});
+  for (int i = 0; i < 3; ++i) {
+    if (kCases[i] == choices_.letterCase) letterCase_->setCurrentIndex(i);
+  }
+  rules->addWidget(letterCase_);
+  rules->addSpacing(12);
+  replaceSpaces_ = check("replaceSpaces", "Spaces become", choices_.replaceSpaces);
+  spaces_ = new QLineEdit(choices_.spaces, this);
+  spaces_->setObjectName("spaces");
+  spaces_->setMaximumWidth(48);
+  spaces_->setEnabled(choices_.replaceSpaces);
+  rules->addWidget(replaceSpaces_);
+  rules->addWidget(spaces_);
+  rules->addStretch(1);
+  grid->addLayout(rules, 2, 1, 1, 2);
+  grid->addWidget(new QLabel("Example:", this), 3, 0, Qt::AlignTop);
   example_ = new QLabel(this);
   example_->setObjectName("example");
   example_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  grid->addWidget(example_, 2, 1, 1, 2);
-  grid->addWidget(new QLabel("If a file exists:", this), 3, 0);
+  grid->addWidget(example_, 3, 1, 1, 2);
+  grid->addWidget(new QLabel("If a file exists:", this), 4, 0);
   ifExists_ = new QComboBox(this);
   ifExists_->setObjectName("ifExists");
   ifExists_->addItems({"Give the new one another name", "Skip the picture", "Overwrite it"});
   for (int i = 0; i < 3; ++i) {
     if (kPolicies[i] == choices_.ifExists) ifExists_->setCurrentIndex(i);
   }
-  grid->addWidget(ifExists_, 3, 1, 1, 2);
-  grid->addWidget(new QLabel("File lists:", this), 4, 0);
+  grid->addWidget(ifExists_, 4, 1, 1, 2);
+  grid->addWidget(new QLabel("File lists:", this), 5, 0);
   auto* kinds = new QHBoxLayout;
   html_ = check("listHtml", "index.html", choices_.lists.html);
   csv_ = check("listCsv", "manifest.csv", choices_.lists.csv);
@@ -166,7 +204,7 @@ void BatchWindow::BuildControls() {
   kinds->addWidget(csv_);
   kinds->addWidget(json_);
   kinds->addStretch(1);
-  grid->addLayout(kinds, 4, 1, 1, 2);
+  grid->addLayout(kinds, 5, 1, 1, 2);
   layout->addLayout(grid);
 
   problem_ = new QLabel(this);
@@ -193,6 +231,14 @@ void BatchWindow::BuildControls() {
   connect(output_, &QLineEdit::textChanged, this, [this] { RefreshExample(); });
   connect(template_, &QLineEdit::textChanged, this, [this] { RefreshExample(); });
   connect(ifExists_, &QComboBox::currentIndexChanged, this, [this] { RefreshExample(); });
+  connect(counterStart_, &QSpinBox::valueChanged, this, [this] { RefreshExample(); });
+  connect(counterStep_, &QSpinBox::valueChanged, this, [this] { RefreshExample(); });
+  connect(letterCase_, &QComboBox::currentIndexChanged, this, [this] { RefreshExample(); });
+  connect(replaceSpaces_, &QCheckBox::toggled, this, [this](bool on) {
+    spaces_->setEnabled(on);
+    RefreshExample();
+  });
+  connect(spaces_, &QLineEdit::textChanged, this, [this] { RefreshExample(); });
   connect(saveJob_, &QPushButton::clicked, this, [this] { OnSaveJob(); });
   connect(start_, &QPushButton::clicked, this, [this] { OnStart(); });
   connect(close_, &QPushButton::clicked, this, [this] { reject(); });
@@ -213,6 +259,35 @@ void BatchWindow::TakeChoices() {
   choices_.ifExists = kPolicies[policy >= 0 && policy < 3 ? policy : 0];
   choices_.lists = {html_->isChecked(), csv_->isChecked(), json_->isChecked()};
   choices_.recursive = recursive_->isChecked();
+  choices_.counterStart = counterStart_->value();
+  choices_.counterStep = counterStep_->value();
+  const int letters = letterCase_->currentIndex();
+  choices_.letterCase = kCases[letters >= 0 && letters < 3 ? letters : 0];
+  choices_.replaceSpaces = replaceSpaces_->isChecked();
+  choices_.spaces = spaces_->text();
+}
+
+bool BatchWindow::NamingFromControls(batch::NamingRules& rules, std::string& error) const {
+  rules.nameTemplate = template_->text().toStdString();
+  if (!batch::CheckNameTemplate(rules.nameTemplate, error)) {
+    error = "The template cannot be used: " + error;
+    return false;
+  }
+  rules.counterStart = counterStart_->value();
+  rules.counterStep = counterStep_->value();
+  const int letters = letterCase_->currentIndex();
+  rules.letterCase = kCases[letters >= 0 && letters < 3 ? letters : 0];
+  rules.spaces.reset();
+  if (replaceSpaces_->isChecked()) {
+    const std::string text = spaces_->text().toStdString();
+    // A name must stay one name inside the output folder.
+    if (text.find('/') != std::string::npos) {
+      error = "Spaces cannot become a /.";
+      return false;
+    }
+    rules.spaces = text;
+  }
+  return true;
 }
 
 void BatchWindow::ShowProblem(const QString& text) { problem_->setText(text); }
@@ -248,9 +323,9 @@ QStringList BatchWindow::ExampleNames() const {
 
 void BatchWindow::RefreshExample() {
   std::string error;
-  const std::string nameTemplate = template_->text().toStdString();
-  if (!batch::CheckNameTemplate(nameTemplate, error)) {
-    example_->setText(QString::fromStdString("The template cannot be used: " + error));
+  batch::NamingRules naming;
+  if (!NamingFromControls(naming, error)) {
+    example_->setText(QString::fromStdString(error));
     return;
   }
   // The names the first three pictures get; the counter counts only pictures.
@@ -265,7 +340,7 @@ void BatchWindow::RefreshExample() {
   }
   batch::PlanOptions options;
   options.outputFolder = QDir::cleanPath(output_->text().trimmed()).toStdString();
-  options.naming.nameTemplate = nameTemplate;
+  options.naming = naming;
   options.extension = ChosenExtension();
   const int policy = ifExists_->currentIndex();
   // Without an output folder there is nothing existing to follow a policy against.
@@ -343,8 +418,9 @@ void BatchWindow::OnBrowseOutput() {
 bool BatchWindow::SaveJob(const QString& path) {
   TakeChoices();
   std::string error;
-  if (!batch::CheckNameTemplate(choices_.nameTemplate.toStdString(), error)) {
-    ShowProblem(QString::fromStdString("--name: " + error));
+  batch::NamingRules naming;
+  if (!NamingFromControls(naming, error)) {
+    ShowProblem(QString::fromStdString(error));
     return false;
   }
   batch::JobDocument job = batch::JobFromSettings(app::GetSourceList()->Current());
@@ -353,6 +429,12 @@ bool BatchWindow::SaveJob(const QString& path) {
   };
   if (!choices_.outputFolder.isEmpty()) text("output", choices_.outputFolder.toStdString());
   text("name", choices_.nameTemplate.toStdString());
+  if (naming.counterStart != 1) text("counter-start", std::to_string(naming.counterStart));
+  if (naming.counterStep != 1) text("counter-step", std::to_string(naming.counterStep));
+  if (naming.letterCase != batch::NameCase::kKeep) {
+    text("case", naming.letterCase == batch::NameCase::kLower ? "lower" : "upper");
+  }
+  if (naming.spaces) text("spaces", *naming.spaces);
   const int policy = ifExists_->currentIndex();
   text("if-exists", kPolicyWords[policy >= 0 && policy < 3 ? policy : 0]);
   text("list", ListWords(choices_.lists));
@@ -385,8 +467,9 @@ void BatchWindow::OnStart() {
     ShowProblem("Add the pictures first.");
     return;
   }
-  if (!batch::CheckNameTemplate(choices_.nameTemplate.toStdString(), error)) {
-    ShowProblem(QString::fromStdString("The template cannot be used: " + error));
+  batch::NamingRules naming;
+  if (!NamingFromControls(naming, error)) {
+    ShowProblem(QString::fromStdString(error));
     return;
   }
   if (choices_.outputFolder.isEmpty()) {
@@ -400,7 +483,7 @@ void BatchWindow::OnStart() {
   }
   batch::PlanOptions options;
   options.outputFolder = folder.toStdString();
-  options.naming.nameTemplate = choices_.nameTemplate.toStdString();
+  options.naming = naming;
   options.extension = ChosenExtension();
   options.ifExists = choices_.ifExists;
   const batch::PictureSetup setup = SetupFromMainWindow();

@@ -16,6 +16,7 @@
 #include "app/batch/batch_plan.h"
 #include "app/batch/file_lists.h"
 #include "app/batch/inputs.h"
+#include "app/batch/naming.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 
 namespace velmora::gui {
 
@@ -33,6 +35,11 @@ struct BatchChoices {
   bool recursive = false;
   QString outputFolder;
   QString nameTemplate = "{name}";
+  int64_t counterStart = 1;  // {n} of the first picture, then one step more each
+  int64_t counterStep = 1;
+  batch::NameCase letterCase = batch::NameCase::kKeep;
+  bool replaceSpaces = false;
+  QString spaces = "_";  // what replaces each space when replaceSpaces is on
   batch::ExistingPolicy ifExists = batch::ExistingPolicy::kRename;
   batch::ListKinds lists;
 };
@@ -85,6 +92,8 @@ class BatchWindow : public QDialog {
   void BuildControls();
   void FillList();
   void TakeChoices();
+  // The naming rules the controls hold; false with `error` when they can't be used.
+  bool NamingFromControls(batch::NamingRules& rules, std::string& error) const;
   void RefreshExample();
   void ShowProblem(const QString& text);
   void OnAddFiles();
@@ -105,6 +114,11 @@ class BatchWindow : public QDialog {
   QPushButton* browse_ = nullptr;
   QLineEdit* template_ = nullptr;
   QLabel* example_ = nullptr;
+  QSpinBox* counterStart_ = nullptr;
+  QSpinBox* counterStep_ = nullptr;
+  QComboBox* letterCase_ = nullptr;
+  QCheckBox* replaceSpaces_ = nullptr;
+  QLineEdit* spaces_ = nullptr;
   QComboBox* ifExists_ = nullptr;
   QCheckBox* html_ = nullptr;
   QCheckBox* csv_ = nullptr;

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -102,6 +103,48 @@ class BatchWindowTest : public QObject {
         << "{n:3}-{name}" << 2 << QStringList{"001-alpha.png", "002-beta.png", "003-gamma.png"};
     QTest::newRow("extension, TGA")
         << "{ext} {name}" << 4 << QStringList{"png alpha.tga", "png beta.tga", "png gamma.tga"};
+  }
+
+  // The counter's start and step, the letter case and what spaces become change the
+  // example as they are set.
+  void ExampleFollowsTheNamingRules_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("letterCase");
+    QTest::addColumn<QString>("spaces");  // empty: spaces stay
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("start and step")
+        << 8 << 5 << 0 << "" << QStringList{"08 Alpha.jpg", "13 Beta.jpg", "18 Gamma.jpg"};
+    QTest::newRow("counting down, lower case")
+        << 2 << -1 << 1 << "" << QStringList{"02 alpha.jpg", "01 beta.jpg", "00 gamma.jpg"};
+    QTest::newRow("upper case, spaces become dashes")
+        << 1 << 1 << 2 << "-" << QStringList{"01-ALPHA.jpg", "02-BETA.jpg", "03-GAMMA.jpg"};
+    QTest::newRow("a slash is refused")
+        << 1 << 1 << 0 << "/" << QStringList{"Spaces cannot become a /."};
+  }
+  void ExampleFollowsTheNamingRules() {
+    QFETCH(int, start);
+    QFETCH(int, step);
+    QFETCH(int, letterCase);
+    QFETCH(QString, spaces);
+    QFETCH(QStringList, expected);
+    QTemporaryDir folder;
+    *app::GetTargetSize() = {100, 100};
+    gui::BatchChoices choices;
+    gui::BatchWindow window(nullptr, choices);
+    window.show();
+    window.AddPaths(Copies(folder, {"Alpha.png", "Beta.png", "Gamma.png"}));
+    Child<QLineEdit>(window, "nameTemplate")->setText("{n:2} {name}");
+    Child<QSpinBox>(window, "counterStart")->setValue(start);
+    Child<QSpinBox>(window, "counterStep")->setValue(step);
+    Child<QComboBox>(window, "letterCase")->setCurrentIndex(letterCase);
+    if (!spaces.isEmpty()) {
+      QTest::mouseClick(Child<QCheckBox>(window, "replaceSpaces"), Qt::LeftButton);
+      QLineEdit* field = Child<QLineEdit>(window, "spaces");
+      QVERIFY(field->isEnabled());
+      field->setText(spaces);
+    }
+    QCOMPARE(window.ExampleNames(), expected);
   }
   void ExampleFollowsTheTemplate() {
     QFETCH(QString, nameTemplate);
@@ -397,6 +440,11 @@ class BatchWindowTest : public QObject {
     gui::BatchWindow window(&main, choices);
     window.AddPaths(pictures);
     Child<QLineEdit>(window, "nameTemplate")->setText("{n:2} {name}");
+    Child<QSpinBox>(window, "counterStart")->setValue(7);
+    Child<QSpinBox>(window, "counterStep")->setValue(3);
+    Child<QComboBox>(window, "letterCase")->setCurrentIndex(1);  // lower case
+    Child<QCheckBox>(window, "replaceSpaces")->setChecked(true);
+    Child<QLineEdit>(window, "spaces")->setText("_");
     const QString fromWindow = folder.filePath("window");
     Child<QLineEdit>(window, "outputFolder")->setText(fromWindow);
     const QString job = folder.filePath("job.json");
@@ -412,7 +460,7 @@ class BatchWindowTest : public QObject {
         vt::RunCli("batch --job " + vt::Quoted(job) + " -o " + vt::Quoted(fromCli) + " --quiet " +
                    vt::Quoted(pictures[0]) + " " + vt::Quoted(pictures[1]));
     QVERIFY2(run.status == 0, run.output.c_str());
-    for (const char* name : {"01 One.jpg", "02 Two.jpg"}) {
+    for (const char* name : {"07_one.jpg", "10_two.jpg"}) {
       const QByteArray a = vt::FileBytes(fromWindow + "/" + name);
       QVERIFY2(!a.isEmpty(), name);
       QVERIFY2(a == vt::FileBytes(fromCli + "/" + name), name);
