@@ -214,9 +214,11 @@ void BatchWindow::BuildControls() {
   layout->addWidget(problem_);
 
   auto* actions = new QHBoxLayout;
+  loadJob_ = button("loadJob", "Load Job...");
   saveJob_ = button("saveJob", "Save Job...");
   start_ = button("start", "Start");
   close_ = button("close", "Close");
+  actions->addWidget(loadJob_);
   actions->addWidget(saveJob_);
   actions->addStretch(1);
   actions->addWidget(start_);
@@ -239,6 +241,7 @@ void BatchWindow::BuildControls() {
     RefreshExample();
   });
   connect(spaces_, &QLineEdit::textChanged, this, [this] { RefreshExample(); });
+  connect(loadJob_, &QPushButton::clicked, this, [this] { OnLoadJob(); });
   connect(saveJob_, &QPushButton::clicked, this, [this] { OnSaveJob(); });
   connect(start_, &QPushButton::clicked, this, [this] { OnStart(); });
   connect(close_, &QPushButton::clicked, this, [this] { reject(); });
@@ -446,6 +449,45 @@ bool BatchWindow::SaveJob(const QString& path) {
   }
   ShowProblem(QString());
   return true;
+}
+
+bool BatchWindow::LoadJob(const QString& path) {
+  LoadedJob loaded;
+  QString error;
+  const bool done = loadJob ? loadJob(path, loaded, error) : LoadJobFile(path, loaded, error);
+  if (!done) {
+    ShowProblem(error);
+    return false;
+  }
+  if (!loaded.outputFolder.empty()) output_->setText(QString::fromStdString(loaded.outputFolder));
+  recursive_->setChecked(loaded.recursive);
+  template_->setText(QString::fromStdString(loaded.naming.nameTemplate));
+  counterStart_->setValue(static_cast<int>(loaded.naming.counterStart));
+  counterStep_->setValue(static_cast<int>(loaded.naming.counterStep));
+  for (int i = 0; i < 3; ++i) {
+    if (kCases[i] == loaded.naming.letterCase) letterCase_->setCurrentIndex(i);
+    if (kPolicies[i] == loaded.ifExists) ifExists_->setCurrentIndex(i);
+  }
+  replaceSpaces_->setChecked(loaded.naming.spaces.has_value());
+  if (loaded.naming.spaces) spaces_->setText(QString::fromStdString(*loaded.naming.spaces));
+  html_->setChecked(loaded.lists.html);
+  csv_->setChecked(loaded.lists.csv);
+  json_->setChecked(loaded.lists.json);
+  TakeChoices();
+  ShowProblem(QString());
+  RefreshExample();
+  return true;
+}
+
+void BatchWindow::OnLoadJob() {
+  QString path;
+  if (askJobToLoad) {
+    path = askJobToLoad();
+  } else {
+    path = QFileDialog::getOpenFileName(this, "Load Job", QString(), "Job files (*.json)", nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+  }
+  if (!path.isEmpty()) LoadJob(path);
 }
 
 void BatchWindow::OnSaveJob() {

@@ -17,6 +17,7 @@
 #include "app/batch/file_lists.h"
 #include "app/batch/inputs.h"
 #include "app/batch/naming.h"
+#include "app/gui/job_loading.h"
 
 class QCheckBox;
 class QComboBox;
@@ -72,6 +73,10 @@ class BatchWindow : public QDialog {
   std::function<QString()> askFolder;        // a folder of pictures to add
   std::function<QString()> askOutputFolder;  // where the pictures go
   std::function<QString()> askJobPath;       // where "Save Job..." writes
+  std::function<QString()> askJobToLoad;     // the job file "Load Job..." reads
+  // Makes a job file the job (the main window's, when it opened this window); false
+  // with `error`. Without it, the file's settings become the job as they are.
+  std::function<bool(const QString& path, LoadedJob& loaded, QString& error)> loadJob;
 
   // Adds pictures as "Add Files..." and "Add Folder..." do after their dialogs.
   void AddPaths(const QStringList& paths);
@@ -81,6 +86,8 @@ class BatchWindow : public QDialog {
   QString Problem() const;
   // Writes the main window's job with the batch choices; false with Problem() set.
   bool SaveJob(const QString& path);
+  // Reads a job file into the job and this window's choices; false with Problem() set.
+  bool LoadJob(const QString& path);
   // The batch "Start" planned (valid once the window was accepted).
   const PlannedBatch& Planned() const { return planned_; }
 
@@ -101,6 +108,7 @@ class BatchWindow : public QDialog {
   void OnRemove();
   void OnBrowseOutput();
   void OnSaveJob();
+  void OnLoadJob();
   void OnStart();
 
   BatchChoices& choices_;
@@ -125,6 +133,7 @@ class BatchWindow : public QDialog {
   QCheckBox* json_ = nullptr;
   QLabel* problem_ = nullptr;
   QPushButton* saveJob_ = nullptr;
+  QPushButton* loadJob_ = nullptr;
   QPushButton* start_ = nullptr;
   QPushButton* close_ = nullptr;
 };

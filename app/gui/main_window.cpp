@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <cerrno>
 #include <cmath>
@@ -26,15 +27,16 @@
 #include "app/gui/about_box.h"
 #include "app/gui/batch_window.h"
 #include "app/gui/crop_dialog.h"
-#include "app/gui/styles_dialog.h"
 #include "app/gui/file_types.h"
 #include "app/gui/format_settings.h"
 #include "app/gui/full_size_dialog.h"
 #include "app/gui/information_strip.h"
+#include "app/gui/job_loading.h"
 #include "app/gui/open_dialog.h"
-#include "app/gui/watermarks_dialog.h"
 #include "app/gui/options_dialog.h"
 #include "app/gui/site_addresses.h"
+#include "app/gui/styles_dialog.h"
+#include "app/gui/watermarks_dialog.h"
 #include "app/install_folder.h"
 #include "app/job_settings.h"
 #include "app/render_pipeline.h"
@@ -684,7 +686,32 @@ void MainWindow::OnBatch() {
         return path.isEmpty() ? QString() : QFileInfo(path).absolutePath() + "/batch-job.json";
       };
     }
+    if (askOpenPath) batch.askJobToLoad = [this] { return askOpenPath(); };
+    batch.loadJob = [this](const QString& path, LoadedJob& loaded, QString& error) {
+      return LoadJob(path, loaded, error);
+    };
   });
+}
+
+bool MainWindow::LoadJob(const QString& path, LoadedJob& loaded, QString& error) {
+  if (!LoadJobFile(path, loaded, error)) return false;
+  viewOptions_.resizeEnabled = *app::GetResizeEnabled();
+  {
+    const QSignalBlocker quiet(formats_);
+    formats_->setCurrentIndex(loaded.formatIndex);
+  }
+  if (IsFileOpen()) {
+    // The picture starts over and takes the job's crop state, as a batch's pictures do.
+    OpenFile(QString::fromStdString(sourcePath_));
+    if (app::ImageSource* source = app::GetSourceList()->Current()) {
+      std::string reason;  // a frame the video lacks: its thumbnail frame stays
+      batch::PrepareSource(*source, loaded.setup, reason);
+    }
+  }
+  RefreshControls();
+  WriteSizeFields();
+  ReRender();
+  return true;
 }
 
 void MainWindow::RefreshControls() {

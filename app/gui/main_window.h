@@ -27,6 +27,8 @@ class SpinControl;
 
 namespace velmora::gui {
 
+struct LoadedJob;
+
 class InformationStrip;
 
 // Control ids, also the widgets' object names.
@@ -85,6 +87,11 @@ class MainWindow : public QDialog {
   // What the window asks the user; tests replace these with answers of their own.
   std::function<QString()> askOpenPath;
   std::function<QString(int32_t formatIndex)> askSavePath;
+
+  // Makes a job file's settings the window's job, as the batch window's "Load Job..."
+  // does; the open picture starts over with the job's crop state. False with `error`
+  // and nothing changed when the file can't be used.
+  bool LoadJob(const QString& path, LoadedJob& loaded, QString& error);
 
   // The standard rules of the window: enabling, checks and field texts from the settings.
   void RefreshControls();

@@ -23,14 +23,17 @@
 #include <QtTest>
 
 #include "app/gui/batch_progress_window.h"
+#include "app/gui/job_loading.h"
 #include "app/gui/main_window.h"
 #include "app/job_settings.h"
+#include "imaging/watermark/watermark_settings.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace app = velmora::app;
 namespace batch = velmora::batch;
 namespace gui = velmora::gui;
 namespace vt = velmora::testing;
+namespace watermark = velmora::watermark;
 
 namespace {
 
@@ -461,6 +464,85 @@ class BatchWindowTest : public QObject {
                    vt::Quoted(pictures[0]) + " " + vt::Quoted(pictures[1]));
     QVERIFY2(run.status == 0, run.output.c_str());
     for (const char* name : {"07_one.jpg", "10_two.jpg"}) {
+      const QByteArray a = vt::FileBytes(fromWindow + "/" + name);
+      QVERIFY2(!a.isEmpty(), name);
+      QVERIFY2(a == vt::FileBytes(fromCli + "/" + name), name);
+    }
+  }
+
+  // "Load Job..." makes a job file (here one velmora-cli saved) the main window's job,
+  // settings it leaves out back at their defaults, the open picture with the job's crop
+  // state, and the batch choices the window's; the batch it runs is the command line's,
+  // byte for byte. A file that can't be used changes nothing and names its fault.
+  void LoadedJobBecomesTheWindowsJob() {
+    QTemporaryDir folder;
+    const QString job = folder.filePath("job.json");
+    const vt::CliRun saved = vt::RunCli(
+        "batch --save-job " + vt::Quoted(job) +
+        " --size 150x100 --sharpen --smart-crop --turn 1 --format png --name '{n:3} {name}'"
+        " --counter-start 5 --case upper --spaces _ --if-exists skip --list csv");
+    QVERIFY2(saved.status == 0, saved.output.c_str());
+    const QString unknown = folder.filePath("unknown.json");
+    WriteText(unknown, R"({"velmora-job": 1, "render": {"size": "90x90", "sparkle": true}})");
+    const QString webp = folder.filePath("webp.json");
+    WriteText(webp, R"({"velmora-job": 1, "render": {"size": "90x90", "format": "webp"}})");
+
+    gui::MainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.OpenFile(Landscape());
+    watermark::GetWatermarkSettings()->watermarkText = "left from before";
+    const QStringList pictures = Copies(folder, {"one.png", "two  words.png"});
+    gui::BatchChoices choices;
+    gui::BatchWindow window(&main, choices);
+    window.loadJob = [&](const QString& path, gui::LoadedJob& loaded, QString& error) {
+      return main.LoadJob(path, loaded, error);
+    };
+    window.AddPaths(pictures);
+    QString asked;
+    window.askJobToLoad = [&] { return asked; };
+    const auto load = [&](const QString& path) {
+      asked = path;
+      QTest::mouseClick(Child<QPushButton>(window, "loadJob"), Qt::LeftButton);
+    };
+
+    const int32_t widthBefore = app::GetTargetSize()->width;
+    for (const auto& [file, fault] : {std::pair{unknown, "sparkle"}, std::pair{webp, "webp"}}) {
+      load(file);
+      QVERIFY2(window.Problem().contains(fault), qPrintable(window.Problem()));
+      QCOMPARE(app::GetTargetSize()->width, widthBefore);
+      QCOMPARE(watermark::GetWatermarkSettings()->watermarkText, std::string("left from before"));
+    }
+
+    load(job);
+    QVERIFY2(window.Problem().isEmpty(), qPrintable(window.Problem()));
+    QCOMPARE(app::GetTargetSize()->width, 150);
+    QCOMPARE(app::GetTargetSize()->height, 100);
+    QVERIFY(watermark::GetWatermarkSettings()->watermarkText.empty());
+    QVERIFY(main.findChild<QCheckBox*>(QString::number(gui::kIdSharpen))->isChecked());
+    QVERIFY(main.findChild<QCheckBox*>(QString::number(gui::kIdSmartCropping))->isChecked());
+    QCOMPARE(main.findChild<QComboBox*>(QString::number(gui::kIdFormatList))->currentIndex(), 2);
+    QCOMPARE(app::GetSourceList()->Current()->quarterTurns, 1);
+    QCOMPARE(Child<QLineEdit>(window, "nameTemplate")->text(), QString("{n:3} {name}"));
+    QCOMPARE(Child<QSpinBox>(window, "counterStart")->value(), 5);
+    QCOMPARE(Child<QComboBox>(window, "letterCase")->currentIndex(), 2);
+    QVERIFY(Child<QCheckBox>(window, "replaceSpaces")->isChecked());
+    QCOMPARE(Child<QComboBox>(window, "ifExists")->currentIndex(), 1);
+    QVERIFY(!Child<QCheckBox>(window, "listHtml")->isChecked());
+    QVERIFY(Child<QCheckBox>(window, "listCsv")->isChecked());
+    QCOMPARE(window.ExampleNames(), (QStringList{"005_ONE.png", "006_TWO__WORDS.png"}));
+
+    const QString fromWindow = folder.filePath("window");
+    Child<QLineEdit>(window, "outputFolder")->setText(fromWindow);
+    QVERIFY(Start(window));
+    gui::BatchProgressWindow progress(&main, window.Planned());
+    QVERIFY(RunToEnd(progress));
+    const QString fromCli = folder.filePath("cli");
+    const vt::CliRun run =
+        vt::RunCli("batch --job " + vt::Quoted(job) + " -o " + vt::Quoted(fromCli) + " --quiet " +
+                   vt::Quoted(pictures[0]) + " " + vt::Quoted(pictures[1]));
+    QVERIFY2(run.status == 0, run.output.c_str());
+    for (const char* name : {"005_ONE.png", "006_TWO__WORDS.png"}) {
       const QByteArray a = vt::FileBytes(fromWindow + "/" + name);
       QVERIFY2(!a.isEmpty(), name);
       QVERIFY2(a == vt::FileBytes(fromCli + "/" + name), name);
