@@ -1,7 +1,9 @@
 // info [--json] FILE...: what the reader modules report about each file.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
@@ -16,9 +18,30 @@
 #include "host/abi/module_table.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
+#include "plugins/gif/byte_source.h"
+#include "plugins/gif/gif_scanner.h"
 
 namespace velmora::cli {
 namespace {
+
+// A GIF file by its signature, whatever its name.
+bool IsGifFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char signature[4] = {};
+  const bool gif = std::fread(signature, 1, 4, file) == 4 && std::memcmp(signature, "GIF8", 4) == 0;
+  std::fclose(file);
+  return gif;
+}
+
+int32_t CountGifImages(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  gif::StreamSource source(file);
+  const int32_t count = gif::CountImages(source);
+  std::fclose(file);
+  return count;
+}
 
 std::string JsonNumber(float value) {
   std::ostringstream out;
@@ -87,6 +110,11 @@ int Run(const std::vector<std::string>& args) {
       exitStatus = 1;
       continue;
     }
+    // The GIF library answers for the first image only; an animation's frames are
+    // counted here.
+    if (info.isVideo == 0 && info.frameCount == 1 && IsGifFile(file)) {
+      info.frameCount = std::max(1, CountGifImages(file));
+    }
     // The format is the reading module's own description, the same for every file it
     // reads; the rest comes from the file's metadata.
     ModuleTable* module = host::FindModuleForFile(file);
@@ -94,8 +122,8 @@ int Run(const std::vector<std::string>& args) {
     const std::string format = described != nullptr ? described : "";
     struct stat facts {};
     const int64_t fileSize = stat(file.c_str(), &facts) == 0 ? facts.st_size : -1;
-    const metadata::PictureFacts meta = info.isVideo != 0 ? metadata::PictureFacts{}
-                                                          : metadata::ReadPictureFacts(file);
+    const metadata::PictureFacts meta =
+        info.isVideo != 0 ? metadata::PictureFacts{} : metadata::ReadPictureFacts(file);
     if (json) {
       array << (first ? "\n  " : ",\n  ") << "{\"path\": " << batch::JsonQuote(named)
             << ", \"width\": " << info.width << ", \"height\": " << info.height
@@ -116,6 +144,8 @@ int Run(const std::vector<std::string>& args) {
                   << " frames per second";
       } else {
         std::cout << ", " << info.bitsPerPixel << " bits per pixel";
+        // An animation or a picture sequence: the first frame is the picture.
+        if (info.frameCount > 1) std::cout << ", " << info.frameCount << " frames";
       }
       if (!format.empty()) std::cout << ", " << format;
       if (meta.dateTaken) std::cout << ", taken " << metadata::IsoText(*meta.dateTaken);

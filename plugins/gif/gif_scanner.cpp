@@ -16,6 +16,17 @@ int32_t ReadLittle16(const uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); 
 
 size_t TableBytes(uint8_t flags) { return size_t{3} << ((flags & 0x07) + 1); }
 
+// Skips data sub-blocks up to and including their terminator.
+bool SkipSubBlocks(ByteSource& source) {
+  uint8_t block[255];
+  for (;;) {
+    uint8_t length = 0;
+    if (!source.ReadByte(&length)) return false;
+    if (length == 0) return true;
+    if (!source.ReadExactly(block, length)) return false;
+  }
+}
+
 // Skips the sub-blocks of one extension after its introducer.
 Status SkipExtension(ByteSource& source) {
   uint8_t label = 0;
@@ -88,6 +99,33 @@ Status ReadImagePreamble(ByteSource& source, FirstImage* image) {
   }
   image->minimumCodeSize = codeSize;
   return Status::Ok();
+}
+
+int32_t CountImages(ByteSource& source) {
+  FirstImage image;
+  if (!ScanToImageDescriptor(source, &image).ok()) return 0;
+  int32_t count = 0;
+  uint8_t flags = image.descriptorFlags;
+  std::array<uint8_t, 768> table{};
+  for (;;) {
+    // The rest of the current image: local table, code size, data.
+    uint8_t codeSize = 0;
+    if ((flags & kTablePresent) != 0 && !source.ReadExactly(table.data(), TableBytes(flags))) {
+      return count;
+    }
+    if (!source.ReadByte(&codeSize) || !SkipSubBlocks(source)) return count;
+    ++count;
+    // Up to the next image descriptor, or the end.
+    for (;;) {
+      uint8_t introducer = 0;
+      if (!source.ReadByte(&introducer) || introducer == kTrailer) return count;
+      if (introducer == kImageSeparator) break;
+      if (introducer != kExtensionIntroducer || !SkipExtension(source).ok()) return count;
+    }
+    uint8_t descriptor[9];
+    if (!source.ReadExactly(descriptor, sizeof descriptor)) return count;
+    flags = descriptor[8];
+  }
 }
 
 }  // namespace velmora::gif

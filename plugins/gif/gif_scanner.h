@@ -35,4 +35,9 @@ Status ScanToImageDescriptor(ByteSource& source, FirstImage* image);
 // code size, leaving the source at the first data sub-block.
 Status ReadImagePreamble(ByteSource& source, FirstImage* image);
 
+// The number of images in the file (an animation's frames), walking every block from the
+// start without decoding anything; 0 when the file has no readable first image. Images
+// after damage are not counted.
+int32_t CountImages(ByteSource& source);
+
 }  // namespace velmora::gif

@@ -323,5 +323,36 @@ TEST(GifReader, RefusesPicturesItsDataCannotFillBeforeAllocating) {
   EXPECT_EQ(Reason(status), reason::kPixelError);
 }
 
+TEST(GifScanner, CountsTheImagesOfAnAnimation) {
+  const auto frame = [](GifBuilder& builder, bool localTable) -> GifBuilder& {
+    return builder.Extension(0xF9, {0, 10, 0, 0})
+        .Image(4, 3, false, localTable ? Table(4) : std::vector<uint8_t>{})
+        .Pixels(2, std::vector<uint8_t>(12, 1));
+  };
+  GifBuilder three;
+  three.Header().Screen(Table(2)).Extension(0xFF, {'N', 'E', 'T'});
+  frame(frame(frame(three, false), true), false).Trailer();
+  const std::vector<uint8_t> whole = three.bytes();
+  GifBuilder one;
+  frame(one.Header().Screen(Table(2)), false).Trailer();
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    int32_t images;
+  };
+  const Case cases[] = {
+      {"three frames, one with its own table", whole, 3},
+      {"a still picture", one.bytes(), 1},
+      {"cut inside the last frame's data", {whole.begin(), whole.end() - 4}, 2},
+      {"no trailer", {whole.begin(), whole.end() - 1}, 3},
+      {"cut inside the first frame", {whole.begin(), whole.begin() + 40}, 0},
+      {"no GIF", {'P', 'N', 'G', '8'}, 0},
+  };
+  for (const Case& c : cases) {
+    MemorySource source(c.file);
+    EXPECT_EQ(CountImages(source), c.images) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace velmora::gif

@@ -108,13 +108,12 @@ TEST(CliLibraryReasons, GoToStandardErrorWithTheFileName) {
 
   const CliRun info = RunCli("info --json " + Quoted(broken) + " " + Quoted(kLandscape), true);
   EXPECT_EQ(info.status, 1);
-  EXPECT_EQ(info.output,
-            "[\n  {\"path\": \"" + kLandscape.string() +
-                "\", \"width\": 240, \"height\": 180, \"bitsPerPixel\": 24, "
-                "\"isVideo\": false, \"frameCount\": 1, \"framesPerSecond\": 25, "
-                "\"format\": \"PNG (Portable Network Graphics)\", \"fileSize\": " +
-                std::to_string(std::filesystem::file_size(kLandscape)) +
-                ", \"orientation\": 1, \"profile\": null, \"dateTaken\": null}\n]\n");
+  EXPECT_EQ(info.output, "[\n  {\"path\": \"" + kLandscape.string() +
+                             "\", \"width\": 240, \"height\": 180, \"bitsPerPixel\": 24, "
+                             "\"isVideo\": false, \"frameCount\": 1, \"framesPerSecond\": 25, "
+                             "\"format\": \"PNG (Portable Network Graphics)\", \"fileSize\": " +
+                             std::to_string(std::filesystem::file_size(kLandscape)) +
+                             ", \"orientation\": 1, \"profile\": null, \"dateTaken\": null}\n]\n");
   EXPECT_TRUE(Contains(info.errors, reason)) << info.errors;
 
   for (const std::string& command :
@@ -127,6 +126,26 @@ TEST(CliLibraryReasons, GoToStandardErrorWithTheFileName) {
     EXPECT_EQ(run.output, "") << command;
     EXPECT_TRUE(Contains(run.errors, reason)) << command << "\n" << run.errors;
   }
+}
+
+// An animated GIF's frames are counted; the GIF library itself answers for the first
+// image only.
+TEST(CliAnimations, InfoCountsTheFramesOfAGif) {
+  const std::filesystem::path animation = StagedInstall::Folder() / "three frames.gif";
+  // Header, screen with a two-colour table, then three 1 x 1 images and the trailer.
+  std::string bytes = std::string("GIF89a") + std::string("\x01\x00\x01\x00\x80\x00\x00", 7) +
+                      std::string("\x00\x00\x00\xff\xff\xff", 6);
+  for (int i = 0; i < 3; ++i) {
+    bytes += std::string("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+    bytes += std::string("\x02\x02\x4c\x01\x00", 5);  // clear, index 1, end; terminator
+  }
+  bytes += ';';
+  std::ofstream(animation, std::ios::binary) << bytes;
+  const CliRun info = RunCli("info " + Quoted(animation), true);
+  EXPECT_EQ(info.status, 0) << info.errors;
+  EXPECT_TRUE(Contains(info.output, "1 x 1, 8 bits per pixel, 3 frames, GIF")) << info.output;
+  const CliRun json = RunCli("info --json " + Quoted(animation), true);
+  EXPECT_TRUE(Contains(json.output, "\"frameCount\": 3")) << json.output;
 }
 
 std::string Contents(const std::filesystem::path& path) {
