@@ -115,7 +115,9 @@ TEST_F(MetadataCli, ResultsCarryWhatWasAskedFor) {
       EXPECT_EQ(exif["Exif.Photo.PixelXDimension"].toLong(), result->pixelWidth());
       EXPECT_EQ(exif["Exif.Photo.PixelYDimension"].toLong(), result->pixelHeight());
       EXPECT_EQ(Exiv2::ExifThumbC(exif).copy().size_, 0);
-      if (all) EXPECT_EQ(result->xmpData()["Xmp.tiff.Orientation"].toString(), "1");
+      if (all) {
+        EXPECT_EQ(result->xmpData()["Xmp.tiff.Orientation"].toString(), "1");
+      }
     }
   }
 }
