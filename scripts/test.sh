@@ -17,7 +17,11 @@ ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer" >&2
 "$root/scripts/build.sh" "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON \
   -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# The leak checker of this toolchain misreads glibc's dynamic thread-local blocks of
+# dlopen'd libraries (the plug-ins' codecs) and crashes at exit; leaving those blocks
+# untracked keeps every other leak check.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs"
 
 echo "== caches and background thumbnails under ThreadSanitizer" >&2
@@ -46,7 +50,7 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     # are capped at 2^24 pixels (64 MiB) here, so a file that makes a reader take more
     # than 512 MiB is a bomb, and the fuzzer reports it.
     VELMORA_MAX_PIXELS=16777216 \
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$binary" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=512 \
       -print_final_stats=1 "$work" "$corpus" 2>"$work.log" || {
         tail -n 60 "$work.log" >&2
