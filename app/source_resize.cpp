@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "app/job_settings.h"
@@ -63,6 +64,50 @@ DibImage* LoadCropped(RasterServices& raster, const ImageSource& source,
   return crop;
 }
 
+// A crop of a still picture with its corners in order, and the size it fits to.
+struct StillCrop {
+  int32_t x0, y0, x1, y1;
+  imaging::FittedSize fitted;
+};
+
+// Nothing when the source is no still picture or the crop leaves it or has no pixel.
+std::optional<StillCrop> FitStillCrop(const ImageSource& source, const imaging::PixelRect& rect,
+                                      int32_t boxWidth, int32_t boxHeight) {
+  StillCrop crop{std::min(rect.x0, rect.x1),
+                 std::min(rect.y0, rect.y1),
+                 std::max(rect.x0, rect.x1),
+                 std::max(rect.y0, rect.y1),
+                 {}};
+  if (source.sourceKind != kSourceStill || crop.x0 < 0 || crop.y0 < 0 ||
+      crop.x1 > source.info.width || crop.y1 > source.info.height || crop.x1 <= crop.x0 ||
+      crop.y1 <= crop.y0 ||
+      !imaging::FitSize(crop.x1 - crop.x0, crop.y1 - crop.y0, boxWidth, boxHeight, &crop.fitted)) {
+    return std::nullopt;
+  }
+  return crop;
+}
+
+// The crop's region of the picture read at readWidth x readHeight; null when the read
+// fails or comes back at another size.
+DibImage* ReadReducedCrop(RasterServices& raster, const ImageSource& source, const StillCrop& crop,
+                          int32_t readWidth, int32_t readHeight) {
+  const int64_t width = source.info.width;
+  const int64_t height = source.info.height;
+  ImageInfo info{};
+  int32_t err = 0;
+  DibImage* reduced = host::ReadAtSize(source.path, &info, readWidth, readHeight, 2, &err);
+  if (reduced == nullptr) return nullptr;
+  DibImage* region = nullptr;
+  if (Width(reduced) == readWidth && Height(reduced) == readHeight) {
+    const auto scaleX = [&](int64_t x) { return static_cast<int32_t>(x * readWidth / width); };
+    const auto scaleY = [&](int64_t y) { return static_cast<int32_t>(y * readHeight / height); };
+    region = imaging::CropTopDown(raster, reduced, scaleX(crop.x0), scaleY(crop.y0),
+                                  scaleX(crop.x1), scaleY(crop.y1));
+  }
+  raster.FreeImage32(reduced);
+  return region;
+}
+
 // With a strong reduction the area resampler averages blocks of many pixels anyway. A
 // still picture whose format library reads reduced pictures directly (JPEG decodes at
 // 1/2, 1/4 or 1/8 scale) is then read at the smallest of those scales that keeps at
@@ -73,43 +118,23 @@ DibImage* LoadCropped(RasterServices& raster, const ImageSource& source,
 DibImage* ResizeCropFromReducedRead(RasterServices& raster, const ImageSource& source,
                                     const imaging::PixelRect& rect, int32_t boxWidth,
                                     int32_t boxHeight) {
-  const int64_t width = source.info.width;
-  const int64_t height = source.info.height;
-  const int32_t x0 = std::min(rect.x0, rect.x1), x1 = std::max(rect.x0, rect.x1);
-  const int32_t y0 = std::min(rect.y0, rect.y1), y1 = std::max(rect.y0, rect.y1);
-  if (source.sourceKind != kSourceStill || x0 < 0 || y0 < 0 || x1 > width || y1 > height ||
-      x1 <= x0 || y1 <= y0) {
-    return nullptr;
-  }
-  imaging::FittedSize fitted;
-  if (!imaging::FitSize(x1 - x0, y1 - y0, boxWidth, boxHeight, &fitted)) return nullptr;
+  const std::optional<StillCrop> crop = FitStillCrop(source, rect, boxWidth, boxHeight);
+  if (!crop) return nullptr;
   int32_t scale = 8;
-  while (scale > 1 &&
-         ((x1 - x0) / scale < 2 * fitted.width || (y1 - y0) / scale < 2 * fitted.height)) {
+  while (scale > 1 && ((crop->x1 - crop->x0) / scale < 2 * crop->fitted.width ||
+                       (crop->y1 - crop->y0) / scale < 2 * crop->fitted.height)) {
     scale /= 2;
   }
   ModuleTable* module = host::FindModuleForFile(source.path);
   if (scale == 1 || module == nullptr || module->CanMakeThumbnail() != 1) return nullptr;
 
-  const int32_t readWidth = static_cast<int32_t>((width + scale - 1) / scale);
-  const int32_t readHeight = static_cast<int32_t>((height + scale - 1) / scale);
-  ImageInfo info{};
-  int32_t err = 0;
-  DibImage* reduced = host::ReadAtSize(source.path, &info, readWidth, readHeight, 2, &err);
-  if (reduced == nullptr) return nullptr;
-  DibImage* result = nullptr;
-  if (Width(reduced) == readWidth && Height(reduced) == readHeight) {
-    const auto scaleX = [&](int64_t x) { return static_cast<int32_t>(x * readWidth / width); };
-    const auto scaleY = [&](int64_t y) { return static_cast<int32_t>(y * readHeight / height); };
-    DibImage* crop =
-        imaging::CropTopDown(raster, reduced, scaleX(x0), scaleY(y0), scaleX(x1), scaleY(y1));
-    if (crop != nullptr) {
-      result = raster.CreateImage32(fitted.width, fitted.height, nullptr);
-      if (result != nullptr) raster.ScaleInto(crop, result);
-      raster.FreeImage32(crop);
-    }
-  }
-  raster.FreeImage32(reduced);
+  const auto readWidth = static_cast<int32_t>((int64_t{source.info.width} + scale - 1) / scale);
+  const auto readHeight = static_cast<int32_t>((int64_t{source.info.height} + scale - 1) / scale);
+  DibImage* region = ReadReducedCrop(raster, source, *crop, readWidth, readHeight);
+  if (region == nullptr) return nullptr;
+  DibImage* result = raster.CreateImage32(crop->fitted.width, crop->fitted.height, nullptr);
+  if (result != nullptr) raster.ScaleInto(region, result);
+  raster.FreeImage32(region);
   return result;
 }
 
@@ -125,36 +150,19 @@ constexpr int64_t kLanczosReadMargin = 4;
 DibImage* Lanczos3FromReducedRead(RasterServices& raster, const ImageSource& source,
                                   const imaging::PixelRect& rect, int32_t boxWidth,
                                   int32_t boxHeight) {
-  const int64_t width = source.info.width;
-  const int64_t height = source.info.height;
-  const int32_t x0 = std::min(rect.x0, rect.x1), x1 = std::max(rect.x0, rect.x1);
-  const int32_t y0 = std::min(rect.y0, rect.y1), y1 = std::max(rect.y0, rect.y1);
-  if (source.sourceKind != kSourceStill || x0 < 0 || y0 < 0 || x1 > width || y1 > height ||
-      x1 <= x0 || y1 <= y0) {
-    return nullptr;
-  }
-  imaging::FittedSize fitted;
-  if (!imaging::FitSize(x1 - x0, y1 - y0, boxWidth, boxHeight, &fitted)) return nullptr;
-  const int64_t scale = std::min((x1 - x0) / (kLanczosReadMargin * fitted.width),
-                                 (y1 - y0) / (kLanczosReadMargin * fitted.height));
+  const std::optional<StillCrop> crop = FitStillCrop(source, rect, boxWidth, boxHeight);
+  if (!crop) return nullptr;
+  const int64_t scale =
+      std::min((crop->x1 - crop->x0) / (kLanczosReadMargin * crop->fitted.width),
+               (crop->y1 - crop->y0) / (kLanczosReadMargin * crop->fitted.height));
   if (scale < 2) return nullptr;
-  const auto readWidth = static_cast<int32_t>((width + scale - 1) / scale);
-  const auto readHeight = static_cast<int32_t>((height + scale - 1) / scale);
-  ImageInfo info{};
-  int32_t err = 0;
-  DibImage* reduced = host::ReadAtSize(source.path, &info, readWidth, readHeight, 2, &err);
-  if (reduced == nullptr) return nullptr;
-  DibImage* result = nullptr;
-  if (Width(reduced) == readWidth && Height(reduced) == readHeight) {
-    const auto scaleX = [&](int64_t x) { return static_cast<int32_t>(x * readWidth / width); };
-    const auto scaleY = [&](int64_t y) { return static_cast<int32_t>(y * readHeight / height); };
-    if (DibImage* crop =
-            imaging::CropTopDown(raster, reduced, scaleX(x0), scaleY(y0), scaleX(x1), scaleY(y1))) {
-      result = imaging::Lanczos3Resize(raster, crop, fitted.width, fitted.height);
-      raster.FreeImage32(crop);
-    }
-  }
-  raster.FreeImage32(reduced);
+  const auto readWidth = static_cast<int32_t>((int64_t{source.info.width} + scale - 1) / scale);
+  const auto readHeight = static_cast<int32_t>((int64_t{source.info.height} + scale - 1) / scale);
+  DibImage* region = ReadReducedCrop(raster, source, *crop, readWidth, readHeight);
+  if (region == nullptr) return nullptr;
+  DibImage* result =
+      imaging::Lanczos3Resize(raster, region, crop->fitted.width, crop->fitted.height);
+  raster.FreeImage32(region);
   return result;
 }
 
