@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,30 @@ bool Start(gui::BatchWindow& window) {
 bool RunToEnd(gui::BatchProgressWindow& progress) {
   progress.show();
   return QTest::qWaitFor([&] { return progress.Finished(); }, 120000);
+}
+
+// Runs the job file's batch with velmora-cli over the pictures and compares the named
+// files it writes with those the window wrote, byte for byte.
+bool SameFilesAsTheCommandLine(const QString& job, const QStringList& pictures,
+                               const QString& fromWindow, const QStringList& names) {
+  const QString fromCli = QFileInfo(fromWindow).absolutePath() + "/cli";
+  QStringList quoted;
+  for (const QString& picture : pictures) quoted << QString::fromStdString(vt::Quoted(picture));
+  const vt::CliRun run =
+      vt::RunCli("batch --job " + vt::Quoted(job) + " -o " + vt::Quoted(fromCli) + " --quiet " +
+                 quoted.join(' ').toStdString());
+  if (run.status != 0) {
+    qWarning("velmora-cli: %s", run.output.c_str());
+    return false;
+  }
+  for (const QString& name : names) {
+    const QByteArray bytes = vt::FileBytes(fromWindow + "/" + name);
+    if (bytes.isEmpty() || bytes != vt::FileBytes(fromCli + "/" + name)) {
+      qWarning("%s differs", qPrintable(name));
+      return false;
+    }
+  }
+  return true;
 }
 
 // Opening links would start a file manager; the tests' links go nowhere.
@@ -458,16 +483,7 @@ class BatchWindowTest : public QObject {
     gui::BatchProgressWindow progress(&main, window.Planned());
     QVERIFY(RunToEnd(progress));
 
-    const QString fromCli = folder.filePath("cli");
-    const vt::CliRun run =
-        vt::RunCli("batch --job " + vt::Quoted(job) + " -o " + vt::Quoted(fromCli) + " --quiet " +
-                   vt::Quoted(pictures[0]) + " " + vt::Quoted(pictures[1]));
-    QVERIFY2(run.status == 0, run.output.c_str());
-    for (const char* name : {"07_one.jpg", "10_two.jpg"}) {
-      const QByteArray a = vt::FileBytes(fromWindow + "/" + name);
-      QVERIFY2(!a.isEmpty(), name);
-      QVERIFY2(a == vt::FileBytes(fromCli + "/" + name), name);
-    }
+    QVERIFY(SameFilesAsTheCommandLine(job, pictures, fromWindow, {"07_one.jpg", "10_two.jpg"}));
   }
 
   // "Load Job..." makes a job file (here one velmora-cli saved) the main window's job,
@@ -537,16 +553,8 @@ class BatchWindowTest : public QObject {
     QVERIFY(Start(window));
     gui::BatchProgressWindow progress(&main, window.Planned());
     QVERIFY(RunToEnd(progress));
-    const QString fromCli = folder.filePath("cli");
-    const vt::CliRun run =
-        vt::RunCli("batch --job " + vt::Quoted(job) + " -o " + vt::Quoted(fromCli) + " --quiet " +
-                   vt::Quoted(pictures[0]) + " " + vt::Quoted(pictures[1]));
-    QVERIFY2(run.status == 0, run.output.c_str());
-    for (const char* name : {"005_ONE.png", "006_TWO__WORDS.png"}) {
-      const QByteArray a = vt::FileBytes(fromWindow + "/" + name);
-      QVERIFY2(!a.isEmpty(), name);
-      QVERIFY2(a == vt::FileBytes(fromCli + "/" + name), name);
-    }
+    QVERIFY(SameFilesAsTheCommandLine(job, pictures, fromWindow,
+                                      {"005_ONE.png", "006_TWO__WORDS.png"}));
   }
 
   // From the main window, the batch window asks the main window's questions (so no
