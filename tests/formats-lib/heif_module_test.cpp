@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/formats/heif/derived_items.h"
 #include "plugins/formats/heif/heif_file.h"
 #include "plugins/formats/heif/sequence_frames.h"
 #include "tests/formats-lib/heif_fixture.h"
@@ -253,6 +254,25 @@ TEST(SequenceFramesTest, EveryCutOfTheMovieBoxIsReadSafely) {
   lying[3] = 0xFF;  // the movie box claims more than the file holds
   EXPECT_EQ(CountSequenceFrames(lying.data(), lying.size()), 0);
   EXPECT_EQ(CountSequenceFrames(nullptr, 0), 0);
+}
+
+// A 1.7 KB file whose grids are made of grids again asked libheif for 2 GB of
+// canvases; such files are refused before anything is decoded. A real grid is not.
+TEST_F(HeifModuleTest, GridsOfGridsAreRefusedBeforeDecoding) {
+  std::vector<uint8_t> nested =
+      ReadFileBytes(VELMORA_SOURCE_DIR "/tests/fuzz/heif/corpus/nested_grids");
+  ASSERT_FALSE(nested.empty());
+  nested.erase(nested.begin());  // the fuzzer's option byte
+  EXPECT_TRUE(HasNestedDerivedImages(nested.data(), nested.size()));
+  const std::string path = Write("nested", nested);
+  int32_t err = -1;
+  EXPECT_EQ(ModuleFor(HeifCodec::kHevc).ReadImage32(path.c_str(), nullptr, &err, 0), nullptr);
+  EXPECT_EQ(err, 1);
+
+  HeifSpec spec;
+  spec.picture = Ramps(64, 48);
+  const std::vector<uint8_t> plain = EncodeHeif(spec);
+  EXPECT_FALSE(HasNestedDerivedImages(plain.data(), plain.size()));
 }
 
 TEST_F(HeifModuleTest, DamagedAndOversizedFilesFailCleanly) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,10 +14,13 @@
 
 #include "plugins/formats/common/colour_profile.h"
 #include "plugins/formats/common/picture_blocks.h"
+#include "plugins/formats/heif/derived_items.h"
 #include "plugins/formats/heif/sequence_frames.h"
 
 namespace velmora::formats::heif {
 namespace {
+
+constexpr int64_t kCodingBlock = 64;
 
 struct HandleRelease {
   void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
@@ -191,12 +195,25 @@ bool HeifFile::ReadStructure() {
     return Fail("the picture's size (" + std::to_string(width_) + " x " + std::to_string(height_) +
                 ") is beyond the pixel limit");
   }
+  // libheif gives every grid and overlay a canvas of the size it claims, checking only
+  // each side against one limit. Built pictures built of built pictures multiply those
+  // canvases; no camera writes them.
+  if (HasNestedDerivedImages(data_, size_)) {
+    return Fail("the picture is built of pictures that are built again");
+  }
   // What is decoded for this picture (a grid's canvas, its tiles, the alpha plane) may
-  // not have a side beyond twice the picture's longer one: more room than any crop
-  // needs, and a canvas that claims gigabytes for a small picture is refused.
-  heif_context_set_maximum_image_size_limit(
-      context_, static_cast<int>(std::min<int64_t>(2 * int64_t{std::max(width_, height_)} + 1,
-                                                   std::min<int64_t>(MaxImagePixels(), INT_MAX))));
+  // not have a side beyond the picture's longer one (give or take a coding block), so
+  // one canvas holds about the square of it at most; a picture whose longer side is more than twice
+  // the side of the largest square picture allowed is refused, which keeps that square within four
+  // times the pixel limit.
+  const int64_t longest = std::max(width_, height_);
+  const auto squareSide = static_cast<int64_t>(std::sqrt(static_cast<double>(MaxImagePixels())));
+  if (longest > 2 * squareSide) {
+    return Fail("the picture's longer side (" + std::to_string(longest) +
+                ") is beyond what this reader decodes");
+  }
+  // Coded pictures are rounded up to whole coding blocks (at most 64 pixels each way).
+  heif_context_set_maximum_image_size_limit(context_, static_cast<int>(longest + kCodingBlock + 1));
   hasAlpha_ = heif_image_handle_has_alpha_channel(primary_) != 0;
   const int64_t stills = heif_context_get_number_of_top_level_images(context_);
   const int64_t frames = CountSequenceFrames(data_, size_);
