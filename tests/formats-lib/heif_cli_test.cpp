@@ -23,17 +23,17 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-std::filesystem::path WriteFixture(const std::string& name, const HeifSpec& spec) {
+std::filesystem::path WriteFixture(const std::string& name, const HeifRecipe& recipe) {
   const std::filesystem::path path = StagedInstall::Folder() / name;
-  WriteFileBytes(path.string(), EncodeHeif(spec));
+  WriteFileBytes(path.string(), EncodeHeif(recipe));
   return path;
 }
 
 TEST(HeifCli, InfoReportsSizeAlphaAndFrames) {
-  HeifSpec heic;
+  HeifRecipe heic;
   heic.picture = Ramps(120, 90);
   heic.extraImages = 1;
-  HeifSpec avif;
+  HeifRecipe avif;
   avif.codec = HeifCodec::kAv1;
   avif.picture = Ramps(90, 120);
   avif.alpha = true;
@@ -58,10 +58,10 @@ TEST(HeifCli, ThumbnailHasTheFittedSize) {
     const char* name;
   } cases[] = {{HeifCodec::kHevc, "photo.heic"}, {HeifCodec::kAv1, "photo.avif"}};
   for (const auto& c : cases) {
-    HeifSpec spec;
-    spec.codec = c.codec;
-    spec.picture = Ramps(600, 400);
-    const auto in = WriteFixture(c.name, spec);
+    HeifRecipe recipe;
+    recipe.codec = c.codec;
+    recipe.picture = Ramps(600, 400);
+    const auto in = WriteFixture(c.name, recipe);
     const auto out = StagedInstall::Folder() / (std::string(c.name) + ".png");
     const CliRun run = RunCli("thumbnail " + Quoted(in) + " " + Quoted(out) + " --size 320x240");
     ASSERT_EQ(run.status, 0) << c.name << run.output;
@@ -73,9 +73,9 @@ TEST(HeifCli, ThumbnailHasTheFittedSize) {
 }
 
 TEST(HeifCli, DamagedFileFailsWithLibheifsReason) {
-  HeifSpec spec;
-  spec.picture = Ramps(64, 48);
-  std::vector<uint8_t> bytes = EncodeHeif(spec);
+  HeifRecipe recipe;
+  recipe.picture = Ramps(64, 48);
+  std::vector<uint8_t> bytes = EncodeHeif(recipe);
   bytes.resize(bytes.size() / 2);
   const auto path = StagedInstall::Folder() / "cut.heic";
   WriteFileBytes(path.string(), bytes);

@@ -58,11 +58,11 @@ std::vector<uint8_t> MakeBox(const char* type, const std::vector<uint8_t>& body)
 
 }  // namespace
 
-std::vector<uint8_t> EncodeHeif(const HeifSpec& spec) {
+std::vector<uint8_t> EncodeHeif(const HeifRecipe& recipe) {
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;
   const heif_compression_format format =
-      spec.codec == HeifCodec::kHevc ? heif_compression_HEVC : heif_compression_AV1;
+      recipe.codec == HeifCodec::kHevc ? heif_compression_HEVC : heif_compression_AV1;
   std::vector<uint8_t> bytes;
   if (heif_context_get_encoder_for_format(context, format, &encoder).code != heif_error_Ok) {
     ADD_FAILURE() << "no encoder for this format";
@@ -70,15 +70,15 @@ std::vector<uint8_t> EncodeHeif(const HeifSpec& spec) {
     return bytes;
   }
   heif_encoder_set_lossy_quality(encoder, 92);
-  if (spec.codec == HeifCodec::kAv1) heif_encoder_set_parameter_integer(encoder, "speed", 8);
+  if (recipe.codec == HeifCodec::kAv1) heif_encoder_set_parameter_integer(encoder, "speed", 8);
 
-  heif_image* image = ToHeifImage(spec.picture, spec.alpha);
-  if (!spec.icc.empty()) {
-    heif_image_set_raw_color_profile(image, "prof", spec.icc.data(), spec.icc.size());
+  heif_image* image = ToHeifImage(recipe.picture, recipe.alpha);
+  if (!recipe.icc.empty()) {
+    heif_image_set_raw_color_profile(image, "prof", recipe.icc.data(), recipe.icc.size());
   }
-  if (spec.nclxPrimaries != 0) {
+  if (recipe.nclxPrimaries != 0) {
     heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
-    heif_nclx_color_profile_set_color_primaries(nclx, static_cast<uint16_t>(spec.nclxPrimaries));
+    heif_nclx_color_profile_set_color_primaries(nclx, static_cast<uint16_t>(recipe.nclxPrimaries));
     heif_nclx_color_profile_set_transfer_characteristics(
         nclx, heif_transfer_characteristic_IEC_61966_2_1);
     heif_nclx_color_profile_set_matrix_coefficients(nclx, heif_matrix_coefficients_ITU_R_BT_601_6);
@@ -89,16 +89,16 @@ std::vector<uint8_t> EncodeHeif(const HeifSpec& spec) {
   heif_image_handle* handle = nullptr;
   bool ok =
       heif_context_encode_image(context, image, encoder, nullptr, &handle).code == heif_error_Ok;
-  if (ok && spec.thumbnailSide > 0) {
-    heif_image* source = ToHeifImage(spec.thumbnailSource, false);
+  if (ok && recipe.thumbnailSide > 0) {
+    heif_image* source = ToHeifImage(recipe.thumbnailSource, false);
     heif_image_handle* thumbnail = nullptr;
     ok = heif_context_encode_thumbnail(context, source, handle, encoder, nullptr,
-                                       spec.thumbnailSide, &thumbnail)
+                                       recipe.thumbnailSide, &thumbnail)
              .code == heif_error_Ok;
     heif_image_handle_release(thumbnail);
     heif_image_release(source);
   }
-  for (int i = 0; ok && i < spec.extraImages; ++i) {
+  for (int i = 0; ok && i < recipe.extraImages; ++i) {
     heif_image_handle* extra = nullptr;
     ok = heif_context_encode_image(context, image, encoder, nullptr, &extra).code == heif_error_Ok;
     heif_image_handle_release(extra);

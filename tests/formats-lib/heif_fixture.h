@@ -12,7 +12,7 @@ namespace velmora::formats::fixtures {
 
 enum class HeifCodec { kHevc, kAv1 };
 
-struct HeifSpec {
+struct HeifRecipe {
   HeifCodec codec = HeifCodec::kHevc;
   RgbaPicture picture;  // the primary picture; its alpha is stored when `alpha`
   bool alpha = false;
@@ -24,7 +24,7 @@ struct HeifSpec {
 };
 
 // The encoded file; fails the calling test (and returns nothing) when encoding fails.
-std::vector<uint8_t> EncodeHeif(const HeifSpec& spec);
+std::vector<uint8_t> EncodeHeif(const HeifRecipe& recipe);
 
 // Smooth colour ramps (and an alpha ramp) that lossy coding keeps close.
 RgbaPicture Ramps(int32_t width, int32_t height);

@@ -57,11 +57,11 @@ TEST_F(HeifModuleTest, ReadsThePrimaryPictureWithItsAlpha) {
   const RgbaPicture source = Ramps(67, 45);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    HeifSpec spec;
-    spec.codec = c.codec;
-    spec.picture = source;
-    spec.alpha = c.alpha;
-    const std::string path = Write(c.name, EncodeHeif(spec));
+    HeifRecipe recipe;
+    recipe.codec = c.codec;
+    recipe.picture = source;
+    recipe.alpha = c.alpha;
+    const std::string path = Write(c.name, EncodeHeif(recipe));
     HeifModule& module = ModuleFor(c.codec);
 
     ImageInfo info;
@@ -93,11 +93,11 @@ TEST_F(HeifModuleTest, EmbeddedProfileIsConvertedToSrgb) {
   } cases[] = {{false, 64}, {true, 137}};
   for (const HeifCodec codec : {HeifCodec::kHevc, HeifCodec::kAv1}) {
     for (const auto& c : cases) {
-      HeifSpec spec;
-      spec.codec = codec;
-      spec.picture = Solid(32, 32, 64, 64, 64);
-      if (c.withProfile) spec.icc = LinearRgbProfile();
-      const std::string path = Write("grey", EncodeHeif(spec));
+      HeifRecipe recipe;
+      recipe.codec = codec;
+      recipe.picture = Solid(32, 32, 64, 64, 64);
+      if (c.withProfile) recipe.icc = LinearRgbProfile();
+      const std::string path = Write("grey", EncodeHeif(recipe));
       HeifModule& module = ModuleFor(codec);
       int32_t err = -1;
       const DibPtr whole(module.ReadImage32(path.c_str(), nullptr, &err, 0));
@@ -127,11 +127,11 @@ TEST_F(HeifModuleTest, NclxPrimariesOtherThanSrgbsAreConverted) {
   } cases[] = {{12, 255, 0, 0}, {1, 234, 51, 35}};
   for (const HeifCodec codec : {HeifCodec::kAv1}) {
     for (const auto& c : cases) {
-      HeifSpec spec;
-      spec.codec = codec;
-      spec.picture = Solid(32, 32, 234, 51, 35);
-      spec.nclxPrimaries = c.primaries;
-      const std::string path = Write("nclx", EncodeHeif(spec));
+      HeifRecipe recipe;
+      recipe.codec = codec;
+      recipe.picture = Solid(32, 32, 234, 51, 35);
+      recipe.nclxPrimaries = c.primaries;
+      const std::string path = Write("nclx", EncodeHeif(recipe));
       int32_t err = -1;
       const DibPtr picture(ModuleFor(codec).ReadImage32(path.c_str(), nullptr, &err, 0));
       ASSERT_NE(picture, nullptr);
@@ -148,11 +148,11 @@ TEST_F(HeifModuleTest, NclxPrimariesOtherThanSrgbsAreConverted) {
 
 // The file's thumbnail is made from a plain red picture, so whether it was used shows.
 TEST_F(HeifModuleTest, ThumbnailComesFromTheStoredOneOnlyWhenItCoversTheFittedSize) {
-  HeifSpec spec;
-  spec.picture = Ramps(640, 480);
-  spec.thumbnailSource = Solid(640, 480, 255, 0, 0);
-  spec.thumbnailSide = 160;  // 160 x 120
-  const std::string path = Write("thumbs.heic", EncodeHeif(spec));
+  HeifRecipe recipe;
+  recipe.picture = Ramps(640, 480);
+  recipe.thumbnailSource = Solid(640, 480, 255, 0, 0);
+  recipe.thumbnailSide = 160;  // 160 x 120
+  const std::string path = Write("thumbs.heic", EncodeHeif(recipe));
   const struct {
     int32_t width, height, fitMode;
     int32_t wantWidth, wantHeight;
@@ -196,11 +196,11 @@ TEST_F(HeifModuleTest, ThumbnailComesFromTheStoredOneOnlyWhenItCoversTheFittedSi
 // what reducing the whole picture gives.
 TEST_F(HeifModuleTest, ReducedDecodeGivesWhatTheWholePictureGives) {
   for (const HeifCodec codec : {HeifCodec::kHevc, HeifCodec::kAv1}) {
-    HeifSpec spec;
-    spec.codec = codec;
-    spec.picture = Ramps(643, 485);
-    spec.alpha = true;
-    const std::string path = Write("odd", EncodeHeif(spec));
+    HeifRecipe recipe;
+    recipe.codec = codec;
+    recipe.picture = Ramps(643, 485);
+    recipe.alpha = true;
+    const std::string path = Write("odd", EncodeHeif(recipe));
     HeifModule& module = ModuleFor(codec);
     int32_t err = -1;
     const DibPtr whole(module.ReadImage32(path.c_str(), nullptr, &err, 0));
@@ -221,12 +221,12 @@ TEST_F(HeifModuleTest, ReducedDecodeGivesWhatTheWholePictureGives) {
 }
 
 TEST_F(HeifModuleTest, FrameCountIsTheStillPicturesOrTheSequenceFrames) {
-  HeifSpec spec;
-  spec.picture = Ramps(48, 32);
-  spec.extraImages = 2;
-  const std::vector<uint8_t> three = EncodeHeif(spec);
-  spec.extraImages = 0;
-  std::vector<uint8_t> sequence = EncodeHeif(spec);
+  HeifRecipe recipe;
+  recipe.picture = Ramps(48, 32);
+  recipe.extraImages = 2;
+  const std::vector<uint8_t> three = EncodeHeif(recipe);
+  recipe.extraImages = 0;
+  std::vector<uint8_t> sequence = EncodeHeif(recipe);
   const std::vector<uint8_t> movie = SequenceBox(12);
   sequence.insert(sequence.end(), movie.begin(), movie.end());
 
@@ -269,19 +269,19 @@ TEST_F(HeifModuleTest, GridsOfGridsAreRefusedBeforeDecoding) {
   EXPECT_EQ(ModuleFor(HeifCodec::kHevc).ReadImage32(path.c_str(), nullptr, &err, 0), nullptr);
   EXPECT_EQ(err, 1);
 
-  HeifSpec spec;
-  spec.picture = Ramps(64, 48);
-  const std::vector<uint8_t> plain = EncodeHeif(spec);
+  HeifRecipe recipe;
+  recipe.picture = Ramps(64, 48);
+  const std::vector<uint8_t> plain = EncodeHeif(recipe);
   EXPECT_FALSE(HasNestedDerivedImages(plain.data(), plain.size()));
 }
 
 TEST_F(HeifModuleTest, DamagedAndOversizedFilesFailCleanly) {
   for (const HeifCodec codec : {HeifCodec::kHevc, HeifCodec::kAv1}) {
-    HeifSpec spec;
-    spec.codec = codec;
-    spec.picture = Ramps(64, 48);
-    spec.alpha = true;
-    const std::vector<uint8_t> good = EncodeHeif(spec);
+    HeifRecipe recipe;
+    recipe.codec = codec;
+    recipe.picture = Ramps(64, 48);
+    recipe.alpha = true;
+    const std::vector<uint8_t> good = EncodeHeif(recipe);
     ASSERT_GT(good.size(), 200u);
     std::vector<std::vector<uint8_t>> bad;
     for (const size_t keep :
