@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -58,17 +59,8 @@ std::optional<std::string> ReadBounded(const std::string& path) {
   return contents;
 }
 
-}  // namespace
-
-std::string RegistryFilePath() {
-  if (const char* file = std::getenv("VELMORA_REGISTRY"); file != nullptr && *file != '\0') {
-    return file;
-  }
-  return ConfigHome() + "/Kestrune/Velmora Pro.reg";
-}
-
-std::optional<std::map<std::string, std::string>> ReadRegistryKey() {
-  const auto contents = ReadBounded(RegistryFilePath());
+std::optional<std::map<std::string, std::string>> ReadKeyFile(const std::string& path) {
+  const auto contents = ReadBounded(path);
   if (!contents) return std::nullopt;
   std::istringstream in(*contents);
   std::map<std::string, std::string> values;
@@ -83,6 +75,52 @@ std::optional<std::map<std::string, std::string>> ReadRegistryKey() {
   return values;
 }
 
+}  // namespace
+
+std::string RegistryFilePath() {
+  if (const char* file = std::getenv("VELMORA_REGISTRY"); file != nullptr && *file != '\0') {
+    return file;
+  }
+  return ConfigHome() + "/Kestrune/Velmora Pro.reg";
+}
+
+std::vector<std::string> SystemRegistryFilePaths() {
+  std::vector<std::string> files;
+  if (const char* file = std::getenv("VELMORA_REGISTRY"); file != nullptr && *file != '\0') {
+    return files;
+  }
+  const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+  const std::string list = dirs != nullptr && *dirs != '\0' ? dirs : "/etc/xdg";
+  // Relative entries are ignored, as the XDG rules ask. The machine-wide file's name has
+  // no space: a package's files under /etc are conffiles, whose names cannot hold one.
+  for (size_t start = 0; start <= list.size();) {
+    size_t colon = list.find(':', start);
+    if (colon == std::string::npos) colon = list.size();
+    std::string folder = list.substr(start, colon - start);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!folder.empty() && folder.front() == '/') {
+      files.push_back(folder + "/Kestrune/Velmora-Pro.reg");
+    }
+    start = colon + 1;
+  }
+  return files;
+}
+
+std::optional<std::map<std::string, std::string>> ReadRegistryKey() {
+  // The least important key first, so that each later one replaces its values.
+  std::vector<std::string> files = SystemRegistryFilePaths();
+  std::reverse(files.begin(), files.end());
+  files.push_back(RegistryFilePath());
+  std::optional<std::map<std::string, std::string>> values;
+  for (const std::string& file : files) {
+    auto key = ReadKeyFile(file);
+    if (!key) continue;
+    if (!values) values.emplace();
+    for (auto& [name, value] : *key) (*values)[name] = std::move(value);
+  }
+  return values;
+}
+
 std::optional<std::string> ReadRegistryValue(const std::string& name) {
   const auto key = ReadRegistryKey();
   if (!key) return std::nullopt;
@@ -92,7 +130,8 @@ std::optional<std::string> ReadRegistryValue(const std::string& name) {
 }
 
 bool WriteRegistryValues(const std::map<std::string, std::string>& values, std::string* error) {
-  auto merged = ReadRegistryKey().value_or(std::map<std::string, std::string>{});
+  // Only the per-user key is rewritten: machine-wide values are not copied into it.
+  auto merged = ReadKeyFile(RegistryFilePath()).value_or(std::map<std::string, std::string>{});
   for (const auto& [name, value] : values) {
     if (name.find_first_of("=\n\r") != std::string::npos ||
         value.find_first_of("\n\r") != std::string::npos) {

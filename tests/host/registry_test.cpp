@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/install_folder.h"
 
@@ -64,6 +68,66 @@ TEST_F(RegistryTest, MissingOrEmptyInstallPathEndsTheProcess) {
                 "Error: Cant't find instalation path!")
         << (contents ? contents : "(no file)");
   }
+}
+
+
+// The machine-wide key under the XDG configuration folders, as a package installs it, and
+// the per-user key over it.
+class SystemRegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("velmora-system-registry-" + std::to_string(getpid()));
+    std::filesystem::remove_all(root_);
+    for (const char* name : {"VELMORA_REGISTRY", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "HOME"}) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+      unsetenv(name);
+    }
+    setenv("HOME", (root_ / "home").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", ((root_ / "first").string() + ":relative:" +
+                               (root_ / "second/").string()).c_str(), 1);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(root_);
+    unsetenv("XDG_CONFIG_DIRS");
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+  }
+  void Write(const std::filesystem::path& folder, const std::string& contents) {
+    std::filesystem::create_directories(folder / "Kestrune");
+    std::ofstream(folder / "Kestrune" / "Velmora-Pro.reg") << contents;
+  }
+
+  std::filesystem::path root_;
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(SystemRegistryTest, MachineWideKeyServesAUserWithoutOne) {
+  EXPECT_FALSE(app::ReadRegistryKey().has_value());
+  Write(root_ / "second", "InstallPath=/usr/lib/velmora\nMajor=1\n");
+  EXPECT_EQ(app::GetInstallFolder(), "/usr/lib/velmora");
+  // An earlier folder of XDG_CONFIG_DIRS is the more important one.
+  Write(root_ / "first", "InstallPath=/opt/velmora\n");
+  EXPECT_EQ(app::GetInstallFolder(), "/opt/velmora");
+  EXPECT_EQ(app::ReadRegistryValue("Major"), "1");
+}
+
+TEST_F(SystemRegistryTest, PerUserValuesWinAndOnlyTheyAreWritten) {
+  Write(root_ / "second", "InstallPath=/usr/lib/velmora\nMajor=1\n");
+  std::string error;
+  ASSERT_TRUE(app::WriteRegistryValues({{"InstallPath", "/home/me/velmora"}}, &error)) << error;
+  EXPECT_EQ(app::RegistryFilePath(), (root_ / "home/.config/Kestrune/Velmora Pro.reg").string());
+  EXPECT_EQ(app::GetInstallFolder(), "/home/me/velmora");
+  EXPECT_EQ(app::ReadRegistryValue("Major"), "1");  // still the machine-wide value
+  std::ifstream user(app::RegistryFilePath());
+  const std::string written((std::istreambuf_iterator<char>(user)), {});
+  EXPECT_EQ(written, "InstallPath=/home/me/velmora\n");
+}
+
+TEST_F(SystemRegistryTest, NamedRegistryFileIsTheOnlyKey) {
+  Write(root_ / "first", "InstallPath=/usr/lib/velmora\n");
+  setenv("VELMORA_REGISTRY", (root_ / "named.reg").c_str(), 1);
+  EXPECT_TRUE(app::SystemRegistryFilePaths().empty());
+  EXPECT_FALSE(app::ReadRegistryKey().has_value());
 }
 
 }  // namespace
