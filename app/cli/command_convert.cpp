@@ -67,7 +67,7 @@ int Run(const std::vector<std::string>& args) {
                           CarriesTransparency(input.path()));
   if (!WritePicture(destination.path(), picture, input.path(), options.keepMetadata)) return 1;
   if (!destination.Finish()) {
-    PrintError("cannot write the picture to standard output");
+    PrintError("cannot write the picture to " + destination.finalName());
     return 1;
   }
   return 0;

@@ -125,7 +125,7 @@ int Run(const std::vector<std::string>& args) {
     status = written == 0 ? app::RenderStatus::kDone : app::RenderStatus::kWriteFailed;
     host::Raster()->FreeImage32(result);
     if (status == app::RenderStatus::kDone && !destination.Finish()) {
-      PrintError("cannot write the picture to standard output");
+      PrintError("cannot write the picture to " + destination.finalName());
       return 1;
     }
   }

@@ -1,4 +1,5 @@
-// thumbnail IN [-o] OUT --size WxH [--fit 1|2|3]: the host's read at size, then write.
+// thumbnail IN [-o] OUT --size WxH|N [--fit 1|2|3]: the host's read at size, then write.
+// The desktop's thumbnailer entry calls it as `--size %s --format png %i %o`.
 #include <iostream>
 
 #include "app/cli/arguments.h"
@@ -16,7 +17,7 @@
 namespace velmora::cli {
 namespace {
 
-constexpr const char* kUsage = "thumbnail IN [-o] OUT --size WxH [options]";
+constexpr const char* kUsage = "thumbnail IN [-o] OUT --size WxH|N [options]";
 
 int Run(const std::vector<std::string>& args) {
   CommandLine line;
@@ -25,7 +26,8 @@ int Run(const std::vector<std::string>& args) {
   if (line.help) {
     std::cout << "Usage: velmora-cli " << kUsage << "\n"
               << "Writes the picture (or a video's frame a tenth of the way in) fitted to a\n"
-                 "size. IN or OUT may be - (standard input or output).\n"
+                 "size. IN or OUT may be - (standard input or output); IN may be a file://\n"
+                 "address. With --format, OUT may be named without an extension.\n"
               << OptionsHelp(kForThumbnail);
     return 0;
   }
@@ -52,8 +54,16 @@ int Run(const std::vector<std::string>& args) {
       continue;
     }
     if (o[i] == "--size") {
-      if (!ParseSize(o[++i], 0, 1 << 16, width, height) || (width == 0 && height == 0)) {
-        return UsageError("--size takes WxH, for example 320x240 (one side may be 0)");
+      // One number is a square box: the longer side, as a file manager asks.
+      const std::string& size = o[++i];
+      const auto side = size.find_first_of("xX") == std::string::npos
+                            ? ParseInteger(size, 1, 1 << 16)
+                            : std::nullopt;
+      if (side) {
+        width = height = *side;
+      } else if (!ParseSize(size, 0, 1 << 16, width, height) || (width == 0 && height == 0)) {
+        return UsageError(
+            "--size takes WxH, for example 320x240 (one side may be 0), or the longer side");
       }
       sized = true;
     } else if (o[i] == "--fit") {
@@ -68,6 +78,10 @@ int Run(const std::vector<std::string>& args) {
   if (!writing.output.empty()) files.push_back(writing.output);
   if (files.size() != 2) return UsageError("thumbnail needs an input and an output file");
   if (!sized) return UsageError("thumbnail needs --size WxH");
+  if (!LocalPathFromArgument(files[0], files[0], error)) {
+    PrintError(error);
+    return 1;
+  }
 
   InputFile input;
   OutputFile destination;
@@ -101,7 +115,7 @@ int Run(const std::vector<std::string>& args) {
                           CarriesTransparency(input.path()));
   if (!WritePicture(destination.path(), picture, input.path(), options.keepMetadata)) return 1;
   if (!destination.Finish()) {
-    PrintError("cannot write the picture to standard output");
+    PrintError("cannot write the picture to " + destination.finalName());
     return 1;
   }
   return 0;

@@ -60,7 +60,8 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--frame", nullptr, kValue, "N", "frame of a video to render",
        "a tenth of the way in, as its thumbnail", kForRenderJobs, kReading},
 
-      {"--size", nullptr, kValue, "WxH", "the box to fit into; one side may be 0 (required)",
+      {"--size", nullptr, kValue, "WxH|N",
+       "the box to fit into; one side may be 0, or one number N for the longer side (required)",
        nullptr, kForThumbnail, kSize},
       {"--size", nullptr, kValue, "WxH", "target size, sides 3-5999", "320x240", kForRenderJobs,
        kSize},

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "app/cli/file_diagnosis.h"
+#include "plugins/common/atomic_file.h"
 
 namespace velmora::cli {
 namespace {
@@ -38,6 +39,62 @@ std::string RefuseSpecialInput(const std::string& path) {
   }
   return path + ": not a regular file (a FIFO, device or socket); pass it as standard input: - < " +
          path;
+}
+
+bool LocalPathFromArgument(const std::string& argument, std::string& path, std::string& error) {
+  // A scheme is a letter, then letters, digits, '+', '-' or '.', then "://"; anything
+  // else (even a name with a colon) is a path.
+  size_t colon = 0;
+  if (!argument.empty() && std::isalpha(static_cast<unsigned char>(argument[0]))) {
+    colon = 1;
+    while (colon < argument.size() &&
+           (std::isalnum(static_cast<unsigned char>(argument[colon])) ||
+            argument[colon] == '+' || argument[colon] == '-' || argument[colon] == '.')) {
+      ++colon;
+    }
+  }
+  if (colon == 0 || argument.compare(colon, 3, "://") != 0) {
+    path = argument;
+    return true;
+  }
+  if (Lower(argument.substr(0, colon)) != "file") {
+    error = argument + ": only local files (file:// addresses) can be read";
+    return false;
+  }
+  const size_t hostStart = colon + 3;
+  const size_t slash = argument.find('/', hostStart);
+  const std::string host =
+      Lower(argument.substr(hostStart, (slash == std::string::npos ? argument.size() : slash) -
+                                           hostStart));
+  if (slash == std::string::npos || (!host.empty() && host != "localhost")) {
+    error = argument + ": not a file on this machine";
+    return false;
+  }
+  std::string decoded;
+  for (size_t i = slash; i < argument.size(); ++i) {
+    const char c = argument[i];
+    if (c == '?' || c == '#') break;  // a query or fragment is not part of the path
+    if (c != '%') {
+      decoded += c;
+      continue;
+    }
+    const auto digit = [](char h) {
+      if (h >= '0' && h <= '9') return h - '0';
+      if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+      if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+      return -1;
+    };
+    const int high = i + 2 < argument.size() ? digit(argument[i + 1]) : -1;
+    const int low = i + 2 < argument.size() ? digit(argument[i + 2]) : -1;
+    if (high < 0 || low < 0 || (high == 0 && low == 0)) {
+      error = argument + ": malformed address (a '%' must start an escape like %20)";
+      return false;
+    }
+    decoded += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  path = decoded;
+  return true;
 }
 
 bool InputFile::Open(const std::string& argument, std::string& error) {
@@ -93,6 +150,17 @@ bool OutputFile::Open(const std::string& argument, const std::string& format, st
         dot == std::string::npos || (slash != std::string::npos && dot < slash)
             ? ""
             : Lower(argument.substr(dot));
+    if (!wanted.empty() && extension.empty()) {
+      // The writers choose by extension: write into a scratch file that has one.
+      folder_ = std::make_unique<imaging::ScopedScratchFolder>();
+      if (folder_->path().empty()) {
+        error = "cannot make a scratch folder for " + argument;
+        return false;
+      }
+      target_ = argument;
+      path_ = folder_->path() + "/output" + wanted;
+      return true;
+    }
     if (!wanted.empty() && extension != wanted) {
       error = "--format " + format + " disagrees with " + argument +
               " (a file's format follows its extension)";
@@ -121,6 +189,14 @@ bool OutputFile::Finish() {
   if (!folder_) return true;
   std::ifstream in(path_, std::ios::binary);
   if (!in) return false;
+  if (!target_.empty()) {
+    plugin::AtomicFile out(target_);
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+      if (!out.Write(buffer, static_cast<size_t>(in.gcount()))) return false;
+    }
+    return out.Commit();
+  }
   std::cout.flush();
   char buffer[65536];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {

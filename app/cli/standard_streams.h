@@ -17,6 +17,11 @@ namespace velmora::cli {
 // it is a regular file, a folder or missing (those have their own reasons).
 std::string RefuseSpecialInput(const std::string& path);
 
+// The local path a file manager's argument names: a path as it stands, or a file:// URI
+// (with an empty or "localhost" host) percent-decoded. False with `error` for any other
+// URI scheme, another host, or a malformed escape.
+bool LocalPathFromArgument(const std::string& argument, std::string& path, std::string& error);
+
 // The most standard input may hold; more is refused rather than saved without end.
 inline constexpr size_t kMaxStandardInputBytes = size_t{1} << 30;
 
@@ -38,17 +43,22 @@ class InputFile {
 class OutputFile {
  public:
   // `format` is --format's value or empty. For "-" it is required; for a file it must
-  // agree with the file's extension.
+  // agree with the file's extension, or choose the format of a file named without one
+  // (as file managers name a thumbnail's temporary file).
   bool Open(const std::string& argument, const std::string& format, std::string& error);
   // Where the writer writes.
   const std::string& path() const { return path_; }
-  bool isStandardOutput() const { return folder_ != nullptr; }
-  // For standard output: copies the written file out. False when that fails.
+  bool isStandardOutput() const { return folder_ != nullptr && target_.empty(); }
+  // For standard output or a file named without an extension: copies the written file
+  // out (to a file as a whole, replacing it only once complete). False when that fails.
   bool Finish();
+  // Where Finish copies to, for its error message.
+  std::string finalName() const { return target_.empty() ? "standard output" : target_; }
 
  private:
   std::unique_ptr<imaging::ScopedScratchFolder> folder_;
   std::string path_;
+  std::string target_;  // the file named without an extension
 };
 
 }  // namespace velmora::cli

@@ -239,7 +239,7 @@ TEST_F(ThumbnailerTest, BrokenFilesFailWithoutOutput) {
     std::ofstream(input, std::ios::binary) << c.bytes;
     const fs::path output = folder_ / "broken-thumbnail.png";
     fs::remove(output);
-    EXPECT_NE(RunEntry(input, output, 128), 0) << c.name;
+    EXPECT_EQ(RunEntry(input, output, 128), 1) << c.name;  // refused, not crashed
     EXPECT_FALSE(fs::exists(output)) << c.name;
   }
 }
