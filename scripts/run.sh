@@ -25,6 +25,10 @@ data=$(dirname "$prefix")
 if command -v update-desktop-database >/dev/null 2>&1; then
   update-desktop-database -q "$data/applications" 2>/dev/null || true
 fi
+# File managers learn the video-CD type the thumbnailer entry lists.
+if command -v update-mime-database >/dev/null 2>&1; then
+  update-mime-database "$data/mime" 2>/dev/null || true
+fi
 
 sample="$root/build/release/sample/sample.png"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

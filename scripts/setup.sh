@@ -18,8 +18,11 @@ packages=(
   libavutil-dev libswscale-dev
   # the desktop program, and a virtual display to try it on
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev xvfb xdotool xauth
+  # the Debian package's check
+  lintian
   # peer tools: fixtures, reference decodings and side-by-side benchmarks
-  imagemagick libvips-tools graphicsmagick ffmpeg gifsicle
+  imagemagick libvips-tools graphicsmagick ffmpeg gifsicle ffmpegthumbnailer
+  libgdk-pixbuf2.0-bin
 )
 
 missing=()
