@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format git
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format git ccache
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # format and text libraries
@@ -19,7 +19,7 @@ packages=(
   # the desktop program, and a virtual display to try it on
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev xvfb xdotool xauth
   # peer tools: fixtures, reference decodings and side-by-side benchmarks
-  imagemagick libvips-tools graphicsmagick ffmpeg gifsicle
+  imagemagick libvips-tools graphicsmagick ffmpeg gifsicle libjpeg-turbo-progs hyperfine time
 )
 
 missing=()
