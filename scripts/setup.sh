@@ -19,7 +19,7 @@ packages=(
   # the desktop program, and a virtual display to try it on
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev xvfb xdotool xauth
   # peer tools: fixtures, reference decodings and side-by-side benchmarks
-  imagemagick libvips-tools graphicsmagick ffmpeg gifsicle libjpeg-turbo-progs hyperfine time
+  imagemagick libvips-tools graphicsmagick ffmpeg gifsicle libjpeg-turbo-progs time
 )
 
 missing=()

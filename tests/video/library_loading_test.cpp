@@ -1,6 +1,7 @@
 // The staged velmora-cli maps the big decoding libraries (FFmpeg's, libheif, libwebp,
 // exiv2, Little CMS) only once a file needs them: the loader's own record of what it
 // mapped, per process, is read back after each run.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/abi/library_table.h"
+#include "plugins/common/codec_module.h"
 #include "tests/pipeline/cli_run.h"
 #include "tests/video/video_files.h"
 
@@ -131,6 +134,44 @@ TEST_F(LibraryLoadingTest, AMissingCodecLibraryIsAnErrorWithItsReason) {
   const CliRun video = RunCli("info " + Quoted(clip_), true);
   EXPECT_NE(video.status, 0);
   EXPECT_NE(video.errors.find("libvelmora_avi_codec.so"), std::string::npos) << video.errors;
+}
+
+// A plug-in answers the host's start-up questions for its codec; the answers must be the
+// codec's own, or the host would offer what the codec can't do (or hide what it can).
+TEST(CodecLibraries, EachPlugInAnswersAsItsCodecDoes) {
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"AVI.pio", "libvelmora_avi_codec.so"},   {"HEIC.pio", "libvelmora_heic_codec.so"},
+      {"AVIF.pio", "libvelmora_avif_codec.so"}, {"WEBP.pio", "libvelmora_webp_codec.so"},
+      {"TIFF.pio", "libvelmora_tiff_codec.so"}};
+  const fs::path system = fs::path(VELMORA_STAGE_DIR) / "System";
+  for (const auto& [plugin, codec] : pairs) {
+    SCOPED_TRACE(plugin);
+    void* library = dlopen((system / plugin).c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* codecLibrary = dlopen((system / "codecs" / codec).c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    ASSERT_NE(codecLibrary, nullptr) << dlerror();
+    auto entry = reinterpret_cast<LibEntryPointFn>(dlsym(library, kLibEntryPointName));
+    auto open = reinterpret_cast<plugin::OpenCodecFn>(dlsym(codecLibrary, plugin::kOpenCodecName));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(open, nullptr);
+    LibraryTable* table = entry();
+    ASSERT_EQ(table->GetModuleCount(), 1);
+    auto* thin = static_cast<ModuleTable*>(table->GetModule(0));
+    const plugin::HostContext context;
+    ModuleTable* real = open(&context);
+    ASSERT_NE(real, nullptr);
+    EXPECT_STREQ(thin->GetExtensions(), real->GetExtensions());
+    EXPECT_STREQ(thin->GetMoreExtensions(), real->GetMoreExtensions());
+    EXPECT_STREQ(thin->GetDescription(), real->GetDescription());
+    EXPECT_EQ(thin->IsVideoModule(), real->IsVideoModule());
+    EXPECT_EQ(thin->CanRead24(), real->CanRead24());
+    EXPECT_EQ(thin->CanRead32(), real->CanRead32());
+    EXPECT_EQ(thin->CanReadScaled24(), real->CanReadScaled24());
+    EXPECT_EQ(thin->CanReadScaled32(), real->CanReadScaled32());
+    EXPECT_EQ(thin->CanMakeThumbnail(), real->CanMakeThumbnail());
+    EXPECT_EQ(thin->CanWrite24(), real->CanWrite24());
+    EXPECT_EQ(thin->CanWrite32(), real->CanWrite32());
+  }
 }
 
 }  // namespace
