@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -83,8 +84,8 @@ uint32_t BigEndian32(const unsigned char* bytes) {
 }
 
 // False only when the file plainly holds no metadata, so that the common plain picture
-// doesn't open exiv2: a PNG none of whose chunks carries text, EXIF or a profile, and BMP
-// and GIF, which hold none that exiv2 reads.
+// doesn't open exiv2: a PNG none of whose chunks carries EXIF, IPTC, XMP or a profile, and
+// BMP and GIF, which hold none that exiv2 reads.
 bool MayCarryMetadata(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;  // exiv2 couldn't open it either
@@ -100,14 +101,23 @@ bool MayCarryMetadata(const std::string& path) {
     while (std::fread(chunk, 1, sizeof chunk, file) == sizeof chunk) {
       const uint32_t length = BigEndian32(chunk);
       const std::string_view type(reinterpret_cast<const char*>(chunk + 4), 4);
-      if (type == "eXIf" || type == "iTXt" || type == "tEXt" || type == "zTXt" ||
-          type == "iCCP" || length > 0x7fffffffu)
-        break;
+      if (type == "eXIf" || type == "iCCP" || length > 0x7fffffffu) break;
       if (type == "IEND") {
         may = false;
         break;
       }
-      if (std::fseek(file, static_cast<long>(length) + 4, SEEK_CUR) != 0) break;
+      long skip = static_cast<long>(length) + 4;
+      if (type == "iTXt" || type == "tEXt" || type == "zTXt") {
+        // exiv2 takes metadata only from the text chunks of these keywords; the rest
+        // (software, dates, comments) are no metadata to it.
+        char keyword[80] = {};
+        const size_t want = std::min<size_t>(length, sizeof keyword - 1);
+        if (std::fread(keyword, 1, want, file) != want) break;
+        const std::string_view key(keyword);
+        if (key.substr(0, 16) == "Raw profile type" || key == "XML:com.adobe.xmp") break;
+        skip -= static_cast<long>(want);
+      }
+      if (std::fseek(file, skip, SEEK_CUR) != 0) break;
     }
   }
   std::fclose(file);
