@@ -64,7 +64,7 @@ want() { printf '%s\n' "${rows[@]}" | grep -qx "$1"; }
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores, $runs rounds"
 if want info; then
-  convert -size 8x8 xc:'#336699' "PNG24:$work/small.png"
+  convert -size 8x8 xc:'#336699' -define png:exclude-chunks=date,time "PNG24:$work/small.png"
   compare "info, 8 x 8 PNG" "'$cli' info '$work/small.png'"
 fi
 if want thumbnail || want render || want floor || want lanczos; then
