@@ -52,14 +52,32 @@ function(velmora_add_plugin target)
   add_dependencies(velmora_stage ${target})
 endfunction()
 
+# velmora_add_codec(<target> FOLDER <plug-in folder> SOURCES ... [LIBS ...])
+# The private codec library of a plug-in: lib<target>.so in codecs/ under the plug-in's
+# folder, opened by the plug-in on first use. Only VelmoraOpenCodec is exported.
+function(velmora_add_codec target)
+  cmake_parse_arguments(C "" "FOLDER" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} MODULE ${C_SOURCES})
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${VELMORA_STAGE_DIR}/${C_FOLDER}/codecs
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${target} PRIVATE ${C_LIBS})
+  if(NOT VELMORA_SANITIZE AND NOT VELMORA_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  install(TARGETS ${target} LIBRARY DESTINATION ${C_FOLDER}/codecs)
+  add_dependencies(velmora_stage ${target})
+endfunction()
+
 # velmora_add_test(<target> SOURCES ... [LIBS ...])
 # A GoogleTest program registered with CTest. VELMORA_STAGE_DIR and
 # VELMORA_SOURCE_DIR tell it where the staged installation and the fixtures are.
 function(velmora_add_test target)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
+  # The exiv2 part of the metadata code is linked in; the programs open it as a codec.
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
-                                          Threads::Threads ${CMAKE_DL_LIBS})
+                                          Threads::Threads ${CMAKE_DL_LIBS} velmora_metadata_backend)
   target_compile_definitions(${target} PRIVATE
     VELMORA_STAGE_DIR="${VELMORA_STAGE_DIR}"
     VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -113,7 +131,8 @@ function(velmora_add_qt_test target)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  target_link_libraries(${target} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets Threads::Threads)
+  target_link_libraries(${target} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets Threads::Threads
+                                          velmora_metadata_backend)
   target_compile_definitions(${target} PRIVATE
     VELMORA_STAGE_DIR="${VELMORA_STAGE_DIR}"
     VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

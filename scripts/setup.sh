@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format git
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format git ccache
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # format and text libraries
@@ -22,7 +22,7 @@ packages=(
   lintian
   # peer tools: fixtures, reference decodings and side-by-side benchmarks
   imagemagick libvips-tools graphicsmagick ffmpeg gifsicle ffmpegthumbnailer
-  libgdk-pixbuf2.0-bin
+  libgdk-pixbuf2.0-bin libjpeg-turbo-progs time
 )
 
 missing=()

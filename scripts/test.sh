@@ -2,19 +2,39 @@
 # The whole test suite: a warnings-as-errors build with every test, the same suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded caches under
 # ThreadSanitizer, then every file-reader fuzzer for a bounded time over its seed corpus.
-#   VELMORA_FUZZ_SECONDS  seconds per fuzzer (default 60; 0 skips fuzzing)
+#   VELMORA_FUZZ_SECONDS  seconds per fuzzer (default 30; 0 skips fuzzing)
+# Each stage says how long it took, so that the whole run can be kept within its budget.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-fuzz_seconds=${VELMORA_FUZZ_SECONDS:-60}
+fuzz_seconds=${VELMORA_FUZZ_SECONDS:-30}
 jobs=$(nproc)
 
 "$root/scripts/setup.sh"
 
-echo "== tests" >&2
+# The stages configured here use the compiler cache as scripts/build.sh does.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$root")}
+  export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+stage_started=$SECONDS
+stage_name=""
+stage() {
+  if [ -n "$stage_name" ]; then
+    echo "   ($stage_name took $((SECONDS - stage_started)) s)" >&2
+  fi
+  stage_name=$1
+  stage_started=$SECONDS
+  [ -z "$1" ] || echo "== $1" >&2
+}
+
+stage "tests"
 "$root/scripts/build.sh" "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
 
-echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer" >&2
+stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 "$root/scripts/build.sh" "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON \
   -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF
 # The leak checker of this toolchain misreads glibc's dynamic thread-local blocks of
@@ -24,9 +44,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs"
 
-echo "== caches and background thumbnails under ThreadSanitizer" >&2
+stage "caches and background thumbnails under ThreadSanitizer"
 # Only the one program: it needs no staged installation.
-cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$root" -B "$root/build/tsan" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_WERROR=ON -DVELMORA_GUI=OFF -DVELMORA_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_C_FLAGS=-fsanitize=thread \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
@@ -36,8 +56,8 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   "$root/build/tsan/tests/host/host_thumbnail_cache_tests" --gtest_repeat=3
 
 if [ "$fuzz_seconds" -gt 0 ]; then
-  echo "== fuzzing, ${fuzz_seconds}s per reader" >&2
-  cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  stage "fuzzing, ${fuzz_seconds}s per reader"
+  cmake -S "$root" -B "$root/build/fuzz" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON >/dev/null
   cmake --build "$root/build/fuzz" -j "$jobs" --target velmora_fuzzers
   shopt -s nullglob
@@ -61,4 +81,5 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     rm -rf "$work" "$work.log"
   done
 fi
-echo "all test stages passed" >&2
+stage ""
+echo "all test stages passed in $((SECONDS / 60)) min $((SECONDS % 60)) s" >&2

@@ -1,42 +1,28 @@
 #include "app/metadata/picture_metadata.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <lcms2.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
-#include <exiv2/exiv2.hpp>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <sstream>
 
+#include "app/metadata/metadata_backend.h"
 #include "plugins/common/atomic_file.h"
+
+// Defined where the exiv2 part is linked in (the tests); the programs open it instead.
+extern "C" const velmora::metadata::MetadataBackend* VelmoraMetadataBackend()
+    __attribute__((weak));
 
 namespace velmora::metadata {
 namespace {
-
-// exiv2's XMP toolkit is not thread-safe by itself; the batch reads and writes from
-// several workers. Its log goes nowhere: unreadable metadata is not the user's problem.
-void SetUpExiv2() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-    static std::recursive_mutex xmpMutex;
-    Exiv2::XmpParser::initialize(
-        [](void* data, bool lock) {
-          auto* mutex = static_cast<std::recursive_mutex*>(data);
-          if (lock)
-            mutex->lock();
-          else
-            mutex->unlock();
-        },
-        &xmpMutex);
-  });
-}
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -58,135 +44,84 @@ int32_t DaysInMonth(int32_t year, int32_t month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[static_cast<size_t>(month - 1)];
 }
 
-std::optional<DateTime> DateFrom(const Exiv2::ExifData& exif, const char* key) {
-  const auto found = exif.findKey(Exiv2::ExifKey(key));
-  if (found == exif.end()) return std::nullopt;
-  return ParseExifDate(found->toString());
-}
-
-std::optional<DateTime> DateTakenOf(const Exiv2::ExifData& exif) {
-  if (auto original = DateFrom(exif, "Exif.Photo.DateTimeOriginal")) return original;
-  return DateFrom(exif, "Exif.Image.DateTime");
-}
-
-std::optional<std::string> ProfileDescription(const Exiv2::DataBuf& icc) {
-  if (icc.size_ <= 0 || icc.pData_ == nullptr) return std::nullopt;
-  cmsHPROFILE profile = cmsOpenProfileFromMem(icc.pData_, static_cast<cmsUInt32Number>(icc.size_));
-  if (profile == nullptr) return std::nullopt;
-  std::optional<std::string> description;
-  const cmsUInt32Number needed =
-      cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", nullptr, 0);
-  if (needed > 0 && needed < (1u << 20)) {
-    std::string text(needed, '\0');
-    cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", text.data(), needed);
-    text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
-    if (!text.empty()) description = text;
-  }
-  cmsCloseProfile(profile);
-  return description;
-}
-
-Exiv2::Image::AutoPtr OpenFile(const std::string& path) {
-  SetUpExiv2();
-  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
-  if (image.get() == nullptr) throw Exiv2::Error(Exiv2::kerFileOpenFailed, path);
-  image->readMetadata();
-  return image;
-}
-
-// What `copyright` keeps: who made the picture, who owns it, and when it was made.
-bool KeptForCopyright(const std::string& key) {
-  static const char* const kKeys[] = {
-      "Exif.Image.Artist",
-      "Exif.Image.Copyright",
-      "Exif.Image.DateTime",
-      "Exif.Photo.DateTimeOriginal",
-      "Exif.Photo.DateTimeDigitized",
-      "Exif.Photo.SubSecTime",
-      "Exif.Photo.SubSecTimeOriginal",
-      "Exif.Photo.SubSecTimeDigitized",
-      "Exif.Photo.OffsetTime",
-      "Exif.Photo.OffsetTimeOriginal",
-      "Exif.Photo.OffsetTimeDigitized",
-      "Xmp.dc.creator",
-      "Xmp.dc.rights",
-      "Xmp.photoshop.DateCreated",
-      "Xmp.xmp.CreateDate",
-      "Xmp.xmp.ModifyDate",
-      "Xmp.exif.DateTimeOriginal",
-      "Xmp.exif.DateTimeDigitized",
-      "Xmp.xmpRights.Marked",
-      "Xmp.xmpRights.UsageTerms",
-      "Xmp.xmpRights.WebStatement",
-      "Iptc.Envelope.CharacterSet",
-      "Iptc.Application2.Byline",
-      "Iptc.Application2.Copyright",
-      "Iptc.Application2.DateCreated",
-      "Iptc.Application2.TimeCreated",
-      "Iptc.Application2.DigitizationDate",
-      "Iptc.Application2.DigitizationTime",
-  };
-  for (const char* kept : kKeys) {
-    // XMP arrays and language alternatives carry their items under the same name.
-    if (key == kept || (key.rfind(kept, 0) == 0 && key.size() > std::string_view(kept).size() &&
-                        (key[std::string_view(kept).size()] == '[' ||
-                         key[std::string_view(kept).size()] == '/'))) {
-      return true;
-    }
-  }
-  return false;
-}
-
-template <typename Data>
-Data Selected(const Data& all, KeepMetadata keep) {
-  if (keep == KeepMetadata::kAll) return all;
-  Data kept;
-  for (const auto& datum : all) {
-    if (KeptForCopyright(datum.key())) kept.add(datum);
-  }
-  return kept;
-}
-
-// Sets `key` to `value` where the source had it (or always when `always`).
-void SetLong(Exiv2::ExifData& exif, const char* key, uint32_t value, bool always) {
-  const Exiv2::ExifKey exifKey(key);
-  auto found = exif.findKey(exifKey);
-  if (found == exif.end() && !always) return;
-  if (found != exif.end()) exif.erase(found);
-  if (std::string_view(key) == "Exif.Image.Orientation") {
-    exif[key] = static_cast<uint16_t>(value);
-  } else {
-    exif[key] = value;
-  }
-}
-
-void SetXmp(Exiv2::XmpData& xmp, const char* key, uint32_t value) {
-  const auto found = xmp.findKey(Exiv2::XmpKey(key));
-  if (found == xmp.end()) return;
-  xmp[key] = std::to_string(value);
-}
-
-// The result is upright, of its own size, and has no small copy of the uncropped
-// source inside.
-void FitToResult(Exiv2::ExifData& exif, Exiv2::XmpData& xmp, uint32_t width, uint32_t height) {
-  Exiv2::ExifThumb(exif).erase();
-  SetLong(exif, "Exif.Image.Orientation", 1, true);
-  SetLong(exif, "Exif.Photo.PixelXDimension", width, true);
-  SetLong(exif, "Exif.Photo.PixelYDimension", height, true);
-  SetLong(exif, "Exif.Image.ImageWidth", width, false);
-  SetLong(exif, "Exif.Image.ImageLength", height, false);
-  SetXmp(xmp, "Xmp.tiff.Orientation", 1);
-  SetXmp(xmp, "Xmp.tiff.ImageWidth", width);
-  SetXmp(xmp, "Xmp.tiff.ImageLength", height);
-  SetXmp(xmp, "Xmp.exif.PixelXDimension", width);
-  SetXmp(xmp, "Xmp.exif.PixelYDimension", height);
-}
-
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
+}
+
+// The exiv2 part: linked in, or the codec library in the installation folder next to the
+// program, opened on the first file whose metadata is read or written. Null, with the
+// reason said once, when it can't be opened: such files then read as without metadata.
+const MetadataBackend* Backend() {
+  static const MetadataBackend* const backend = []() -> const MetadataBackend* {
+    if (VelmoraMetadataBackend != nullptr) return VelmoraMetadataBackend();
+    Dl_info info{};
+    std::string path = kMetadataCodecFile;
+    if (dladdr(reinterpret_cast<void*>(&ParseExifDate), &info) != 0 && info.dli_fname != nullptr) {
+      const std::string program = info.dli_fname;
+      const size_t slash = program.find_last_of('/');
+      if (slash != std::string::npos) path = program.substr(0, slash + 1) + path;
+    }
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);  // never closed
+    using Entry = const MetadataBackend* (*)();
+    const auto entry =
+        handle != nullptr ? reinterpret_cast<Entry>(dlsym(handle, kMetadataBackendName)) : nullptr;
+    if (entry == nullptr) {
+      const char* why = dlerror();
+      std::fprintf(stderr, "velmora: metadata is not read or written: %s\n",
+                   why != nullptr ? why : path.c_str());
+      return nullptr;
+    }
+    return entry();
+  }();
+  return backend;
+}
+
+uint32_t BigEndian32(const unsigned char* bytes) {
+  return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// False only when the file plainly holds no metadata, so that the common plain picture
+// doesn't open exiv2: a PNG none of whose chunks carries EXIF, IPTC, XMP or a profile, and
+// BMP and GIF, which hold none that exiv2 reads.
+bool MayCarryMetadata(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;  // exiv2 couldn't open it either
+  unsigned char head[8] = {};
+  const size_t got = std::fread(head, 1, sizeof head, file);
+  bool may = true;
+  if (got >= 2 && (std::memcmp(head, "BM", 2) == 0 ||
+                   (got >= 4 && std::memcmp(head, "GIF8", 4) == 0))) {
+    may = false;
+  } else if (got == 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) {
+    may = true;  // unless the walk below reaches IEND past plain chunks only
+    unsigned char chunk[8];
+    while (std::fread(chunk, 1, sizeof chunk, file) == sizeof chunk) {
+      const uint32_t length = BigEndian32(chunk);
+      const std::string_view type(reinterpret_cast<const char*>(chunk + 4), 4);
+      if (type == "eXIf" || type == "iCCP" || length > 0x7fffffffu) break;
+      if (type == "IEND") {
+        may = false;
+        break;
+      }
+      long skip = static_cast<long>(length) + 4;
+      if (type == "iTXt" || type == "tEXt" || type == "zTXt") {
+        // exiv2 takes metadata only from the text chunks of these keywords; the rest
+        // (software, dates, comments) are no metadata to it.
+        char keyword[80] = {};
+        const size_t want = std::min<size_t>(length, sizeof keyword - 1);
+        if (std::fread(keyword, 1, want, file) != want) break;
+        const std::string_view key(keyword);
+        if (key.substr(0, 16) == "Raw profile type" || key == "XML:com.adobe.xmp") break;
+        skip -= static_cast<long>(want);
+      }
+      if (std::fseek(file, skip, SEEK_CUR) != 0) break;
+    }
+  }
+  std::fclose(file);
+  return may;
 }
 
 }  // namespace
@@ -249,32 +184,15 @@ std::chrono::system_clock::time_point AsUtcTimePoint(const DateTime& date) {
 }
 
 PictureFacts ReadPictureFacts(const std::string& path) {
-  PictureFacts facts;
-  try {
-    Exiv2::Image::AutoPtr image = OpenFile(path);
-    const Exiv2::ExifData& exif = image->exifData();
-    facts.hasMetadata = !exif.empty() || !image->iptcData().empty() || !image->xmpData().empty();
-    facts.dateTaken = DateTakenOf(exif);
-    const auto orientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
-    if (orientation != exif.end() && orientation->count() > 0) {
-      const long value = orientation->toLong();
-      if (value >= 1 && value <= 8) facts.orientation = static_cast<int32_t>(value);
-    }
-    if (image->iccProfileDefined())
-      facts.profileDescription = ProfileDescription(*image->iccProfile());
-  } catch (...) {
-    // Unreadable metadata is no metadata; the picture may still be fine.
-  }
-  return facts;
+  if (!MayCarryMetadata(path)) return {};
+  const MetadataBackend* backend = Backend();
+  return backend != nullptr ? backend->readFacts(path) : PictureFacts{};
 }
 
 std::optional<DateTime> ReadDateTaken(const std::string& path) {
-  try {
-    Exiv2::Image::AutoPtr image = OpenFile(path);
-    return DateTakenOf(image->exifData());
-  } catch (...) {
-    return std::nullopt;
-  }
+  if (!MayCarryMetadata(path)) return std::nullopt;
+  const MetadataBackend* backend = Backend();
+  return backend != nullptr ? backend->readDateTaken(path) : std::nullopt;
 }
 
 bool CarriesMetadata(const std::string& outputPath) {
@@ -286,46 +204,12 @@ bool CarriesMetadata(const std::string& outputPath) {
 bool AddMetadata(const std::string& source, KeepMetadata keep, std::string& bytes,
                  std::string& error) {
   if (keep == KeepMetadata::kNone) return true;
-  try {
-    Exiv2::Image::AutoPtr from = OpenFile(source);
-    SetUpExiv2();
-    Exiv2::Image::AutoPtr to = Exiv2::ImageFactory::open(
-        reinterpret_cast<const Exiv2::byte*>(bytes.data()), static_cast<long>(bytes.size()));
-    if (to.get() == nullptr) {
-      error = "the written picture cannot take metadata";
-      return false;
-    }
-    // Whatever the writer put there (a colour profile) stays.
-    to->readMetadata();
-    const int width = to->pixelWidth();
-    const int height = to->pixelHeight();
-    Exiv2::ExifData exif = Selected(from->exifData(), keep);
-    Exiv2::IptcData iptc = Selected(from->iptcData(), keep);
-    Exiv2::XmpData xmp = Selected(from->xmpData(), keep);
-    if (width > 0 && height > 0) {
-      FitToResult(exif, xmp, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    }
-    to->setExifData(exif);
-    to->setIptcData(iptc);
-    to->setXmpData(xmp);
-    to->writeMetadata();
-    Exiv2::BasicIo& io = to->io();
-    io.open();
-    const long size = io.size();
-    Exiv2::DataBuf written = io.read(size);
-    io.close();
-    if (written.size_ != size || size <= 0) {
-      error = "the picture with its metadata could not be read back";
-      return false;
-    }
-    bytes.assign(reinterpret_cast<const char*>(written.pData_), static_cast<size_t>(size));
-    return true;
-  } catch (const std::exception& failure) {
-    error = failure.what();
-  } catch (...) {
-    error = "the metadata could not be written";
+  const MetadataBackend* backend = Backend();
+  if (backend == nullptr) {
+    error = "the metadata library could not be opened";
+    return false;
   }
-  return false;
+  return backend->addMetadata(source, keep, bytes, error);
 }
 
 int32_t WriteWithMetadata(const std::string& output, const std::string& source, KeepMetadata keep,

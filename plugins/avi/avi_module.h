@@ -8,13 +8,16 @@
 
 namespace velmora::avi {
 
+inline constexpr const char* kAviExtensions = ".avi .mp4 .mov .m4v .mkv .webm";
+inline constexpr const char* kAviDescription = "AVI, MP4, QuickTime, Matroska and WebM video";
+
 class AviModule final : public plugin::ModuleDefaults {
  public:
   explicit AviModule(const plugin::HostContext* context = nullptr) : context_(context) {}
   void SetContext(const plugin::HostContext* context) { context_ = context; }
 
-  const char* GetExtensions() override { return ".avi .mp4 .mov .m4v .mkv .webm"; }
-  const char* GetDescription() override { return "AVI, MP4, QuickTime, Matroska and WebM video"; }
+  const char* GetExtensions() override { return kAviExtensions; }
+  const char* GetDescription() override { return kAviDescription; }
   int32_t IsVideoModule() override { return 1; }
   VideoReader* CreateVideoReader() override;
 

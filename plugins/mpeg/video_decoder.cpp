@@ -2,6 +2,7 @@
 
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "host/abi/dib_image.h"
 
@@ -254,23 +255,46 @@ bool VideoDecoder::DecodePicture(const Unit& unit, int64_t wanted, bool skipOthe
     }
   }
   if (!compatible_ || !valid) skip = true;
-  Unit slice;
   bool begun = false;
+  const auto decode = [&](const Unit& slice) {
+    if (skip) return;
+    if (!begun) {
+      if (!MakeBuffers({frame, forward, backward})) {
+        skip = true;
+        return;
+      }
+      pictures_.BeginPicture(sequence_, header, second, frame, forward, backward);
+      begun = true;
+    }
+    pictures_.DecodeSlice(slice.code, slice.data.data(), slice.data.size());
+  };
+  // A picture that would make the frame buffers is read whole first: headers may claim
+  // 16383 x 16383 over a few bytes of slices, and buffers of that size cost gigabytes.
+  // The smallest coded macroblock takes well over a bit, so a picture must hold at least
+  // one bit per macroblock of its size to be decoded at all.
+  const bool makesBuffers =
+      !skip && (frame->width() == 0 || forward->width() == 0 || backward->width() == 0);
+  std::vector<Unit> held;
+  int64_t heldBytes = 0;
+  Unit slice;
   while (reader_.Next(slice, !skip)) {
     if (!IsSlice(slice.code)) {
       reader_.PutBack(std::move(slice));
       break;
     }
     if (skip) continue;
-    if (!begun) {
-      if (!MakeBuffers({frame, forward, backward})) {
-        skip = true;
-        continue;
-      }
-      pictures_.BeginPicture(sequence_, header, second, frame, forward, backward);
-      begun = true;
+    if (makesBuffers) {
+      heldBytes += static_cast<int64_t>(slice.data.size());
+      held.push_back(std::move(slice));
+      slice = Unit();
+      continue;
     }
-    pictures_.DecodeSlice(slice.code, slice.data.data(), slice.data.size());
+    decode(slice);
+  }
+  if (makesBuffers && !held.empty()) {
+    const int64_t macroblocks = int64_t{opened_.MacroblockWidth()} * opened_.MacroblockHeight();
+    if (heldBytes * 8 < macroblocks) skip = true;
+    for (const Unit& kept : held) decode(kept);
   }
   // A picture without slices decodes to nothing.
   if (!begun) skip = true;

@@ -65,6 +65,7 @@ TEST_F(CliHostile, HostileFilesCostWhatTheyHoldNotWhatTheyClaim) {
       {"text_2g.png", 1},               // a text chunk claiming 2 GB
       {"ztxt_50m.png", 0},              // the text is skipped; the 4 x 4 picture reads
       {"huge_no_slices.mpg", -1},       // info reads the headers; no picture decodes
+      {"huge_one_slice.mpg", -1},       // ... nor one whose slices can't fill its size
       {"rle8_16k.bmp", -1},             // 16384 x 16384 from a kilobyte of runs
       {"jpeg_frame_16k.jpg", 1},        // a 70 x 46 scan under a 16384 x 16384 frame
       {"jpeg_frame_16384x16.jpg", -1},  // the scan ends within the first row of blocks

@@ -76,6 +76,26 @@ while len(stream) < 98_000:
 write("huge_no_slices.mpg", stream + b"\0\0\1\xb7")
 
 
+def intra_slice_of_one_macroblock():
+    # Quantiser 1, then one intra macroblock whose six blocks hold a zero DC and nothing else.
+    bits = Bits().put(1, 5).put(0, 1).put(1, 1).put(1, 1)
+    for _ in range(4):
+        bits.put(0b100, 3).put(0b10, 2)
+    for _ in range(2):
+        bits.put(0b00, 2).put(0b10, 2)
+    return b"\0\0\1\x01" + bits.bytes()
+
+
+# The same claim over pictures of one coded macroblock each, 98 KB: decodable slices, but
+# nowhere near enough of them to fill a picture of that size.
+stream = b""
+number = 0
+while len(stream) < 98_000:
+    stream += mpeg2_headers(16383, 16383) + mpeg2_picture(number) + intra_slice_of_one_macroblock()
+    number += 1
+write("huge_one_slice.mpg", stream + b"\0\0\1\xb7")
+
+
 def bmp_rle8(width, height, data):
     palette = b"\0\0\0\0" + b"\xff\xff\xff\0"
     offset = 14 + 40 + len(palette)

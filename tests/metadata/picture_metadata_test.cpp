@@ -6,10 +6,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/image_source.h"
+#include "app/metadata/metadata_backend.h"
 #include "imaging/dates/date_tokens.h"
 #include "tests/metadata/photo_fixture.h"
+
+// The exiv2 part, linked into the tests.
+extern "C" const velmora::metadata::MetadataBackend* VelmoraMetadataBackend();
 
 namespace velmora {
 namespace {
@@ -140,6 +145,60 @@ TEST_F(PhotoFacts, FileDateIsTheDateTaken) {
   ASSERT_TRUE(testing::WriteQuarters(plain, 20, 10));
   EXPECT_EQ(dates::FileDate(plain), dates::FileCreationTime(plain));
   EXPECT_NE(app::MakeImageSource(plain)->creationTime, 1563129005);
+}
+
+// A chunk of `type` and `data` put before a PNG's IEND.
+void AddPngChunk(const std::string& path, const std::string& type, const std::string& data) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  const std::string body = type + data;
+  uint32_t crc = 0xffffffffu;
+  for (unsigned char c : body) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  crc ^= 0xffffffffu;
+  const auto be = [](uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  bytes.insert(bytes.size() - 12, be(static_cast<uint32_t>(data.size())) + body + be(crc));
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// PNG files the quick look answers without exiv2 must read exactly as exiv2 reads them,
+// and those it hands on must be the ones exiv2 finds something in.
+TEST_F(PhotoFacts, PlainPngsReadAsExiv2ReadsThem) {
+  const metadata::MetadataBackend* exiv2 = VelmoraMetadataBackend();
+  ASSERT_NE(exiv2, nullptr);
+  struct Case {
+    const char* name;
+    void (*add)(const std::string& path);
+    bool hasMetadata;
+  };
+  const Case cases[] = {
+      {"plain", [](const std::string&) {}, false},
+      {"software text", [](const std::string& p) { AddPngChunk(p, "tEXt", std::string("Software\0x", 10)); },
+       false},
+      {"comment", [](const std::string& p) { AddPngChunk(p, "tEXt", std::string("Comment\0hello", 13)); },
+       false},
+      {"camera", [](const std::string& p) { testing::AddCameraMetadata(p); }, true},
+      {"profile", [](const std::string& p) { testing::EmbedSrgbProfile(p); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (folder_ / "picture.png").string();
+    ASSERT_TRUE(testing::WriteQuarters(path, 20, 10));
+    c.add(path);
+    const metadata::PictureFacts quick = metadata::ReadPictureFacts(path);
+    const metadata::PictureFacts full = exiv2->readFacts(path);
+    EXPECT_EQ(quick.hasMetadata, c.hasMetadata);
+    EXPECT_EQ(quick.hasMetadata, full.hasMetadata);
+    EXPECT_EQ(quick.dateTaken, full.dateTaken);
+    EXPECT_EQ(quick.orientation, full.orientation);
+    EXPECT_EQ(quick.profileDescription, full.profileDescription);
+    EXPECT_EQ(metadata::ReadDateTaken(path), exiv2->readDateTaken(path));
+  }
 }
 
 }  // namespace

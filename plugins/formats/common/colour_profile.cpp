@@ -1,9 +1,11 @@
 #include "plugins/formats/common/colour_profile.h"
 
+#include <dlfcn.h>
 #include <lcms2.h>
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -11,8 +13,61 @@
 #include <unordered_map>
 #include <vector>
 
+#define VELMORA_LCMS_ENTRIES \
+  VELMORA_LCMS_ENTRY(cmsCreateContext) \
+  VELMORA_LCMS_ENTRY(cmsSetLogErrorHandlerTHR) \
+  VELMORA_LCMS_ENTRY(cmsCloseProfile) \
+  VELMORA_LCMS_ENTRY(cmsDeleteTransform) \
+  VELMORA_LCMS_ENTRY(cmsEvalToneCurveFloat) \
+  VELMORA_LCMS_ENTRY(cmsIsMatrixShaper) \
+  VELMORA_LCMS_ENTRY(cmsIsCLUT) \
+  VELMORA_LCMS_ENTRY(cmsReadTag) \
+  VELMORA_LCMS_ENTRY(cmsOpenProfileFromMemTHR) \
+  VELMORA_LCMS_ENTRY(cmsCreate_sRGBProfileTHR) \
+  VELMORA_LCMS_ENTRY(cmsGetDeviceClass) \
+  VELMORA_LCMS_ENTRY(cmsGetColorSpace) \
+  VELMORA_LCMS_ENTRY(cmsCreateTransformTHR) \
+  VELMORA_LCMS_ENTRY(cmsDoTransform) \
+
 namespace velmora::formats {
 namespace {
+
+// Little CMS is opened on the first picture that carries a profile: most files carry none,
+// and a process that never meets one doesn't map the library. Its entry points by name.
+struct LcmsApi {
+#define VELMORA_LCMS_ENTRY(name) decltype(&::name) name = nullptr;
+  VELMORA_LCMS_ENTRIES
+#undef VELMORA_LCMS_ENTRY
+  bool complete = false;
+};
+
+LcmsApi LoadLcms() {
+  LcmsApi api;
+  void* handle = dlopen("liblcms2.so.2", RTLD_NOW | RTLD_LOCAL);  // never closed
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    std::fprintf(stderr, "colour profiles are not converted: %s\n",
+                 why != nullptr ? why : "Little CMS could not be opened");
+    return api;
+  }
+  bool complete = true;
+#define VELMORA_LCMS_ENTRY(name)                                         \
+  api.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+  complete = complete && api.name != nullptr;
+  VELMORA_LCMS_ENTRIES
+#undef VELMORA_LCMS_ENTRY
+  if (!complete) std::fprintf(stderr, "colour profiles are not converted: Little CMS lacks an entry\n");
+  api.complete = complete;
+  return api;
+}
+
+// Only called once Available() said yes.
+const LcmsApi& Lcms() {
+  static const LcmsApi api = LoadLcms();
+  return api;
+}
+
+bool Available() { return Lcms().complete; }
 
 // Little CMS reports broken profiles through its log handler; a reader turns them into a
 // plain "not converted", so the messages go nowhere. A context of our own keeps the silent
@@ -21,8 +76,8 @@ void SilentLog(cmsContext, cmsUInt32Number, const char*) {}
 
 cmsContext Context() {
   static const cmsContext context = [] {
-    cmsContext c = cmsCreateContext(nullptr, nullptr);
-    cmsSetLogErrorHandlerTHR(c, SilentLog);
+    cmsContext c = Lcms().cmsCreateContext(nullptr, nullptr);
+    Lcms().cmsSetLogErrorHandlerTHR(c, SilentLog);
     return c;
   }();
   return context;
@@ -30,7 +85,7 @@ cmsContext Context() {
 
 struct ProfileCloser {
   void operator()(void* p) const {
-    if (p != nullptr) cmsCloseProfile(p);
+    if (p != nullptr) Lcms().cmsCloseProfile(p);
   }
 };
 using Profile = std::unique_ptr<void, ProfileCloser>;
@@ -47,7 +102,7 @@ struct Conversion {
   Conversion(const Conversion&) = delete;
   Conversion& operator=(const Conversion&) = delete;
   ~Conversion() {
-    if (rgb != nullptr) cmsDeleteTransform(rgb);
+    if (rgb != nullptr) Lcms().cmsDeleteTransform(rgb);
   }
 };
 
@@ -64,7 +119,7 @@ bool NearCurve(const cmsToneCurve* a, const cmsToneCurve* b) {
   for (int i = 0; i <= 255; ++i) {
     const float x = static_cast<float>(i) / 255.0f;
     // Half a level in the linear domain.
-    if (std::fabs(cmsEvalToneCurveFloat(a, x) - cmsEvalToneCurveFloat(b, x)) > 0.5f / 255.0f)
+    if (std::fabs(Lcms().cmsEvalToneCurveFloat(a, x) - Lcms().cmsEvalToneCurveFloat(b, x)) > 0.5f / 255.0f)
       return false;
   }
   return true;
@@ -73,17 +128,17 @@ bool NearCurve(const cmsToneCurve* a, const cmsToneCurve* b) {
 // A matrix-shaper profile with sRGB's colorants and curves changes nothing; most cameras
 // and phones embed one, and skipping it keeps those pictures as fast as unprofiled ones.
 bool DescribesSrgb(cmsHPROFILE profile, cmsHPROFILE srgb) {
-  if (!cmsIsMatrixShaper(profile) || cmsIsCLUT(profile, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT))
+  if (!Lcms().cmsIsMatrixShaper(profile) || Lcms().cmsIsCLUT(profile, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT))
     return false;
   const cmsTagSignature colorants[] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
                                        cmsSigBlueColorantTag};
   const cmsTagSignature curves[] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
   for (int c = 0; c < 3; ++c) {
-    if (!NearXyz(static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, colorants[c])),
-                 static_cast<const cmsCIEXYZ*>(cmsReadTag(srgb, colorants[c]))))
+    if (!NearXyz(static_cast<const cmsCIEXYZ*>(Lcms().cmsReadTag(profile, colorants[c])),
+                 static_cast<const cmsCIEXYZ*>(Lcms().cmsReadTag(srgb, colorants[c]))))
       return false;
-    if (!NearCurve(static_cast<const cmsToneCurve*>(cmsReadTag(profile, curves[c])),
-                   static_cast<const cmsToneCurve*>(cmsReadTag(srgb, curves[c]))))
+    if (!NearCurve(static_cast<const cmsToneCurve*>(Lcms().cmsReadTag(profile, curves[c])),
+                   static_cast<const cmsToneCurve*>(Lcms().cmsReadTag(srgb, curves[c]))))
       return false;
   }
   return true;
@@ -111,37 +166,38 @@ std::shared_ptr<Conversion> Build(std::string_view bytes, PixelLayout layout) {
   auto conversion = std::make_shared<Conversion>();
   conversion->bytes.assign(bytes);
   conversion->layout = layout;
+  if (!Available()) return conversion;
   const cmsContext context = Context();
   const Profile profile(
-      cmsOpenProfileFromMemTHR(context, bytes.data(), static_cast<cmsUInt32Number>(bytes.size())));
-  const Profile srgb(cmsCreate_sRGBProfileTHR(context));
+      Lcms().cmsOpenProfileFromMemTHR(context, bytes.data(), static_cast<cmsUInt32Number>(bytes.size())));
+  const Profile srgb(Lcms().cmsCreate_sRGBProfileTHR(context));
   if (profile == nullptr || srgb == nullptr) return conversion;
 
-  const cmsProfileClassSignature profileClass = cmsGetDeviceClass(profile.get());
+  const cmsProfileClassSignature profileClass = Lcms().cmsGetDeviceClass(profile.get());
   if (profileClass == cmsSigLinkClass || profileClass == cmsSigAbstractClass ||
       profileClass == cmsSigNamedColorClass)
     return conversion;
 
-  switch (cmsGetColorSpace(profile.get())) {
+  switch (Lcms().cmsGetColorSpace(profile.get())) {
     case cmsSigRgbData:
       if (DescribesSrgb(profile.get(), srgb.get())) {
         conversion->kind = Conversion::Kind::kNothing;
         break;
       }
-      conversion->rgb = cmsCreateTransformTHR(context, profile.get(), PixelType(layout), srgb.get(),
+      conversion->rgb = Lcms().cmsCreateTransformTHR(context, profile.get(), PixelType(layout), srgb.get(),
                                               PixelType(layout), kIntent, cmsFLAGS_COPY_ALPHA);
       if (conversion->rgb != nullptr) conversion->kind = Conversion::Kind::kRgb;
       break;
     case cmsSigGrayData: {
       // A grey profile is a tone curve: tabulate it once and apply it to each channel.
-      const cmsHTRANSFORM grey = cmsCreateTransformTHR(context, profile.get(), TYPE_GRAY_8,
+      const cmsHTRANSFORM grey = Lcms().cmsCreateTransformTHR(context, profile.get(), TYPE_GRAY_8,
                                                        srgb.get(), TYPE_RGB_8, kIntent, 0);
       if (grey == nullptr) break;
       std::array<uint8_t, 256> in;
       std::array<uint8_t, 256 * 3> out;
       for (int i = 0; i < 256; ++i) in[i] = static_cast<uint8_t>(i);
-      cmsDoTransform(grey, in.data(), out.data(), 256);
-      cmsDeleteTransform(grey);
+      Lcms().cmsDoTransform(grey, in.data(), out.data(), 256);
+      Lcms().cmsDeleteTransform(grey);
       // Each byte position gets its own channel of the result.
       const bool redFirst = RedFirst(layout);
       for (int i = 0; i < 256; ++i)
@@ -234,7 +290,7 @@ bool ConvertToSrgb(const uint8_t* icc, size_t iccSize, uint8_t* firstRow, int wi
     case Conversion::Kind::kRgb:
       for (int y = 0; y < height; ++y) {
         uint8_t* row = firstRow + y * rowStride;
-        cmsDoTransform(conversion->rgb, row, row, static_cast<cmsUInt32Number>(width));
+        Lcms().cmsDoTransform(conversion->rgb, row, row, static_cast<cmsUInt32Number>(width));
       }
       return true;
     case Conversion::Kind::kGrey:

@@ -1,11 +1,24 @@
-// HEIC.pio: the library's only export hands out its one-module table.
+// HEIC.pio: registers the module; libheif is behind codecs/libvelmora_heic_codec.so, opened
+// when the first HEIC picture is.
+#include "host/abi/library_table.h"
+#include "plugins/common/codec_module.h"
 #include "plugins/formats/heif/heif_module.h"
 
 namespace {
 
-velmora::formats::heif::HeicModule module;
-velmora::formats::FormatLibrary<velmora::formats::heif::HeicModule> library(module);
+struct HeicLibrary {
+  velmora::plugin::CodecModule module{{.codecFile = "libvelmora_heic_codec.so",
+                                       .extensions = velmora::formats::heif::kHeicExtensions,
+                                       .description = velmora::formats::heif::kHeicDescription,
+                                       .canRead32 = 1,
+                                       .canMakeThumbnail = 1}};
+  velmora::plugin::SingleModuleLibrary table{velmora::kModuleKindFileFormat, &module};
+  HeicLibrary() { module.SetContext(&table.context()); }
+};
 
 }  // namespace
 
-VELMORA_PLUGIN_ENTRY_POINT { return &library; }
+VELMORA_PLUGIN_ENTRY_POINT {
+  static HeicLibrary library;
+  return &library.table;
+}

@@ -10,6 +10,11 @@
 
 namespace velmora::formats::heif {
 
+inline constexpr const char* kHeicExtensions = ".heic .heif";
+inline constexpr const char* kHeicDescription = "HEIC (High Efficiency Image File Format)";
+inline constexpr const char* kAvifExtensions = ".avif";
+inline constexpr const char* kAvifDescription = "AVIF (AV1 Image File Format)";
+
 class HeifModule : public FormatModule {
  public:
   int32_t GetImageInfo(const char* path, ImageInfo* info) override;
@@ -27,14 +32,14 @@ class HeifModule : public FormatModule {
 
 class HeicModule final : public HeifModule {
  public:
-  const char* GetExtensions() override { return ".heic .heif"; }
-  const char* GetDescription() override { return "HEIC (High Efficiency Image File Format)"; }
+  const char* GetExtensions() override { return kHeicExtensions; }
+  const char* GetDescription() override { return kHeicDescription; }
 };
 
 class AvifModule final : public HeifModule {
  public:
-  const char* GetExtensions() override { return ".avif"; }
-  const char* GetDescription() override { return "AVIF (AV1 Image File Format)"; }
+  const char* GetExtensions() override { return kAvifExtensions; }
+  const char* GetDescription() override { return kAvifDescription; }
 };
 
 }  // namespace velmora::formats::heif

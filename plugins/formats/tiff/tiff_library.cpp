@@ -1,11 +1,23 @@
-// TIFF.pio: the library's only export hands out its one-module table.
+// TIFF.pio: registers the module; libtiff is behind codecs/libvelmora_tiff_codec.so, opened
+// when the first TIFF file is.
+#include "host/abi/library_table.h"
+#include "plugins/common/codec_module.h"
 #include "plugins/formats/tiff/tiff_module.h"
 
 namespace {
 
-velmora::formats::tiff::TiffModule module;
-velmora::formats::FormatLibrary<velmora::formats::tiff::TiffModule> library(module);
+struct TiffLibrary {
+  velmora::plugin::CodecModule module{{.codecFile = "libvelmora_tiff_codec.so",
+                                       .extensions = velmora::formats::tiff::kTiffExtensions,
+                                       .description = velmora::formats::tiff::kTiffDescription,
+                                       .canRead32 = 1}};
+  velmora::plugin::SingleModuleLibrary table{velmora::kModuleKindFileFormat, &module};
+  TiffLibrary() { module.SetContext(&table.context()); }
+};
 
 }  // namespace
 
-VELMORA_PLUGIN_ENTRY_POINT { return &library; }
+VELMORA_PLUGIN_ENTRY_POINT {
+  static TiffLibrary library;
+  return &library.table;
+}

@@ -6,10 +6,13 @@
 
 namespace velmora::formats::tiff {
 
+inline constexpr const char* kTiffExtensions = ".tif .tiff";
+inline constexpr const char* kTiffDescription = "TIFF (Tagged Image File Format)";
+
 class TiffModule final : public FormatModule {
  public:
-  const char* GetExtensions() override { return ".tif .tiff"; }
-  const char* GetDescription() override { return "TIFF (Tagged Image File Format)"; }
+  const char* GetExtensions() override { return kTiffExtensions; }
+  const char* GetDescription() override { return kTiffDescription; }
 
   int32_t GetImageInfo(const char* path, ImageInfo* info) override;
   DibImage* ReadImage32(const char* path, DibImage* target, int32_t* err,

@@ -1,11 +1,28 @@
-// WEBP.pio: the library's only export hands out its one-module table.
+// WEBP.pio: registers the module; libwebp is behind codecs/libvelmora_webp_codec.so, opened
+// when the first WebP picture is read or written. The writer's settings are kept until then.
+#include "host/abi/library_table.h"
+#include "plugins/common/codec_module.h"
 #include "plugins/formats/webp/webp_module.h"
+#include "plugins/formats/webp/webp_settings.h"
 
 namespace {
 
-velmora::formats::webp::WebpModule module;
-velmora::formats::FormatLibrary<velmora::formats::webp::WebpModule> library(module);
+struct WebpLibrary {
+  velmora::plugin::CodecModule module{
+      {.codecFile = "libvelmora_webp_codec.so",
+       .extensions = velmora::formats::webp::kWebpExtensions,
+       .description = velmora::formats::webp::kWebpDescription,
+       .canRead32 = 1,
+       .canMakeThumbnail = 1,
+       .canWrite32 = 1,
+       .settingsBytes = sizeof(velmora::formats::webp::WebpWriteSettings)}};
+  velmora::plugin::SingleModuleLibrary table{velmora::kModuleKindFileFormat, &module};
+  WebpLibrary() { module.SetContext(&table.context()); }
+};
 
 }  // namespace
 
-VELMORA_PLUGIN_ENTRY_POINT { return &library; }
+VELMORA_PLUGIN_ENTRY_POINT {
+  static WebpLibrary library;
+  return &library.table;
+}

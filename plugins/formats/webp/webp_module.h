@@ -10,10 +10,13 @@
 
 namespace velmora::formats::webp {
 
+inline constexpr const char* kWebpExtensions = ".webp";
+inline constexpr const char* kWebpDescription = "WebP";
+
 class WebpModule final : public FormatModule {
  public:
-  const char* GetExtensions() override { return ".webp"; }
-  const char* GetDescription() override { return "WebP"; }
+  const char* GetExtensions() override { return kWebpExtensions; }
+  const char* GetDescription() override { return kWebpDescription; }
 
   int32_t GetImageInfo(const char* path, ImageInfo* info) override;
   DibImage* ReadImage32(const char* path, DibImage* target, int32_t* err,
