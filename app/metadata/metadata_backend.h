@@ -20,6 +20,6 @@ inline constexpr const char* kMetadataCodecFile = "System/codecs/libvelmora_meta
 
 }  // namespace velmora::metadata
 
-#define VELMORA_METADATA_BACKEND_ENTRY                                                 \
+#define VELMORA_METADATA_BACKEND_ENTRY                                                        \
   extern "C" __attribute__((visibility("default"))) const velmora::metadata::MetadataBackend* \
   VelmoraMetadataBackend()

@@ -18,8 +18,7 @@
 #include "plugins/common/atomic_file.h"
 
 // Defined where the exiv2 part is linked in (the tests); the programs open it instead.
-extern "C" const velmora::metadata::MetadataBackend* VelmoraMetadataBackend()
-    __attribute__((weak));
+extern "C" const velmora::metadata::MetadataBackend* VelmoraMetadataBackend() __attribute__((weak));
 
 namespace velmora::metadata {
 namespace {
@@ -84,17 +83,35 @@ uint32_t BigEndian32(const unsigned char* bytes) {
 }
 
 // False only when the file plainly holds no metadata, so that the common plain picture
-// doesn't open exiv2: a PNG none of whose chunks carries EXIF, IPTC, XMP or a profile, and
-// BMP and GIF, which hold none that exiv2 reads.
+// doesn't open exiv2: a JPEG without APP1, APP2 and APP13 segments before its scan, a PNG
+// none of whose chunks carries EXIF, IPTC, XMP or a profile, and BMP and GIF, which hold
+// none that exiv2 reads.
 bool MayCarryMetadata(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;  // exiv2 couldn't open it either
   unsigned char head[8] = {};
   const size_t got = std::fread(head, 1, sizeof head, file);
   bool may = true;
-  if (got >= 2 && (std::memcmp(head, "BM", 2) == 0 ||
-                   (got >= 4 && std::memcmp(head, "GIF8", 4) == 0))) {
+  if (got >= 2 &&
+      (std::memcmp(head, "BM", 2) == 0 || (got >= 4 && std::memcmp(head, "GIF8", 4) == 0))) {
     may = false;
+  } else if (got >= 4 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) {
+    // JPEG: EXIF and XMP live in APP1, IPTC in APP13 and the profile in APP2, all before
+    // the first scan.
+    may = true;
+    if (std::fseek(file, 2, SEEK_SET) == 0) {
+      unsigned char marker[4];
+      while (std::fread(marker, 1, sizeof marker, file) == sizeof marker && marker[0] == 0xff) {
+        const int code = marker[1];
+        if (code == 0xe1 || code == 0xe2 || code == 0xed) break;
+        if (code == 0xda) {  // start of scan: nothing of the kind came before
+          may = false;
+          break;
+        }
+        const long length = long{marker[2]} << 8 | marker[3];
+        if (length < 2 || std::fseek(file, length - 2, SEEK_CUR) != 0) break;
+      }
+    }
   } else if (got == 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) {
     may = true;  // unless the walk below reaches IEND past plain chunks only
     unsigned char chunk[8];

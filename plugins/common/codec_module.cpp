@@ -25,7 +25,8 @@ void CodecModule::Open() {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = dlerror();
-    failure_ = std::string("cannot open the codec library: ") + (why != nullptr ? why : path.c_str());
+    failure_ =
+        std::string("cannot open the codec library: ") + (why != nullptr ? why : path.c_str());
     return;
   }
   // Never closed: pictures, readers and the module itself point into it until exit.

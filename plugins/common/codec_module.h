@@ -77,6 +77,6 @@ class CodecModule final : public ModuleDefaults {
 }  // namespace velmora::plugin
 
 // Every codec library defines exactly this, with default visibility.
-#define VELMORA_CODEC_ENTRY_POINT(context)                                      \
-  extern "C" __attribute__((visibility("default"))) velmora::ModuleTable* \
-  VelmoraOpenCodec(const velmora::plugin::HostContext* context)
+#define VELMORA_CODEC_ENTRY_POINT(context)                                                  \
+  extern "C" __attribute__((visibility("default"))) velmora::ModuleTable* VelmoraOpenCodec( \
+      const velmora::plugin::HostContext* context)

@@ -166,7 +166,7 @@ void AddPngChunk(const std::string& path, const std::string& type, const std::st
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// PNG files the quick look answers without exiv2 must read exactly as exiv2 reads them,
+// PNG and JPEG files the quick look answers without exiv2 must read exactly as exiv2 reads them,
 // and those it hands on must be the ones exiv2 finds something in.
 TEST_F(PhotoFacts, PlainPngsReadAsExiv2ReadsThem) {
   const metadata::MetadataBackend* exiv2 = VelmoraMetadataBackend();
@@ -175,29 +175,35 @@ TEST_F(PhotoFacts, PlainPngsReadAsExiv2ReadsThem) {
     const char* name;
     void (*add)(const std::string& path);
     bool hasMetadata;
+    bool pngOnly = false;
   };
   const Case cases[] = {
       {"plain", [](const std::string&) {}, false},
-      {"software text", [](const std::string& p) { AddPngChunk(p, "tEXt", std::string("Software\0x", 10)); },
-       false},
-      {"comment", [](const std::string& p) { AddPngChunk(p, "tEXt", std::string("Comment\0hello", 13)); },
-       false},
+      {"software text",
+       [](const std::string& p) { AddPngChunk(p, "tEXt", std::string("Software\0x", 10)); }, false,
+       true},
+      {"comment",
+       [](const std::string& p) { AddPngChunk(p, "tEXt", std::string("Comment\0hello", 13)); },
+       false, true},
       {"camera", [](const std::string& p) { testing::AddCameraMetadata(p); }, true},
       {"profile", [](const std::string& p) { testing::EmbedSrgbProfile(p); }, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = (folder_ / "picture.png").string();
-    ASSERT_TRUE(testing::WriteQuarters(path, 20, 10));
-    c.add(path);
-    const metadata::PictureFacts quick = metadata::ReadPictureFacts(path);
-    const metadata::PictureFacts full = exiv2->readFacts(path);
-    EXPECT_EQ(quick.hasMetadata, c.hasMetadata);
-    EXPECT_EQ(quick.hasMetadata, full.hasMetadata);
-    EXPECT_EQ(quick.dateTaken, full.dateTaken);
-    EXPECT_EQ(quick.orientation, full.orientation);
-    EXPECT_EQ(quick.profileDescription, full.profileDescription);
-    EXPECT_EQ(metadata::ReadDateTaken(path), exiv2->readDateTaken(path));
+  for (const std::string extension : {".png", ".jpg"}) {
+    for (const Case& c : cases) {
+      if (c.pngOnly && extension != ".png") continue;
+      SCOPED_TRACE(c.name + extension);
+      const std::string path = (folder_ / "picture").string() + extension;
+      ASSERT_TRUE(testing::WriteQuarters(path, 20, 10));
+      c.add(path);
+      const metadata::PictureFacts quick = metadata::ReadPictureFacts(path);
+      const metadata::PictureFacts full = exiv2->readFacts(path);
+      EXPECT_EQ(quick.hasMetadata, c.hasMetadata);
+      EXPECT_EQ(quick.hasMetadata, full.hasMetadata);
+      EXPECT_EQ(quick.dateTaken, full.dateTaken);
+      EXPECT_EQ(quick.orientation, full.orientation);
+      EXPECT_EQ(quick.profileDescription, full.profileDescription);
+      EXPECT_EQ(metadata::ReadDateTaken(path), exiv2->readDateTaken(path));
+    }
   }
 }
 

@@ -25,8 +25,8 @@ using velmora::testing::RunCli;
 
 const std::vector<std::string> kFfmpeg = {"libavformat.so", "libavcodec.so", "libswscale.so",
                                           "libvelmora_avi_codec.so"};
-const std::vector<std::string> kHeavy = {"libavformat.so", "libavcodec.so",  "libswscale.so",
-                                         "libheif.so",     "libwebp.so",     "libexiv2.so",
+const std::vector<std::string> kHeavy = {"libavformat.so", "libavcodec.so", "libswscale.so",
+                                         "libheif.so",     "libwebp.so",    "libexiv2.so",
                                          "liblcms2.so",    "_codec.so"};
 
 void UseRegistry(const fs::path& installation, const std::string& name) {
@@ -140,8 +140,10 @@ TEST_F(LibraryLoadingTest, AMissingCodecLibraryIsAnErrorWithItsReason) {
 // codec's own, or the host would offer what the codec can't do (or hide what it can).
 TEST(CodecLibraries, EachPlugInAnswersAsItsCodecDoes) {
   const std::vector<std::pair<std::string, std::string>> pairs = {
-      {"AVI.pio", "libvelmora_avi_codec.so"},   {"HEIC.pio", "libvelmora_heic_codec.so"},
-      {"AVIF.pio", "libvelmora_avif_codec.so"}, {"WEBP.pio", "libvelmora_webp_codec.so"},
+      {"AVI.pio", "libvelmora_avi_codec.so"},
+      {"HEIC.pio", "libvelmora_heic_codec.so"},
+      {"AVIF.pio", "libvelmora_avif_codec.so"},
+      {"WEBP.pio", "libvelmora_webp_codec.so"},
       {"TIFF.pio", "libvelmora_tiff_codec.so"}};
   const fs::path system = fs::path(VELMORA_STAGE_DIR) / "System";
   for (const auto& [plugin, codec] : pairs) {

@@ -13,21 +13,21 @@
 #include <unordered_map>
 #include <vector>
 
-#define VELMORA_LCMS_ENTRIES \
-  VELMORA_LCMS_ENTRY(cmsCreateContext) \
+#define VELMORA_LCMS_ENTRIES                   \
+  VELMORA_LCMS_ENTRY(cmsCreateContext)         \
   VELMORA_LCMS_ENTRY(cmsSetLogErrorHandlerTHR) \
-  VELMORA_LCMS_ENTRY(cmsCloseProfile) \
-  VELMORA_LCMS_ENTRY(cmsDeleteTransform) \
-  VELMORA_LCMS_ENTRY(cmsEvalToneCurveFloat) \
-  VELMORA_LCMS_ENTRY(cmsIsMatrixShaper) \
-  VELMORA_LCMS_ENTRY(cmsIsCLUT) \
-  VELMORA_LCMS_ENTRY(cmsReadTag) \
+  VELMORA_LCMS_ENTRY(cmsCloseProfile)          \
+  VELMORA_LCMS_ENTRY(cmsDeleteTransform)       \
+  VELMORA_LCMS_ENTRY(cmsEvalToneCurveFloat)    \
+  VELMORA_LCMS_ENTRY(cmsIsMatrixShaper)        \
+  VELMORA_LCMS_ENTRY(cmsIsCLUT)                \
+  VELMORA_LCMS_ENTRY(cmsReadTag)               \
   VELMORA_LCMS_ENTRY(cmsOpenProfileFromMemTHR) \
   VELMORA_LCMS_ENTRY(cmsCreate_sRGBProfileTHR) \
-  VELMORA_LCMS_ENTRY(cmsGetDeviceClass) \
-  VELMORA_LCMS_ENTRY(cmsGetColorSpace) \
-  VELMORA_LCMS_ENTRY(cmsCreateTransformTHR) \
-  VELMORA_LCMS_ENTRY(cmsDoTransform) \
+  VELMORA_LCMS_ENTRY(cmsGetDeviceClass)        \
+  VELMORA_LCMS_ENTRY(cmsGetColorSpace)         \
+  VELMORA_LCMS_ENTRY(cmsCreateTransformTHR)    \
+  VELMORA_LCMS_ENTRY(cmsDoTransform)
 
 namespace velmora::formats {
 namespace {
@@ -51,12 +51,13 @@ LcmsApi LoadLcms() {
     return api;
   }
   bool complete = true;
-#define VELMORA_LCMS_ENTRY(name)                                         \
+#define VELMORA_LCMS_ENTRY(name)                                        \
   api.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
   complete = complete && api.name != nullptr;
   VELMORA_LCMS_ENTRIES
 #undef VELMORA_LCMS_ENTRY
-  if (!complete) std::fprintf(stderr, "colour profiles are not converted: Little CMS lacks an entry\n");
+  if (!complete)
+    std::fprintf(stderr, "colour profiles are not converted: Little CMS lacks an entry\n");
   api.complete = complete;
   return api;
 }
@@ -119,7 +120,8 @@ bool NearCurve(const cmsToneCurve* a, const cmsToneCurve* b) {
   for (int i = 0; i <= 255; ++i) {
     const float x = static_cast<float>(i) / 255.0f;
     // Half a level in the linear domain.
-    if (std::fabs(Lcms().cmsEvalToneCurveFloat(a, x) - Lcms().cmsEvalToneCurveFloat(b, x)) > 0.5f / 255.0f)
+    if (std::fabs(Lcms().cmsEvalToneCurveFloat(a, x) - Lcms().cmsEvalToneCurveFloat(b, x)) >
+        0.5f / 255.0f)
       return false;
   }
   return true;
@@ -128,7 +130,8 @@ bool NearCurve(const cmsToneCurve* a, const cmsToneCurve* b) {
 // A matrix-shaper profile with sRGB's colorants and curves changes nothing; most cameras
 // and phones embed one, and skipping it keeps those pictures as fast as unprofiled ones.
 bool DescribesSrgb(cmsHPROFILE profile, cmsHPROFILE srgb) {
-  if (!Lcms().cmsIsMatrixShaper(profile) || Lcms().cmsIsCLUT(profile, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT))
+  if (!Lcms().cmsIsMatrixShaper(profile) ||
+      Lcms().cmsIsCLUT(profile, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT))
     return false;
   const cmsTagSignature colorants[] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
                                        cmsSigBlueColorantTag};
@@ -168,8 +171,8 @@ std::shared_ptr<Conversion> Build(std::string_view bytes, PixelLayout layout) {
   conversion->layout = layout;
   if (!Available()) return conversion;
   const cmsContext context = Context();
-  const Profile profile(
-      Lcms().cmsOpenProfileFromMemTHR(context, bytes.data(), static_cast<cmsUInt32Number>(bytes.size())));
+  const Profile profile(Lcms().cmsOpenProfileFromMemTHR(
+      context, bytes.data(), static_cast<cmsUInt32Number>(bytes.size())));
   const Profile srgb(Lcms().cmsCreate_sRGBProfileTHR(context));
   if (profile == nullptr || srgb == nullptr) return conversion;
 
@@ -184,14 +187,15 @@ std::shared_ptr<Conversion> Build(std::string_view bytes, PixelLayout layout) {
         conversion->kind = Conversion::Kind::kNothing;
         break;
       }
-      conversion->rgb = Lcms().cmsCreateTransformTHR(context, profile.get(), PixelType(layout), srgb.get(),
-                                              PixelType(layout), kIntent, cmsFLAGS_COPY_ALPHA);
+      conversion->rgb =
+          Lcms().cmsCreateTransformTHR(context, profile.get(), PixelType(layout), srgb.get(),
+                                       PixelType(layout), kIntent, cmsFLAGS_COPY_ALPHA);
       if (conversion->rgb != nullptr) conversion->kind = Conversion::Kind::kRgb;
       break;
     case cmsSigGrayData: {
       // A grey profile is a tone curve: tabulate it once and apply it to each channel.
       const cmsHTRANSFORM grey = Lcms().cmsCreateTransformTHR(context, profile.get(), TYPE_GRAY_8,
-                                                       srgb.get(), TYPE_RGB_8, kIntent, 0);
+                                                              srgb.get(), TYPE_RGB_8, kIntent, 0);
       if (grey == nullptr) break;
       std::array<uint8_t, 256> in;
       std::array<uint8_t, 256 * 3> out;
