@@ -20,6 +20,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev xvfb xdotool xauth
   # peer tools: fixtures, reference decodings and side-by-side benchmarks
   imagemagick libvips-tools graphicsmagick ffmpeg gifsicle
+  # the scaling guide's worked example runs shards through GNU parallel
+  parallel
 )
 
 missing=()
