@@ -17,11 +17,19 @@ class LibraryReasons {
 
   // Ends the capture now and reports; the text caught (empty when nothing was).
   std::string Finish();
+  // Ends the capture now without reporting: the reasons caught, joined by "; ", for
+  // the caller's own failure line (empty when there were none).
+  std::string Take();
 
  private:
+  std::string Stop();  // ends the capture; the text caught
+
   std::string file_;
   int saved_ = -1;    // the real standard output
   int capture_ = -1;  // where the library's prints go meanwhile
 };
+
+// The last reason a library gave for `file` in this process; empty when none did.
+std::string ReportedReason(const std::string& file);
 
 }  // namespace velmora::cli
