@@ -101,15 +101,12 @@ int Run(const std::vector<std::string>& args) {
       continue;
     }
     int32_t status = 0;
-    std::string reason;
     {
       LibraryReasons reasons(named);
       status = host::GetImageInfo(file, &info);
-      if (status != 0) reason = reasons.Take();
     }
     if (status != 0) {
-      PrintError(named + ": cannot read the file: " +
-                 (reason.empty() ? DescribeUnreadable(file) : reason));
+      PrintError(named + ": cannot read the file: " + DescribeUnreadable(file));
       exitStatus = 1;
       continue;
     }

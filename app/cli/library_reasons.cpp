@@ -74,18 +74,6 @@ std::string LibraryReasons::Finish() {
   return caught;
 }
 
-std::string LibraryReasons::Take() {
-  const std::string caught = Stop();
-  NewLines(file_, caught);
-  std::string joined;
-  std::istringstream lines(caught);
-  for (std::string line; std::getline(lines, line);) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (!line.empty()) joined += (joined.empty() ? "" : "; ") + line;
-  }
-  return joined;
-}
-
 std::string ReportedReason(const std::string& file) {
   std::lock_guard lock(reasons_mutex);
   const auto found = last_reason.find(file);

@@ -17,9 +17,6 @@ class LibraryReasons {
 
   // Ends the capture now and reports; the text caught (empty when nothing was).
   std::string Finish();
-  // Ends the capture now without reporting: the reasons caught, joined by "; ", for
-  // the caller's own failure line (empty when there were none).
-  std::string Take();
 
  private:
   std::string Stop();  // ends the capture; the text caught

@@ -57,17 +57,12 @@ DibImage* ReadPicture(const std::string& path) {
   }
   int32_t err = 0;
   DibImage* picture = nullptr;
-  std::string reason;
   {
     LibraryReasons reasons(path);
     picture = host::ReadImage(path, nullptr, &err);
-    // A refusal's reason becomes the one failure line; a success's notes are told.
-    if (picture == nullptr) reason = reasons.Take();
   }
-  if (picture == nullptr) {
-    PrintError(path + ": cannot read the picture: " +
-               (reason.empty() ? DescribeUnreadable(path) : reason));
-  }
+  if (picture == nullptr)
+    PrintError(path + ": cannot read the picture: " + DescribeUnreadable(path));
   return picture;
 }
 

@@ -198,12 +198,12 @@ std::optional<PngEntryFacts> ReadPngEntryFacts(IconBytes& bytes, const IconDirec
   return facts;
 }
 
-std::optional<IconPicture> DecodeIconEntry(IconBytes& bytes, int32_t index) {
+std::optional<IconPicture> DecodeIconEntry(IconBytes& bytes, int32_t index, bool readPng) {
   const auto directory = ReadIconDirectory(bytes);
   if (!directory || directory->empty()) return std::nullopt;
   const bool inRange = index >= 0 && static_cast<size_t>(index) < directory->size();
   const IconDirectoryEntry& entry = (*directory)[inRange ? index : 0];
-  if (HoldsPng(bytes, entry.dataOffset)) {
+  if (readPng && HoldsPng(bytes, entry.dataOffset)) {
     IconPicture picture;
     if (const auto facts = ReadPngEntryFacts(bytes, entry)) picture.bitCount = facts->bitCount;
     if (DecodePngEntry(bytes, entry, picture)) return picture;

@@ -70,11 +70,13 @@ inline constexpr uint32_t kIconBackground = 0xFFE2E2E2;
 
 // Entry `index` (entry 0 when the index is out of range). 1, 4 and 8 bits look up the
 // palette and 24 bits are direct; all three take their transparency from the AND
-// mask. 32 bits carry their own alpha. An entry holding a PNG picture is decoded at the
-// PNG's own size (the grey fill of the directory's size when the PNG is damaged). None
-// when a bitmap entry is 256 wide or high, or its bitmap header, palette or bitmaps run
-// past the end of the file.
-std::optional<IconPicture> DecodeIconEntry(IconBytes& bytes, int32_t index);
+// mask. 32 bits carry their own alpha. None when the entry is 256 wide or high, or its
+// bitmap header, palette or bitmaps run past the end of the file.
+//
+// The logo reads entries as bitmaps only (a PNG entry keeps the grey fill). With
+// `readPng`, as the file commands read icons, an entry holding a PNG picture is decoded
+// at the PNG's own size whatever the directory's size bytes say.
+std::optional<IconPicture> DecodeIconEntry(IconBytes& bytes, int32_t index, bool readPng = false);
 
 // The entry to preselect: the largest width and height, highest bit count, first on
 // ties; 0 for an unreadable file, -1 for one without entries.

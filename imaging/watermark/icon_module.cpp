@@ -24,7 +24,7 @@ std::optional<IconPicture> ReadChosenEntry(const char* path) {
   if (!bytes) return std::nullopt;
   const int32_t chosen = chosen_entry.load();
   const int32_t index = chosen >= 0 ? chosen : PickIconEntry(*bytes);
-  auto picture = DecodeIconEntry(*bytes, index);
+  auto picture = DecodeIconEntry(*bytes, index, true);
   if (picture && !picture->decoded) {
     const auto directory = ReadIconDirectory(*bytes);
     const bool inRange = directory && index >= 0 && static_cast<size_t>(index) < directory->size();

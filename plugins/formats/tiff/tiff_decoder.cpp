@@ -422,7 +422,10 @@ bool TiffDecoder::DecodeSamples(const RasterView& raster, PixelLayout layout) {
   const uint64_t unitBytes = unitRowBytes * bandRows;
   if (bandRowBytes * bandRows * planes > static_cast<uint64_t>(kMaxSingleAllocation)) return false;
   std::vector<std::vector<uint8_t>> bands(planes, std::vector<uint8_t>(bandRowBytes * bandRows));
-  std::vector<uint8_t> unit(unitBytes);
+  // libtiff writes a whole tile (or up to the size asked of a strip) into the buffer.
+  const tmsize_t coded = tiled ? TIFFTileSize(tiff_) : 0;
+  if (coded < 0 || coded > kMaxSingleAllocation) return false;
+  std::vector<uint8_t> unit(std::max<uint64_t>(unitBytes, static_cast<uint64_t>(coded)));
 
   const bool lab = photometric_ == PHOTOMETRIC_CIELAB || photometric_ == PHOTOMETRIC_ICCLAB;
   const bool swap = layout == PixelLayout::kBgra;
