@@ -34,7 +34,8 @@ int Run(const std::vector<std::string>& args) {
 
 const CommandRegistration registration(
     {"dates", "dates [FILE]",
-     "show the date templates for FILE's date (when taken, else created), or for today (UTC)", &Run});
+     "show the date templates for FILE's date (when taken, else created), or for today (UTC)",
+     &Run});
 
 }  // namespace
 }  // namespace velmora::cli

@@ -32,7 +32,7 @@ namespace {
 
 std::mutex reasons_mutex;
 std::set<std::pair<std::string, std::string>> reported;  // (file, line) already told
-std::map<std::string, std::string> last_reason;           // file -> its latest reason
+std::map<std::string, std::string> last_reason;          // file -> its latest reason
 
 // The caught text's lines, trimmed, that were not reported for `file` before; each is
 // remembered.

@@ -168,8 +168,7 @@ std::optional<PngEntryFacts> ReadPngEntryFacts(IconBytes& bytes, const IconDirec
   }
   PngEntryFacts facts;
   const uint32_t width = Be32(head + 16), height = Be32(head + 20);
-  if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu)
-    return std::nullopt;
+  if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu) return std::nullopt;
   facts.width = static_cast<int32_t>(width);
   facts.height = static_cast<int32_t>(height);
   const int depth = head[24];

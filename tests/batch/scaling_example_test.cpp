@@ -62,7 +62,8 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadAll(entry.path());
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), folder).string()] = ReadAll(entry.path());
   return files;
 }
 
@@ -118,7 +119,8 @@ TEST(ScalingGuide, GnuParallelExampleMakesTheSingleRun) {
   std::map<std::string, std::string> one = FilesBelow(data / "single");
   std::map<std::string, std::string> shards = FilesBelow(data / "thumbs");
   for (int k = 1; k <= 4; ++k) {
-    for (const char* list : {"manifest-%d-of-4.csv", "manifest-%d-of-4.json", "index-%d-of-4.html"}) {
+    for (const char* list :
+         {"manifest-%d-of-4.csv", "manifest-%d-of-4.json", "index-%d-of-4.html"}) {
       char name[64];
       std::snprintf(name, sizeof name, list, k);
       EXPECT_EQ(shards.erase(name), 1u) << name;

@@ -86,8 +86,8 @@ TEST(HeifCli, DamagedFileFailsWithLibheifsReason) {
     EXPECT_EQ(run.status, 1) << command;
     // The reason is the failure line (info), or a line of its own before it.
     EXPECT_TRUE(Contains(run.errors, "velmora-cli: " + path.string() + ": Invalid input") ||
-                Contains(run.errors, "velmora-cli: " + path.string() +
-                                         ": cannot read the file: Invalid input"))
+                Contains(run.errors,
+                         "velmora-cli: " + path.string() + ": cannot read the file: Invalid input"))
         << command << "\n"
         << run.errors;
     EXPECT_FALSE(Contains(run.errors, "damaged")) << command << "\n" << run.errors;

@@ -222,8 +222,8 @@ TEST(WildFiles, TiffSampleLayouts) {
        nullptr},
       {"grey 12-bit tiled",
        {.bits = 12, .compression = COMPRESSION_ADOBE_DEFLATE, .tileSide = 16},
-       {0, 4095, 2048, 1000, 0, 4095, 2048, 1000, 0, 4095, 2048, 1000, 0, 4095, 2048, 1000, 0, 4095,
-        2048, 1000},
+       {0,    4095, 2048, 1000, 0,    4095, 2048, 1000, 0,    4095,
+        2048, 1000, 0,    4095, 2048, 1000, 0,    4095, 2048, 1000},
        {{0, 0, 0, 255}, {255, 255, 255, 255}, {128, 128, 128, 255}, {62, 62, 62, 255},
         {0, 0, 0, 255}, {255, 255, 255, 255}, {128, 128, 128, 255}, {62, 62, 62, 255},
         {0, 0, 0, 255}, {255, 255, 255, 255}, {128, 128, 128, 255}, {62, 62, 62, 255},
@@ -256,7 +256,9 @@ TEST(WildFiles, TiffSampleLayouts) {
        24,
        nullptr},
       {"CMYK 16-bit deflate",
-       {.photometric = PHOTOMETRIC_SEPARATED, .bits = 16, .samples = 4,
+       {.photometric = PHOTOMETRIC_SEPARATED,
+        .bits = 16,
+        .samples = 4,
         .compression = COMPRESSION_ADOBE_DEFLATE},
        {0, 0, 0, 0, 65535, 0, 0, 0, 0, 0, 0, 65535, 0, 65535, 65535, 0},
        {{255, 255, 255, 255}, {0, 255, 255, 255}, {0, 0, 0, 255}, {255, 0, 0, 255}},
@@ -284,7 +286,11 @@ TEST(WildFiles, TiffSampleLayouts) {
        24,
        nullptr,
        3},
-      {"grey 32-bit signed", {.bits = 32, .format = SAMPLEFORMAT_INT}, {0, 5}, {}, 0,
+      {"grey 32-bit signed",
+       {.bits = 32, .format = SAMPLEFORMAT_INT},
+       {0, 5},
+       {},
+       0,
        "32-bit signed integer samples are not supported"},
       {"grey 24-bit", {.bits = 24}, {0, 5}, {}, 0, "24-bit samples are not supported"},
   };
@@ -327,11 +333,19 @@ TEST(WildFiles, TiffSampleLayouts) {
 
 // A TIFF-structured Exif block holding only an orientation.
 std::vector<uint8_t> ExifBlock(int orientation, bool withMarker = false) {
-  std::vector<uint8_t> block = {'M', 'M', 0, 42, 0, 0, 0, 8,  // header, IFD at 8
-                                0, 1,                          // one entry
-                                0x01, 0x12, 0, 3, 0, 0, 0, 1,  // Orientation, SHORT, 1
-                                0, static_cast<uint8_t>(orientation), 0, 0,
-                                0, 0, 0, 0};  // no next IFD
+  std::vector<uint8_t> block = {'M',  'M',
+                                0,    42,
+                                0,    0,
+                                0,    8,  // header, IFD at 8
+                                0,    1,  // one entry
+                                0x01, 0x12,
+                                0,    3,
+                                0,    0,
+                                0,    1,  // Orientation, SHORT, 1
+                                0,    static_cast<uint8_t>(orientation),
+                                0,    0,
+                                0,    0,
+                                0,    0};  // no next IFD
   if (withMarker) block.insert(block.begin(), {'E', 'x', 'i', 'f', 0, 0});
   return block;
 }
@@ -360,14 +374,29 @@ RgbaPicture Upright(const RgbaPicture& stored, int orientation) {
     for (int32_t x = 0; x < w; ++x) {
       int32_t ux = x, uy = y;
       switch (orientation) {
-        case 2: ux = w - 1 - x; break;
-        case 3: ux = w - 1 - x, uy = h - 1 - y; break;
-        case 4: uy = h - 1 - y; break;
-        case 5: ux = y, uy = x; break;
-        case 6: ux = h - 1 - y, uy = x; break;
-        case 7: ux = h - 1 - y, uy = w - 1 - x; break;
-        case 8: ux = y, uy = w - 1 - x; break;
-        default: break;
+        case 2:
+          ux = w - 1 - x;
+          break;
+        case 3:
+          ux = w - 1 - x, uy = h - 1 - y;
+          break;
+        case 4:
+          uy = h - 1 - y;
+          break;
+        case 5:
+          ux = y, uy = x;
+          break;
+        case 6:
+          ux = h - 1 - y, uy = x;
+          break;
+        case 7:
+          ux = h - 1 - y, uy = w - 1 - x;
+          break;
+        case 8:
+          ux = y, uy = w - 1 - x;
+          break;
+        default:
+          break;
       }
       std::memcpy(&out.rgba[(size_t(uy) * out.width + ux) * 4], stored.At(x, y), 4);
     }
@@ -402,7 +431,8 @@ void AddPngChunk(std::vector<uint8_t>& file, const char* type, const std::vector
   chunk.insert(chunk.end(), type, type + 4);
   chunk.insert(chunk.end(), body.begin(), body.end());
   const uint32_t crc = ~Crc(chunk.data() + 4, chunk.size() - 4);
-  chunk.insert(chunk.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+  chunk.insert(chunk.end(),
+               {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
   file.insert(file.end() - 12, chunk.begin(), chunk.end());
 }
 
@@ -431,7 +461,8 @@ fs::path WriteWebpWithExif(const std::string& name, const RgbaPicture& picture, 
   WebPData assembled{nullptr, 0};
   EXPECT_EQ(WebPMuxSetChunk(mux, "EXIF", &exifData, 1), WEBP_MUX_OK);
   EXPECT_EQ(WebPMuxAssemble(mux, &assembled), WEBP_MUX_OK);
-  WriteFileBytes(path.string(), std::vector<uint8_t>(assembled.bytes, assembled.bytes + assembled.size));
+  WriteFileBytes(path.string(),
+                 std::vector<uint8_t>(assembled.bytes, assembled.bytes + assembled.size));
   WebPDataClear(&assembled);
   WebPMuxDelete(mux);
   return path;
@@ -480,11 +511,12 @@ TEST(WildFiles, ExifOrientationInEveryFormat) {
   };
   for (const Format& format : formats) {
     for (int orientation = 2; orientation <= 8; ++orientation) {
-      const std::string what = std::string(format.name) + " orientation " + std::to_string(orientation);
+      const std::string what =
+          std::string(format.name) + " orientation " + std::to_string(orientation);
       SCOPED_TRACE(what);
       const std::string extension = std::string(format.name).substr(0, 4);
-      const fs::path path = format.write("turned" + std::to_string(orientation) + "." + extension,
-                                         orientation);
+      const fs::path path =
+          format.write("turned" + std::to_string(orientation) + "." + extension, orientation);
       if (std::string(format.name).find("irot") != std::string::npos) {
         const std::vector<uint8_t> bytes = ReadFileBytes(path.string());
         const std::string text(bytes.begin(), bytes.end());
@@ -504,7 +536,8 @@ TEST(WildFiles, ExifOrientationInEveryFormat) {
       EXPECT_EQ(InfoField(path, "width"), std::to_string(expected.width));
       // A thumbnail is fitted to the upright shape.
       const fs::path thumb = path.string() + ".thumb.png";
-      const CliRun run = RunCli("thumbnail " + Quoted(path) + " --size 24x24 --output " + Quoted(thumb));
+      const CliRun run =
+          RunCli("thumbnail " + Quoted(path) + " --size 24x24 --output " + Quoted(thumb));
       ASSERT_EQ(run.status, 0) << run.output;
       const RgbaPicture small = ReadPng(thumb);
       EXPECT_EQ(small.width > small.height, expected.width > expected.height);
@@ -534,7 +567,7 @@ std::vector<uint8_t> EncodePng(const RgbaPicture& picture, bool alpha) {
 
 // An icon file of one entry whose data is `data`; `side` is the directory's size byte.
 std::vector<uint8_t> IconOf(const std::vector<uint8_t>& data, uint8_t side, uint16_t bits) {
-  std::vector<uint8_t> file = {0, 0, 1, 0, 1, 0,  // header, one entry
+  std::vector<uint8_t> file = {0,    0,    1, 0, 1, 0,  // header, one entry
                                side, side, 0, 0, 1, 0, uint8_t(bits), uint8_t(bits >> 8)};
   const uint32_t size = static_cast<uint32_t>(data.size()), offset = 22;
   for (uint32_t v : {size, offset})
@@ -606,7 +639,9 @@ TEST(WildFiles, IconsWithPngEntries) {
 // ---------------------------------------------------------------------------------
 // Broken colour tables
 
-void Put16(std::vector<uint8_t>& v, size_t at, uint32_t x) { v[at] = uint8_t(x), v[at + 1] = uint8_t(x >> 8); }
+void Put16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+  v[at] = uint8_t(x), v[at + 1] = uint8_t(x >> 8);
+}
 void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   Put16(v, at, x & 0xFFFF);
   Put16(v, at + 2, x >> 16);
@@ -637,8 +672,8 @@ std::vector<uint8_t> Bmp8(uint32_t declared, uint32_t stored, std::array<uint8_t
 
 // A colour-mapped TGA of 4 x 1 pixels with a map of entries 0 and 1 (red, green).
 std::vector<uint8_t> Tga(std::array<uint8_t, 4> indexes) {
-  std::vector<uint8_t> file = {0, 1, 1, 0, 0, 2, 0, 24, 0, 0, 0, 0, 4, 0, 1, 0, 8, 0,
-                               0, 0, 255, 0, 255, 0};
+  std::vector<uint8_t> file = {0, 1, 1, 0, 0, 2, 0, 24, 0,   0, 0,   0,
+                               4, 0, 1, 0, 8, 0, 0, 0,  255, 0, 255, 0};
   file.insert(file.end(), indexes.begin(), indexes.end());
   return file;
 }
@@ -646,9 +681,9 @@ std::vector<uint8_t> Tga(std::array<uint8_t, 4> indexes) {
 // A GIF of 4 x 1 pixels with a global table of 2 entries (red, green) and 2-bit codes
 // for `indexes`, each code written plainly between clear codes.
 std::vector<uint8_t> Gif(std::array<uint8_t, 4> indexes) {
-  std::vector<uint8_t> file = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 1, 0, 0x80, 0, 0,
-                               255, 0, 0, 0, 255, 0,  // table of 2
-                               0x2C, 0, 0, 0, 0, 4, 0, 1, 0, 0, 2};
+  std::vector<uint8_t> file = {'G',  'I', 'F', '8', '9', 'a', 4,   0, 1, 0, 0x80,
+                               0,    0,   255, 0,   0,   0,   255, 0,  // table of 2
+                               0x2C, 0,   0,   0,   0,   4,   0,   1, 0, 0, 2};
   std::vector<uint32_t> codes = {4, indexes[0], indexes[1], 4, indexes[2], indexes[3], 5};
   std::vector<uint8_t> data;
   uint32_t buffer = 0;
@@ -669,8 +704,8 @@ std::vector<uint8_t> Gif(std::array<uint8_t, 4> indexes) {
 std::vector<uint8_t> PcxWithoutTable() {
   std::vector<uint8_t> file(128, 0);
   file[0] = 10, file[1] = 5, file[2] = 1, file[3] = 8;  // run-length coded
-  Put16(file, 8, 3);   // right edge
-  Put16(file, 10, 0);  // bottom edge
+  Put16(file, 8, 3);                                    // right edge
+  Put16(file, 10, 0);                                   // bottom edge
   file[65] = 1;
   Put16(file, 66, 4);
   file.insert(file.end(), {0, 100, 150, 0xC1, 255});  // 255 needs a run of one
@@ -679,8 +714,8 @@ std::vector<uint8_t> PcxWithoutTable() {
 
 // An indexed PSD of 4 x 1 pixels whose colour table holds `tableBytes` bytes.
 std::vector<uint8_t> IndexedPsd(uint32_t tableBytes) {
-  std::vector<uint8_t> file = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 1,
-                               0, 0, 0, 1, 0, 0, 0, 4, 0, 8, 0, 2};
+  std::vector<uint8_t> file = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0,
+                               1,   0,   0,   0,   1, 0, 0, 0, 4, 0, 8, 0, 2};
   auto be32 = [&](uint32_t v) {
     for (int k = 3; k >= 0; --k) file.push_back(uint8_t(v >> (8 * k)));
   };
@@ -704,23 +739,34 @@ TEST(WildFiles, BrokenColourTables) {
     const char* says;            // on standard error either way
   };
   const std::vector<Case> cases = {
-      {"bmp.bmp pixel data inside the table", Bmp8(0, 4, {0, 1, 2, 3}),
+      {"bmp.bmp pixel data inside the table",
+       Bmp8(0, 4, {0, 1, 2, 3}),
        {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}},
        "the pixel data begins inside the colour table: 4 entries of the 256 declared are used"},
-      {"bmp.bmp indexes past the table", Bmp8(0, 4, {0, 1, 9, 3}), {},
+      {"bmp.bmp indexes past the table",
+       Bmp8(0, 4, {0, 1, 9, 3}),
+       {},
        "pixel indexes run past the colour table (4 entries of the 256 declared"},
       {"bmp.bmp no table at all", Bmp8(0, 0, {0, 0, 0, 0}), {}, "the colour table is missing"},
-      {"bmp.bmp indexes past a short declared table", Bmp8(2, 6, {0, 1, 5, 3}),
+      {"bmp.bmp indexes past a short declared table",
+       Bmp8(2, 6, {0, 1, 5, 3}),
        {{255, 0, 0, 255}, {0, 255, 0, 255}, {50, 50, 50, 255}, {255, 255, 255, 255}},
        "pixel indexes run past the 2 declared colours"},
-      {"tga.tga indexes past the map", Tga({0, 1, 7, 0}), {}, "pixel indexes fall outside the colour map"},
-      {"gif.gif indexes past the table", Gif({0, 1, 3, 0}),
+      {"tga.tga indexes past the map",
+       Tga({0, 1, 7, 0}),
+       {},
+       "pixel indexes fall outside the colour map"},
+      {"gif.gif indexes past the table",
+       Gif({0, 1, 3, 0}),
        {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 0, 255}, {255, 0, 0, 255}},
        "1 pixel indexes run past the colour table of 2 entries"},
-      {"pcx.pcx 8-bit without its table", PcxWithoutTable(),
+      {"pcx.pcx 8-bit without its table",
+       PcxWithoutTable(),
        {{0, 0, 0, 255}, {100, 100, 100, 255}, {150, 150, 150, 255}, {255, 255, 255, 255}},
        "no colour table at the end of the file"},
-      {"psd.psd table cut short", IndexedPsd(300), {},
+      {"psd.psd table cut short",
+       IndexedPsd(300),
+       {},
        "the colour table holds 300 bytes, not the 768"},
   };
   for (const Case& c : cases) {
@@ -765,8 +811,8 @@ std::vector<uint8_t> ProfileNamed(const char* name, double gamma) {
 
 // A 4 x 1 RGB PSD with image resource 1039, the profile.
 std::vector<uint8_t> PsdWithProfile(const std::vector<uint8_t>& icc) {
-  std::vector<uint8_t> file = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3,
-                               0, 0, 0, 1, 0, 0, 0, 4, 0, 8, 0, 3, 0, 0, 0, 0};
+  std::vector<uint8_t> file = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0,
+                               0,   0,   1,   0,   0, 0, 4, 0, 8, 0, 3, 0, 0, 0, 0};
   auto be32 = [](std::vector<uint8_t>& v, uint32_t x) {
     for (int k = 3; k >= 0; --k) v.push_back(uint8_t(x >> (8 * k)));
   };

@@ -6,8 +6,8 @@
 
 #include <array>
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,8 +63,8 @@ TEST(CliDates, TwelveTemplatesForAFileAndForToday) {
 // A photo's templates show the day it was taken, not the day its file was copied: the
 // date the watermark prints.
 TEST(CliDates, APhotoShowsTheDateItWasTaken) {
-  const std::filesystem::path photo =
-      std::filesystem::temp_directory_path() / ("velmora-dates-" + std::to_string(getpid()) + ".jpg");
+  const std::filesystem::path photo = std::filesystem::temp_directory_path() /
+                                      ("velmora-dates-" + std::to_string(getpid()) + ".jpg");
   std::filesystem::copy_file(VELMORA_SOURCE_DIR "/tests/formats-lib/fixtures/jpeg/baseline.jpg",
                              photo, std::filesystem::copy_options::overwrite_existing);
   velmora::testing::AddCameraMetadata(photo.string(), "2019:07:14 18:30:05");

@@ -200,8 +200,9 @@ class Palette {
     }
     if (missing_ > 0) {
       note = std::to_string(missing_) + " pixel indexes run past the colour table (" + entries +
-             (count_ < declared_ ? " of the " + std::to_string(declared_) + " declared fit before "
-                                                                             "the pixel data)"
+             (count_ < declared_ ? " of the " + std::to_string(declared_) +
+                                       " declared fit before "
+                                       "the pixel data)"
                                  : ")");
       return false;
     }
@@ -276,8 +277,8 @@ bool DecodeUncompressed(std::span<const uint8_t> file, const Layout& layout, Pic
 // for at most 255 pixels.
 constexpr int64_t kMaxRunPixelsPerByte = 128;
 
-bool DecodeRunLengthPixels(std::span<const uint8_t> file, const Layout& layout, const Palette& palette,
-                            Picture& picture) {
+bool DecodeRunLengthPixels(std::span<const uint8_t> file, const Layout& layout,
+                           const Palette& palette, Picture& picture) {
   if (layout.pixelOffset >= file.size()) return false;
   // A picture far larger than its data could draw is a header lying about its size (an
   // end-of-bitmap marker would "fill" any size from two bytes); refuse it before

@@ -206,8 +206,8 @@ cmsHTRANSFORM LabTransform() {
     const Profile lab(cmsCreateLab4ProfileTHR(context, nullptr));
     const Profile srgb(cmsCreate_sRGBProfileTHR(context));
     if (lab == nullptr || srgb == nullptr) return cmsHTRANSFORM{nullptr};
-    return cmsCreateTransformTHR(context, lab.get(), TYPE_Lab_FLT, srgb.get(), TYPE_RGB_8,
-                                 kIntent, cmsFLAGS_NOCACHE);
+    return cmsCreateTransformTHR(context, lab.get(), TYPE_Lab_FLT, srgb.get(), TYPE_RGB_8, kIntent,
+                                 cmsFLAGS_NOCACHE);
   }();
   return transform;
 }

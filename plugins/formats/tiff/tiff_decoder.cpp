@@ -57,8 +57,6 @@ void FinishPixels(uint8_t* p, int64_t count, PixelLayout layout, bool alpha) {
   }
 }
 
-
-
 std::string PhotometricName(uint16_t photometric) {
   switch (photometric) {
     case PHOTOMETRIC_YCBCR:
@@ -180,8 +178,7 @@ bool TiffDecoder::Open(const char* path) {
     if (!reason_.empty()) return false;
     samples_ = true;
   }
-  return storedWidth_ > 0 && storedHeight_ > 0 &&
-         IsAllowedImageSize(storedWidth_, storedHeight_);
+  return storedWidth_ > 0 && storedHeight_ > 0 && IsAllowedImageSize(storedWidth_, storedHeight_);
 }
 
 int32_t TiffDecoder::width() const {
@@ -376,8 +373,8 @@ std::string TiffDecoder::ReadLayout() {
 
   uint16_t extraCount = 0;
   uint16_t* extraKinds = nullptr;
-  if (TIFFGetField(tiff_, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds) == 1 &&
-      extraCount > 0 && extraKinds != nullptr && samplesPerPixel_ > colourSamples_ &&
+  if (TIFFGetField(tiff_, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds) == 1 && extraCount > 0 &&
+      extraKinds != nullptr && samplesPerPixel_ > colourSamples_ &&
       (extraKinds[0] == EXTRASAMPLE_ASSOCALPHA || extraKinds[0] == EXTRASAMPLE_UNASSALPHA)) {
     alpha_ = extraKinds[0];
   }
@@ -397,8 +394,8 @@ std::string TiffDecoder::ReadLayout() {
 }
 
 bool TiffDecoder::DecodeSamples(const RasterView& raster, PixelLayout layout) {
-  if (!samples_ || raster.width != width() || raster.height != height() ||
-      raster.pixelBytes != 4 || PixelBytes(layout) != 4) {
+  if (!samples_ || raster.width != width() || raster.height != height() || raster.pixelBytes != 4 ||
+      PixelBytes(layout) != 4) {
     return false;
   }
   const bool tiled = TIFFIsTiled(tiff_) != 0;
@@ -470,7 +467,8 @@ bool TiffDecoder::DecodeSamples(const RasterView& raster, PixelLayout layout) {
       const auto sample = [&](uint32_t x, uint32_t s) {
         const uint32_t plane = separate ? s : 0;
         const uint32_t within = separate ? 0 : s;
-        const uint8_t* row = bands[plane].data() + r * bandRowBytes + (x / unitWidth) * unitRowBytes;
+        const uint8_t* row =
+            bands[plane].data() + r * bandRowBytes + (x / unitWidth) * unitRowBytes;
         return SampleAt(row, uint64_t{x % unitWidth} * perUnit + within, bits_, format_);
       };
       const auto unitValue = [&](uint32_t x, uint32_t s) {
