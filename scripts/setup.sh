@@ -23,6 +23,8 @@ packages=(
   # peer tools: fixtures, reference decodings and side-by-side benchmarks
   imagemagick libvips-tools graphicsmagick ffmpeg gifsicle ffmpegthumbnailer
   libgdk-pixbuf2.0-bin libjpeg-turbo-progs time
+  # the scaling guide's worked example runs shards through GNU parallel
+  parallel
 )
 
 missing=()

@@ -1,8 +1,10 @@
 // dates [FILE]: the twelve date templates expanded, as the Insert Date list shows them,
-// for the creation date of FILE or, without one, for today (UTC).
+// for FILE's date as the text watermark prints it (the date the picture was taken,
+// else the file's creation date) or, without a file, for today (UTC).
 #include <iostream>
 
 #include "app/cli/command.h"
+#include "app/metadata/picture_metadata.h"
 #include "imaging/dates/date_tokens.h"
 
 namespace velmora::cli {
@@ -14,6 +16,11 @@ int Run(const std::vector<std::string>& args) {
     return UsageError("unknown option " + args[0]);
   }
   const std::string path = args.empty() ? std::string() : args[0];
+  // The same date the watermark takes: the one the picture was taken where it says.
+  dates::SetDateTakenReader([](const std::string& file) {
+    const auto taken = metadata::ReadDateTaken(file);
+    return taken ? std::optional(metadata::AsUtcTimePoint(*taken)) : std::nullopt;
+  });
   const int32_t source = args.empty() ? dates::kDateSourceNow : dates::kDateSourceFile;
   if (!args.empty() && !dates::FileCreationTime(path)) {
     PrintError("cannot read " + path);
@@ -27,7 +34,8 @@ int Run(const std::vector<std::string>& args) {
 
 const CommandRegistration registration(
     {"dates", "dates [FILE]",
-     "show the date templates for FILE's creation date, or for today (UTC)", &Run});
+     "show the date templates for FILE's date (when taken, else created), or for today (UTC)",
+     &Run});
 
 }  // namespace
 }  // namespace velmora::cli

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "app/cli/library_reasons.h"
 #include "host/plugin_host.h"
 
 namespace velmora::cli {
@@ -129,6 +130,8 @@ std::string DescribeUnreadable(const std::string& path) {
       if (kind == signature.kind && ListHolds(signature.extensions, extension)) {
         if (LacksItsEnd(kind, path)) return "truncated: the " + kind + " data ends early";
         if (host::FindModuleForFile(path) == nullptr) return "no module reads " + kind + " files";
+        // The reader knows better than a guess when it named what it refuses.
+        if (std::string reason = ReportedReason(path); !reason.empty()) return reason;
         return "damaged or unsupported " + kind + " data";
       }
     }

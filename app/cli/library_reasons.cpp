@@ -5,8 +5,11 @@
 
 #include <cstdio>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace velmora::cli {
 
@@ -25,7 +28,31 @@ LibraryReasons::LibraryReasons(std::string file) : file_(std::move(file)) {
 
 LibraryReasons::~LibraryReasons() { Finish(); }
 
-std::string LibraryReasons::Finish() {
+namespace {
+
+std::mutex reasons_mutex;
+std::set<std::pair<std::string, std::string>> reported;  // (file, line) already told
+std::map<std::string, std::string> last_reason;          // file -> its latest reason
+
+// The caught text's lines, trimmed, that were not reported for `file` before; each is
+// remembered.
+std::vector<std::string> NewLines(const std::string& file, const std::string& caught) {
+  std::vector<std::string> fresh;
+  std::istringstream lines(caught);
+  std::lock_guard lock(reasons_mutex);
+  for (std::string line; std::getline(lines, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty()) continue;
+    last_reason[file] = line;
+    // A file read twice (its size, then its pixels) fails twice for the same reason.
+    if (reported.emplace(file, line).second) fresh.push_back(line);
+  }
+  return fresh;
+}
+
+}  // namespace
+
+std::string LibraryReasons::Stop() {
   if (capture_ < 0) return {};
   std::fflush(stdout);
   dup2(saved_, STDOUT_FILENO);
@@ -37,17 +64,20 @@ std::string LibraryReasons::Finish() {
   }
   close(capture_);
   saved_ = capture_ = -1;
-
-  std::istringstream lines(caught);
-  for (std::string line; std::getline(lines, line);) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    // A file read twice (its size, then its pixels) fails twice for the same reason.
-    static std::set<std::pair<std::string, std::string>> reported;
-    if (!line.empty() && reported.emplace(file_, line).second) {
-      std::cerr << "velmora-cli: " << file_ << ": " << line << '\n';
-    }
-  }
   return caught;
+}
+
+std::string LibraryReasons::Finish() {
+  const std::string caught = Stop();
+  for (const std::string& line : NewLines(file_, caught))
+    std::cerr << "velmora-cli: " << file_ << ": " << line << '\n';
+  return caught;
+}
+
+std::string ReportedReason(const std::string& file) {
+  std::lock_guard lock(reasons_mutex);
+  const auto found = last_reason.find(file);
+  return found == last_reason.end() ? std::string() : found->second;
 }
 
 }  // namespace velmora::cli

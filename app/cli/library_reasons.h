@@ -19,9 +19,14 @@ class LibraryReasons {
   std::string Finish();
 
  private:
+  std::string Stop();  // ends the capture; the text caught
+
   std::string file_;
   int saved_ = -1;    // the real standard output
   int capture_ = -1;  // where the library's prints go meanwhile
 };
+
+// The last reason a library gave for `file` in this process; empty when none did.
+std::string ReportedReason(const std::string& file);
 
 }  // namespace velmora::cli

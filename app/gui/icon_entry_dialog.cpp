@@ -71,6 +71,12 @@ void IconStrip::Load(const std::string& path) {
       entry.width = at.width;
       entry.height = at.height;
       entry.bitCount = HeaderBitCount(*bytes, at.dataOffset);
+      // A PNG entry has no bitmap header: its own header gives size and depth.
+      if (const auto png = watermark::ReadPngEntryFacts(*bytes, at)) {
+        entry.width = png->width;
+        entry.height = png->height;
+        entry.bitCount = png->bitCount;
+      }
     }
     if (raster != nullptr) {
       if (DibImage* picture = watermark::ReadIconImage(raster, path, static_cast<int32_t>(i))) {

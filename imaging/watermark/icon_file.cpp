@@ -1,5 +1,6 @@
 #include "imaging/watermark/icon_file.h"
 
+#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -70,6 +71,59 @@ std::optional<BitmapHeader> ReadBitmapHeader(IconBytes& bytes, uint64_t offset) 
   return header;
 }
 
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Signature, IHDR length and type, then width, height, bit depth and colour type.
+constexpr size_t kPngHeadBytes = 8 + 8 + 10;
+
+bool HoldsPng(IconBytes& bytes, uint32_t offset) {
+  uint8_t head[8];
+  return bytes.Read(offset, head, sizeof head) && std::memcmp(head, kPngSignature, 8) == 0;
+}
+
+uint32_t Be32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The PNG picture of an entry, through libpng; false with the reason in `problem`.
+bool DecodePngEntry(IconBytes& bytes, const IconDirectoryEntry& entry, IconPicture& picture) {
+  if (entry.dataSize > bytes.Size()) {
+    picture.problem = "its PNG picture runs past the end of the file";
+    return false;
+  }
+  std::vector<uint8_t> data(entry.dataSize);
+  if (!bytes.Read(entry.dataOffset, data.data(), data.size())) {
+    picture.problem = "its PNG picture runs past the end of the file";
+    return false;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, data.data(), data.size()) == 0) {
+    picture.problem = std::string("its PNG picture is damaged (") + image.message + ")";
+    return false;
+  }
+  if (!IsAllowedImageSize(image.width, image.height) || image.width > kMaxImagePixels ||
+      image.height > kMaxImagePixels) {
+    png_image_free(&image);
+    picture.problem = "its PNG picture is too large";
+    return false;
+  }
+  image.format = PNG_FORMAT_BGRA;
+  std::vector<uint32_t> pixels(size_t{image.width} * image.height);
+  // A negative stride writes the bottom row first, as our pictures are stored.
+  const png_int_32 stride = -static_cast<png_int_32>(image.width * 4);
+  if (png_image_finish_read(&image, nullptr, pixels.data(), stride, nullptr) == 0) {
+    picture.problem = std::string("its PNG picture is damaged (") + image.message + ")";
+    png_image_free(&image);
+    return false;
+  }
+  picture.width = static_cast<int32_t>(image.width);
+  picture.height = static_cast<int32_t>(image.height);
+  picture.pixels = std::move(pixels);
+  picture.decoded = true;
+  return true;
+}
+
 // Bytes of one row of `width` pixels of `bits` each, padded to four bytes.
 uint64_t PaddedRowBytes(int64_t width, int64_t bits) { return ((width * bits + 31) / 32) * 4; }
 
@@ -106,11 +160,59 @@ std::optional<std::vector<IconDirectoryEntry>> ReadIconDirectory(IconBytes& byte
   return entries;
 }
 
-std::optional<IconPicture> DecodeIconEntry(IconBytes& bytes, int32_t index) {
+std::optional<PngEntryFacts> ReadPngEntryFacts(IconBytes& bytes, const IconDirectoryEntry& entry) {
+  uint8_t head[kPngHeadBytes];
+  if (!bytes.Read(entry.dataOffset, head, sizeof head) ||
+      std::memcmp(head, kPngSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) {
+    return std::nullopt;
+  }
+  PngEntryFacts facts;
+  const uint32_t width = Be32(head + 16), height = Be32(head + 20);
+  if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu) return std::nullopt;
+  facts.width = static_cast<int32_t>(width);
+  facts.height = static_cast<int32_t>(height);
+  const int depth = head[24];
+  switch (head[25]) {  // colour type
+    case 0:
+    case 3:
+      facts.bitCount = depth;
+      break;
+    case 2:
+      facts.bitCount = 3 * depth;
+      break;
+    default:  // grey or colour with alpha
+      facts.bitCount = 32;
+      break;
+  }
+  // A transparency chunk makes any picture one with alpha; it comes before the data.
+  uint64_t at = uint64_t{entry.dataOffset} + 8;
+  const uint64_t end = uint64_t{entry.dataOffset} + entry.dataSize;
+  for (int chunks = 0; chunks < 64 && at + 8 <= end; ++chunks) {
+    uint8_t chunk[8];
+    if (!bytes.Read(at, chunk, sizeof chunk)) break;
+    if (std::memcmp(chunk + 4, "tRNS", 4) == 0) facts.bitCount = 32;
+    if (std::memcmp(chunk + 4, "IDAT", 4) == 0) break;
+    at += uint64_t{12} + Be32(chunk);
+  }
+  return facts;
+}
+
+std::optional<IconPicture> DecodeIconEntry(IconBytes& bytes, int32_t index, bool readPng) {
   const auto directory = ReadIconDirectory(bytes);
   if (!directory || directory->empty()) return std::nullopt;
   const bool inRange = index >= 0 && static_cast<size_t>(index) < directory->size();
   const IconDirectoryEntry& entry = (*directory)[inRange ? index : 0];
+  if (readPng && HoldsPng(bytes, entry.dataOffset)) {
+    IconPicture picture;
+    if (const auto facts = ReadPngEntryFacts(bytes, entry)) picture.bitCount = facts->bitCount;
+    if (DecodePngEntry(bytes, entry, picture)) return picture;
+    // Unreadable: the grey fill at the directory's size, as for other entries.
+    if (entry.width == 0 || entry.height == 0) return std::nullopt;
+    picture.width = entry.width;
+    picture.height = entry.height;
+    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, kIconBackground);
+    return picture;
+  }
   if (entry.width == 0 || entry.height == 0) return std::nullopt;
 
   IconPicture picture;
@@ -124,7 +226,11 @@ std::optional<IconPicture> DecodeIconEntry(IconBytes& bytes, int32_t index) {
   offset += kBitmapHeaderBytes;
   const int bits = header->bitCount;
   picture.bitCount = bits;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return picture;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
+    picture.problem = std::to_string(bits) + "-bit bitmaps are not supported";
+    return picture;
+  }
+  picture.decoded = true;
 
   std::vector<uint8_t> palette;
   if (bits <= 8) {

@@ -47,9 +47,23 @@ std::optional<std::vector<IconDirectoryEntry>> ReadIconDirectory(IconBytes& byte
 struct IconPicture {
   int32_t width = 0;
   int32_t height = 0;
-  int32_t bitCount = 0;  // from the entry's bitmap header
+  int32_t bitCount = 0;  // from the entry's bitmap header, or its PNG picture's depth
   std::vector<uint32_t> pixels;
+  // Whether the pixels are the entry's own; when not, they are the grey fill and
+  // `problem` says why.
+  bool decoded = false;
+  std::string problem;
 };
+
+// An entry that holds a PNG picture (the usual form of 256-pixel entries): its size
+// and depth from the PNG header (32 with alpha, else the stored bits). None for a
+// bitmap entry or a PNG header that cannot be read.
+struct PngEntryFacts {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bitCount = 0;
+};
+std::optional<PngEntryFacts> ReadPngEntryFacts(IconBytes& bytes, const IconDirectoryEntry& entry);
 
 // The pixel every icon picture starts from (and keeps for bit counts it cannot decode).
 inline constexpr uint32_t kIconBackground = 0xFFE2E2E2;
@@ -58,7 +72,11 @@ inline constexpr uint32_t kIconBackground = 0xFFE2E2E2;
 // palette and 24 bits are direct; all three take their transparency from the AND
 // mask. 32 bits carry their own alpha. None when the entry is 256 wide or high, or its
 // bitmap header, palette or bitmaps run past the end of the file.
-std::optional<IconPicture> DecodeIconEntry(IconBytes& bytes, int32_t index);
+//
+// The logo reads entries as bitmaps only (a PNG entry keeps the grey fill). With
+// `readPng`, as the file commands read icons, an entry holding a PNG picture is decoded
+// at the PNG's own size whatever the directory's size bytes say.
+std::optional<IconPicture> DecodeIconEntry(IconBytes& bytes, int32_t index, bool readPng = false);
 
 // The entry to preselect: the largest width and height, highest bit count, first on
 // ties; 0 for an unreadable file, -1 for one without entries.

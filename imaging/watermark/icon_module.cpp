@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 
@@ -14,12 +15,25 @@ namespace {
 
 std::atomic<int32_t> chosen_entry{-1};
 
+// The chosen entry, only when its own pixels could be read: a file command never hands
+// out the logo's grey fill as a picture. The reason goes to standard output, where
+// the host's callers look for a module's reasons.
 std::optional<IconPicture> ReadChosenEntry(const char* path) {
   if (path == nullptr) return std::nullopt;
   auto bytes = OpenIconFile(path);
   if (!bytes) return std::nullopt;
   const int32_t chosen = chosen_entry.load();
-  return DecodeIconEntry(*bytes, chosen >= 0 ? chosen : PickIconEntry(*bytes));
+  const int32_t index = chosen >= 0 ? chosen : PickIconEntry(*bytes);
+  auto picture = DecodeIconEntry(*bytes, index, true);
+  if (picture && !picture->decoded) {
+    const auto directory = ReadIconDirectory(*bytes);
+    const bool inRange = directory && index >= 0 && static_cast<size_t>(index) < directory->size();
+    std::printf("icon entry %d cannot be read: %s\n", inRange ? index : 0,
+                picture->problem.c_str());
+    std::fflush(stdout);
+    return std::nullopt;
+  }
+  return picture;
 }
 
 class IconFileModule final : public plugin::ModuleDefaults {

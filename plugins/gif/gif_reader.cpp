@@ -1,6 +1,7 @@
 #include "plugins/gif/gif_reader.h"
 
 #include <array>
+#include <cstdio>
 #include <vector>
 
 #include "plugins/gif/gif_scanner.h"
@@ -136,9 +137,11 @@ typename Kind::Type* ReadPicture(std::span<const uint8_t> file, typename Kind::T
   }
 
   uint8_t* data = Kind::Data(picture);
+  uint64_t pastTable = 0;  // pixels whose index has no entry in the file's tables
   *status = DecodeRows(file.subspan(dataOffset), image, [&](int32_t row, const uint8_t* indexes) {
     uint8_t* out = data + static_cast<size_t>(row) * static_cast<size_t>(rowBytes);
     for (int32_t x = 0; x < image.width; ++x, out += Kind::kPixelBytes) {
+      if (indexes[x] >= image.tableEntries) ++pastTable;
       const auto& entry = palette.entries[indexes[x]];
       out[0] = entry[0];
       out[1] = entry[1];
@@ -149,6 +152,12 @@ typename Kind::Type* ReadPicture(std::span<const uint8_t> file, typename Kind::T
   if (!status->ok()) {
     if (picture != target) Kind::Free(raster, picture);
     return nullptr;
+  }
+  if (pastTable > 0) {
+    // Those pixels are black; a picture that silently turned black would be a lie.
+    std::printf("%llu pixel indexes run past the colour table of %d entries; they are black.\n",
+                static_cast<unsigned long long>(pastTable), image.tableEntries);
+    std::fflush(stdout);
   }
   return picture;
 }

@@ -1,5 +1,6 @@
 #include "plugins/gif/gif_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velmora::gif {
@@ -56,6 +57,7 @@ Status ScanToImageDescriptor(ByteSource& source, FirstImage* image) {
     if (!source.ReadExactly(image->colourTable.data(), TableBytes(screenFlags))) {
       return Status::Fail(reason::kNoGlobalColourMap);
     }
+    image->tableEntries = static_cast<int32_t>(TableBytes(screenFlags) / 3);
   }
 
   for (;;) {
@@ -89,6 +91,8 @@ Status ReadImagePreamble(ByteSource& source, FirstImage* image) {
     if (!source.ReadExactly(image->colourTable.data(), TableBytes(image->descriptorFlags))) {
       return Status::Fail(reason::kNoImageColourMap);
     }
+    image->tableEntries =
+        std::max(image->tableEntries, static_cast<int32_t>(TableBytes(image->descriptorFlags) / 3));
   }
   // Any minimum code size a GIF may carry is decoded, whatever the size of the colour
   // table: files with a 256-entry table and 2-bit codes (or the reverse) are common.

@@ -26,6 +26,8 @@ struct FirstImage {
   bool interlaced = false;
   uint8_t descriptorFlags = 0;  // packed byte of the image descriptor
   uint8_t minimumCodeSize = 0;
+  // Entries the file's tables filled (the larger of the global and the local table).
+  int32_t tableEntries = 0;
 };
 
 // Reads through the image descriptor: enough to know the picture's size.

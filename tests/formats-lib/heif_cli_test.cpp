@@ -84,9 +84,13 @@ TEST(HeifCli, DamagedFileFailsWithLibheifsReason) {
                                     Quoted(StagedInstall::Folder() / "x.png") + " --size 10x10"}) {
     const CliRun run = RunCli(command, true);
     EXPECT_EQ(run.status, 1) << command;
-    EXPECT_TRUE(Contains(run.errors, "velmora-cli: " + path.string() + ": Invalid input"))
+    // The reason is the failure line (info), or a line of its own before it.
+    EXPECT_TRUE(Contains(run.errors, "velmora-cli: " + path.string() + ": Invalid input") ||
+                Contains(run.errors,
+                         "velmora-cli: " + path.string() + ": cannot read the file: Invalid input"))
         << command << "\n"
         << run.errors;
+    EXPECT_FALSE(Contains(run.errors, "damaged")) << command << "\n" << run.errors;
   }
 }
 

@@ -87,8 +87,16 @@ std::vector<uint8_t> EncodeHeif(const HeifRecipe& recipe) {
     heif_nclx_color_profile_free(nclx);
   }
   heif_image_handle* handle = nullptr;
+  heif_encoding_options* options = heif_encoding_options_alloc();
+  options->image_orientation = static_cast<heif_orientation>(recipe.transform);
   bool ok =
-      heif_context_encode_image(context, image, encoder, nullptr, &handle).code == heif_error_Ok;
+      heif_context_encode_image(context, image, encoder, options, &handle).code == heif_error_Ok;
+  heif_encoding_options_free(options);
+  if (ok && !recipe.exif.empty()) {
+    ok = heif_context_add_exif_metadata(context, handle, recipe.exif.data(),
+                                        static_cast<int>(recipe.exif.size()))
+             .code == heif_error_Ok;
+  }
   if (ok && recipe.thumbnailSide > 0) {
     heif_image* source = ToHeifImage(recipe.thumbnailSource, false);
     heif_image_handle* thumbnail = nullptr;

@@ -20,7 +20,9 @@ struct HeifRecipe {
   int nclxPrimaries = 0;        // with sRGB's transfer, stored as nclx when not 0
   RgbaPicture thumbnailSource;  // reduced into a thumbnail of `thumbnailSide` when given
   int thumbnailSide = 0;
-  int extraImages = 0;  // further top-level pictures after the primary one
+  int extraImages = 0;        // further top-level pictures after the primary one
+  std::vector<uint8_t> exif;  // a TIFF-structured Exif block for the primary picture
+  int transform = 1;          // an orientation (1 to 8) stored as irot/imir properties
 };
 
 // The encoded file; fails the calling test (and returns nothing) when encoding fails.

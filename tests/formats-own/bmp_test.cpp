@@ -92,11 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                       {B, B, B, B, B, G, R, B, R, G, R, G}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BmpReader, IndexesPastTheColourTableAreBlack) {
+// Pixels with no colour are not painted black in silence: the file is refused, and
+// the reason says why.
+TEST(BmpReader, IndexesPastTheColourTableRefuseTheFile) {
   codec::Picture picture;
-  ASSERT_TRUE(bmp::DecodeBmp(IndexedFile(4, 1, 8, 0, {1, 200, 3, 4}), picture));
-  EXPECT_EQ(testing::TopDownRgba(picture),
-            testing::TopDownRgba(testing::MakePicture(4, {R, K, B, K})));
+  EXPECT_FALSE(bmp::DecodeBmp(IndexedFile(4, 1, 8, 0, {1, 200, 3, 4}), picture));
+  EXPECT_NE(picture.note.find("pixel indexes run past the colour table"), std::string::npos)
+      << picture.note;
 }
 
 struct HostileCase {

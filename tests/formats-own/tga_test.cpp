@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {MakePixel(30, 30, 30, 0), MakePixel(40, 40, 40, 64), MakePixel(10, 10, 10, 255),
                   MakePixel(20, 20, 20, 128)},
                  true},
-        // 16-bit indexes into a map that starts at index 300; index 5 is below it.
+        // 16-bit indexes into a map that starts at index 300, the first of its two.
         ReadCase{"map_starting_past_zero",
                  {.mapType = 1,
                   .type = 1,
@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                   .mapBits = 24,
                   .depth = 16,
                   .descriptor = 0x20},
-                 {0, 0, 255, 255, 0, 0, 0x2c, 1, 0x2d, 1, 5, 0, 0x2d, 1},
-                 {R, B, K, B},
+                 {0, 0, 255, 255, 0, 0, 0x2c, 1, 0x2d, 1, 44, 1, 0x2d, 1},
+                 {R, B, R, B},
                  false},
         // One run packet of 3 crossing into the top row, then a run of 4 of which
         // only one pixel is left to fill.
@@ -140,6 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"map_past_the_end",
                     {.mapType = 1, .type = 1, .mapLength = 900, .mapBits = 24, .depth = 8},
                     kTwelve},
+        // Pixels with no colour in the map refuse the file rather than turn black.
+        HostileCase{"index_past_the_map",
+                    {.mapType = 1, .type = 1, .mapLength = 2, .mapBits = 24, .depth = 8},
+                    {1, 2, 3, 4, 5, 6, 0, 1, 1, 9}},
+        HostileCase{
+            "index_below_the_map",
+            {.mapType = 1, .type = 1, .mapFirst = 5, .mapLength = 2, .mapBits = 24, .depth = 8},
+            {1, 2, 3, 4, 5, 6, 5, 6, 0, 6}},
         HostileCase{"identification_past_the_end", {.idLength = 200}, kTwelve},
         HostileCase{"depth_20", {.depth = 20}, kTwelve},
         HostileCase{"grey_of_24_bits", {.type = 3}, kTwelve},

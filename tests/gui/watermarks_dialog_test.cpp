@@ -4,8 +4,10 @@
 #include "app/gui/watermarks_dialog.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -837,17 +839,48 @@ class WatermarksDialogTest : public QObject {
     QCOMPARE(strip->CellLeft(3), 6 + 3 * 52 - 48);
   }
 
+  // A bitmap entry 256 pixels wide writes its width byte as 0: listed, without a
+  // picture, and still choosable.
   void IconEntryWithoutPictureIsChosen() {
-    gui::IconEntryDialog dialog(nullptr, SeveralIcon().toStdString(), 0);
+    const QString icon = WriteIcon(folder_, "bitmap256.ico", {16, 32, 256});
+    QVERIFY(!icon.isEmpty());
+    gui::IconEntryDialog dialog(nullptr, icon.toStdString(), 0);
     dialog.show();
     gui::IconStrip* strip = dialog.Strip();
-    QCOMPARE(int(strip->Entries().size()), 5);
-    QVERIFY(strip->Entries()[4].Caption().startsWith("0x0x"));
-    QVERIFY(strip->Entries()[4].picture.isNull());
+    QCOMPARE(int(strip->Entries().size()), 3);
+    QVERIFY(strip->Entries()[2].Caption().startsWith("0x0x"));
+    QVERIFY(strip->Entries()[2].picture.isNull());
     QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      strip->HitRect(4).center());
+                      strip->HitRect(2).center());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.Chosen(), 4);
+    QCOMPARE(dialog.Chosen(), 2);
+  }
+
+  // An entry holding a PNG picture (as 256-pixel entries are stored) is captioned with
+  // its own size and depth, not the letters of the PNG header.
+  void IconPngEntryShowsItsSize() {
+    QImage picture(256, 256, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 100, 50, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, "PNG"));
+    QByteArray icon("\0\0\1\0\1\0", 6);
+    const char entry[8] = {0, 0, 0, 0, 1, 0, 32, 0};  // 256 x 256: width and height 0
+    icon.append(entry, 8);
+    for (uint32_t v : {uint32_t(png.size()), uint32_t(22)})
+      for (int k = 0; k < 4; ++k) icon.append(char(v >> (8 * k)));
+    icon.append(png);
+    QFile file(folder_.filePath("png-entry.ico"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(icon);
+    file.close();
+    gui::IconEntryDialog dialog(nullptr, file.fileName().toStdString(), 0);
+    gui::IconStrip* strip = dialog.Strip();
+    QCOMPARE(int(strip->Entries().size()), 1);
+    QCOMPARE(strip->Entries()[0].Caption(), QStringLiteral("256x256x32"));
+    // Its picture is the logo's reading, which takes bitmaps only.
+    QVERIFY(strip->Entries()[0].picture.isNull());
   }
 
   void IconReleaseOutsideChoosesPressed() {

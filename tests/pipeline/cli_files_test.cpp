@@ -40,7 +40,8 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 // several.ico holds 16 x 16 at 8 bits, 32 x 32 at 1 and twice at 32 bits, and one 256 x
-// 256 entry the icon reader cannot read; the largest, deepest entry (2) is preferred.
+// 256 entry holding an 8-bit PNG picture; the largest, deepest entry by the directory's
+// size bytes (2) is preferred.
 TEST(CliIconFiles, InfoReportsThePreferredOrTheChosenEntry) {
   const std::string icon = Quoted(kIcons / "several.ico");
   const struct {
@@ -51,7 +52,7 @@ TEST(CliIconFiles, InfoReportsThePreferredOrTheChosenEntry) {
       {"", 0, "32 x 32, 32 bits per pixel"},
       {"--icon-entry 0 ", 0, "16 x 16, 8 bits per pixel"},
       {"--icon-entry=1 ", 0, "32 x 32, 1 bits per pixel"},
-      {"--icon-entry 4 ", 1, "several.ico: "},
+      {"--icon-entry 4 ", 0, "256 x 256, 8 bits per pixel"},
       {"--icon-entry 99 ", 0, "16 x 16, 8 bits per pixel"},  // beyond the count: entry 0
   };
   for (const auto& c : cases) {

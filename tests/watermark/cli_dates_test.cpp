@@ -1,15 +1,19 @@
-// velmora-cli dates: the twelve templates for a file's creation date or for today.
+// velmora-cli dates: the twelve templates for a file's date (the date a photo was
+// taken, as the text watermark prints it) or for today.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "imaging/dates/date_tokens.h"
+#include "tests/metadata/photo_fixture.h"
 
 namespace {
 
@@ -54,6 +58,23 @@ TEST(CliDates, TwelveTemplatesForAFileAndForToday) {
   const std::string expected =
       velmora::dates::ExpandDateTokens("#MM.#dd.#yyyy", "", velmora::dates::kDateSourceNow);
   EXPECT_EQ(Lines(today.output)[4], expected + " - #MM.#dd.#yyyy");
+}
+
+// A photo's templates show the day it was taken, not the day its file was copied: the
+// date the watermark prints.
+TEST(CliDates, APhotoShowsTheDateItWasTaken) {
+  const std::filesystem::path photo = std::filesystem::temp_directory_path() /
+                                      ("velmora-dates-" + std::to_string(getpid()) + ".jpg");
+  std::filesystem::copy_file(VELMORA_SOURCE_DIR "/tests/formats-lib/fixtures/jpeg/baseline.jpg",
+                             photo, std::filesystem::copy_options::overwrite_existing);
+  velmora::testing::AddCameraMetadata(photo.string(), "2019:07:14 18:30:05");
+  const CliRun run = RunCli("'" + photo.string() + "'");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const auto lines = Lines(run.output);
+  ASSERT_EQ(lines.size(), 12u) << run.output;
+  EXPECT_EQ(lines[4], "07.14.2019 - #MM.#dd.#yyyy");
+  EXPECT_EQ(lines[8], "14-July-2019 - #dd-#MMMM-#yyyy");
+  std::filesystem::remove(photo);
 }
 
 TEST(CliDates, UnreadableFileAndUsageErrors) {

@@ -149,11 +149,15 @@ TEST(IconEntries, LyingFilesAreRefused) {
   }
 }
 
+// The logo keeps the grey fill; the file commands see that the pixels are not the
+// entry's own, and why.
 TEST(IconEntries, UnknownBitCountKeepsTheGreyFill) {
   IconBuilder builder(16);
   const auto picture = builder.Decode();
   ASSERT_TRUE(picture.has_value());
   for (uint32_t pixel : picture->pixels) EXPECT_EQ(pixel, kIconBackground);
+  EXPECT_FALSE(picture->decoded);
+  EXPECT_EQ(picture->problem, "16-bit bitmaps are not supported");
 }
 
 TEST(IconEntries, ShortPaletteReadsAsBlackNotPastTheTable) {

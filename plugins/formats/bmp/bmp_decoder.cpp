@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <string>
 
 #include "plugins/formats/bmp/bmp_format.h"
 #include "plugins/formats/picture_codec/byte_cursor.h"
@@ -157,30 +158,70 @@ class BitFieldPixels {
   ChannelMask red_, green_, blue_, alpha_;
 };
 
-// The colour table as pixels; entries missing from the file are black.
+// The colour table as pixels. Broken files have fewer entries than they declare (the
+// pixel data begins inside the table) or indexes past it; the entries that fit are used,
+// those stored between a short declared table and the pixels too, and an index past all
+// of them is counted as missing.
 class Palette {
  public:
   Palette(std::span<const uint8_t> file, const Layout& layout) {
     colours_.fill(MakePixel(0, 0, 0));
-    uint64_t available = 0;
+    declared_ = layout.paletteCount;
+    uint64_t room = 0;
     if (layout.paletteOffset < file.size()) {
       uint64_t end = file.size();
       if (layout.pixelOffset >= layout.paletteOffset) end = std::min(end, layout.pixelOffset);
-      available = (end - layout.paletteOffset) / layout.paletteEntryBytes;
+      room = (end - layout.paletteOffset) / layout.paletteEntryBytes;
     }
-    count_ = static_cast<uint32_t>(std::min<uint64_t>(layout.paletteCount, available));
+    const uint32_t most = layout.bits <= 8 ? 1u << layout.bits : 0;
+    count_ = static_cast<uint32_t>(std::min<uint64_t>(room, most));
     const uint8_t* entry = file.data() + layout.paletteOffset;
     for (uint32_t i = 0; i < count_; ++i, entry += layout.paletteEntryBytes) {
       colours_[i] = MakePixel(entry[2], entry[1], entry[0]);
     }
   }
   uint32_t operator[](uint32_t index) const {
-    return index < count_ ? colours_[index] : MakePixel(0, 0, 0);
+    if (index >= count_) {
+      ++missing_;
+      return MakePixel(0, 0, 0);
+    }
+    if (index >= declared_) ++beyond_;
+    return colours_[index];
+  }
+  uint32_t first() const { return colours_[0]; }
+
+  // False with the reason when pixels had no colour; otherwise true, with a note when
+  // the table was short of its declared size.
+  bool Judge(std::string& note) const {
+    const std::string entries = std::to_string(count_) + (count_ == 1 ? " entry" : " entries");
+    if (count_ == 0) {
+      note = "the colour table is missing: the pixel data begins where it should be";
+      return false;
+    }
+    if (missing_ > 0) {
+      note = std::to_string(missing_) + " pixel indexes run past the colour table (" + entries +
+             (count_ < declared_ ? " of the " + std::to_string(declared_) +
+                                       " declared fit before "
+                                       "the pixel data)"
+                                 : ")");
+      return false;
+    }
+    if (count_ < declared_) {
+      note = "the pixel data begins inside the colour table: " + entries + " of the " +
+             std::to_string(declared_) + " declared are used";
+    } else if (beyond_ > 0) {
+      note = "pixel indexes run past the " + std::to_string(declared_) +
+             " declared colours: the entries stored after them are used";
+    }
+    return true;
   }
 
  private:
   std::array<uint32_t, 256> colours_{};
-  uint32_t count_ = 0;
+  uint32_t count_ = 0;     // entries present in the file
+  uint32_t declared_ = 0;  // entries the headers ask for
+  mutable uint64_t missing_ = 0;
+  mutable uint64_t beyond_ = 0;
 };
 
 uint32_t* PictureRow(Picture& picture, const Layout& layout, int64_t fileRow) {
@@ -229,14 +270,15 @@ bool DecodeUncompressed(std::span<const uint8_t> file, const Layout& layout, Pic
     }
   }
   picture.hasAlpha = layout.hasAlpha;
-  return true;
+  return layout.bits > 8 || palette.Judge(picture.note);
 }
 
 // The most pixels one byte of run-length data stands for: an encoded run is two bytes
 // for at most 255 pixels.
 constexpr int64_t kMaxRunPixelsPerByte = 128;
 
-bool DecodeRunLength(std::span<const uint8_t> file, const Layout& layout, Picture& picture) {
+bool DecodeRunLengthPixels(std::span<const uint8_t> file, const Layout& layout,
+                           const Palette& palette, Picture& picture) {
   if (layout.pixelOffset >= file.size()) return false;
   // A picture far larger than its data could draw is a header lying about its size (an
   // end-of-bitmap marker would "fill" any size from two bytes); refuse it before
@@ -246,8 +288,7 @@ bool DecodeRunLength(std::span<const uint8_t> file, const Layout& layout, Pictur
     return false;
   }
   if (!picture.Allocate(layout.width, layout.height)) return false;
-  const Palette palette(file, layout);
-  std::fill(picture.pixels.begin(), picture.pixels.end(), palette[0]);
+  std::fill(picture.pixels.begin(), picture.pixels.end(), palette.first());
   const bool fourBits = layout.compression == kCompressionRle4;
 
   ByteCursor cursor(file.subspan(layout.pixelOffset));
@@ -299,6 +340,13 @@ bool DecodeRunLength(std::span<const uint8_t> file, const Layout& layout, Pictur
     }
   }
   return true;
+}
+
+bool DecodeRunLength(std::span<const uint8_t> file, const Layout& layout, Picture& picture) {
+  const Palette palette(file, layout);
+  if (!DecodeRunLengthPixels(file, layout, palette, picture)) return false;
+  // Pixels skipped by deltas take entry 0, whether or not the file has one.
+  return palette.Judge(picture.note);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
   VELMORA_LCMS_ENTRY(cmsReadTag)               \
   VELMORA_LCMS_ENTRY(cmsOpenProfileFromMemTHR) \
   VELMORA_LCMS_ENTRY(cmsCreate_sRGBProfileTHR) \
+  VELMORA_LCMS_ENTRY(cmsCreateLab4ProfileTHR)  \
   VELMORA_LCMS_ENTRY(cmsGetDeviceClass)        \
   VELMORA_LCMS_ENTRY(cmsGetColorSpace)         \
   VELMORA_LCMS_ENTRY(cmsCreateTransformTHR)    \
@@ -259,7 +260,41 @@ ConversionCache& Cache() {
   return *cache;
 }
 
+// Lab (D50) to sRGB, made once; no cache, so that threads may share it.
+cmsHTRANSFORM LabTransform() {
+  static const cmsHTRANSFORM transform = [] {
+    if (!Available()) return cmsHTRANSFORM{nullptr};
+    const cmsContext context = Context();
+    const Profile lab(Lcms().cmsCreateLab4ProfileTHR(context, nullptr));
+    const Profile srgb(Lcms().cmsCreate_sRGBProfileTHR(context));
+    if (lab == nullptr || srgb == nullptr) return cmsHTRANSFORM{nullptr};
+    return Lcms().cmsCreateTransformTHR(context, lab.get(), TYPE_Lab_FLT, srgb.get(), TYPE_RGB_8,
+                                        kIntent, cmsFLAGS_NOCACHE);
+  }();
+  return transform;
+}
+
 }  // namespace
+
+bool ConvertLabToSrgb(const float* lab, size_t count, uint8_t* pixels, PixelLayout layout) {
+  const cmsHTRANSFORM transform = LabTransform();
+  if (transform == nullptr || lab == nullptr || pixels == nullptr) return false;
+  constexpr size_t kChunk = 1024;
+  uint8_t rgb[kChunk * 3];
+  const int step = PixelBytes(layout);
+  const bool redFirst = RedFirst(layout);
+  for (size_t done = 0; done < count; done += kChunk) {
+    const size_t n = count - done < kChunk ? count - done : kChunk;
+    Lcms().cmsDoTransform(transform, lab + done * 3, rgb, static_cast<cmsUInt32Number>(n));
+    uint8_t* out = pixels + done * step;
+    for (size_t i = 0; i < n; ++i, out += step) {
+      out[0] = rgb[i * 3 + (redFirst ? 0 : 2)];
+      out[1] = rgb[i * 3 + 1];
+      out[2] = rgb[i * 3 + (redFirst ? 2 : 0)];
+    }
+  }
+  return true;
+}
 
 ProfileSpace SpaceOfProfile(const std::vector<uint8_t>& icc) {
   if (icc.size() < 128) return ProfileSpace::kOther;

@@ -28,6 +28,12 @@ bool ConvertBgraToSrgb(const uint8_t* icc, size_t iccSize, uint8_t* firstRow, in
 bool ConvertToSrgb(const uint8_t* icc, size_t iccSize, uint8_t* firstRow, int width, int height,
                    ptrdiff_t rowStride, PixelLayout layout);
 
+// Converts `count` CIE Lab colours (L 0 to 100, a and b as stored; D50 white, the TIFF
+// convention) to sRGB pixels of `layout`, through the same colour engine and rendering as
+// the embedded profiles. The fourth byte of 4-byte pixels is left alone. False when the
+// engine gives no transform.
+bool ConvertLabToSrgb(const float* lab, size_t count, uint8_t* pixels, PixelLayout layout);
+
 // The colour space a profile's header names. A reader converts only when it matches the
 // decoded data: an RGB profile on a grey picture (or the reverse) is a broken file.
 enum class ProfileSpace { kRgb, kGrey, kOther };

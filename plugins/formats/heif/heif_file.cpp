@@ -13,7 +13,10 @@
 #include <new>
 
 #include "plugins/formats/common/colour_profile.h"
+#include "plugins/formats/common/exif_orientation_block.h"
+#include "plugins/formats/common/oriented_raster.h"
 #include "plugins/formats/common/picture_blocks.h"
+#include "plugins/formats/heif/box_walker.h"
 #include "plugins/formats/heif/derived_items.h"
 #include "plugins/formats/heif/sequence_frames.h"
 
@@ -147,6 +150,34 @@ void SwapRedAndBlue(const RasterView& raster) {
 
 // Upright thumbnails of a picture are shaped like it; one that is not (stored before the
 // picture was turned, say) would come out crosswise.
+// Whether the file's item properties hold a rotation or mirroring: then libheif turns
+// the picture itself and an Exif orientation only repeats what they say.
+bool HasTransformProperties(const uint8_t* data, size_t size) {
+  const Span meta = FindChild({data, size}, "meta");
+  if (meta.data == nullptr || meta.size < 4) return false;
+  const Span properties = FindChild(FindChild({meta.data + 4, meta.size - 4}, "iprp"), "ipco");
+  size_t at = 0;
+  for (Box box; NextBox(properties, at, box);) {
+    if (std::memcmp(box.type, "irot", 4) == 0 || std::memcmp(box.type, "imir", 4) == 0) return true;
+  }
+  return false;
+}
+
+// The orientation of the picture's Exif block, 1 without one.
+int ExifOrientation(heif_image_handle* handle) {
+  heif_item_id id = 0;
+  if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1) return 1;
+  const size_t size = heif_image_handle_get_metadata_size(handle, id);
+  if (size < 4 || size > (size_t{1} << 24)) return 1;
+  std::vector<uint8_t> block(size);
+  if (heif_image_handle_get_metadata(handle, id, block.data()).code != heif_error_Ok) return 1;
+  // The block starts with the offset of the TIFF header from the end of that field.
+  const uint32_t offset = Read32(block.data());
+  if (offset > size - 4) return 1;
+  return NormaliseOrientation(
+      ReadExifBlockOrientation(block.data() + 4 + offset, size - 4 - offset));
+}
+
 bool SameShape(int32_t w1, int32_t h1, int32_t w2, int32_t h2) {
   return (w1 == h1 || w2 == h2) || ((w1 > h1) == (w2 > h2));
 }
@@ -214,6 +245,8 @@ bool HeifFile::ReadStructure() {
   }
   // Coded pictures are rounded up to whole coding blocks (at most 64 pixels each way).
   heif_context_set_maximum_image_size_limit(context_, static_cast<int>(longest + kCodingBlock + 1));
+  exifOrientation_ = HasTransformProperties(data_, size_) ? 1 : ExifOrientation(primary_);
+  if (SwapsSides(exifOrientation_)) std::swap(width_, height_);
   hasAlpha_ = heif_image_handle_has_alpha_channel(primary_) != 0;
   const int64_t stills = heif_context_get_number_of_top_level_images(context_);
   const int64_t frames = CountSequenceFrames(data_, size_);
@@ -249,8 +282,12 @@ bool HeifFile::DecodeHandle(heif_image_handle* handle, const RasterView& raster,
   if (image == nullptr) return Fail("the picture does not decode");
   const int32_t width = heif_image_get_width(image.get(), heif_channel_interleaved);
   const int32_t height = heif_image_get_height(image.get(), heif_channel_interleaved);
-  if (width <= 0 || height <= 0 || ReducedSide(width, factor) != raster.width ||
-      ReducedSide(height, factor) != raster.height ||
+  // The decoded picture as stored, before the Exif orientation turns it into the raster.
+  const bool swap = SwapsSides(exifOrientation_);
+  const int32_t storedWidth = swap ? raster.height : raster.width;
+  const int32_t storedHeight = swap ? raster.width : raster.height;
+  if (width <= 0 || height <= 0 || ReducedSide(width, factor) != storedWidth ||
+      ReducedSide(height, factor) != storedHeight ||
       heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8) {
     return Fail("the decoded picture is not the size the file states");
   }
@@ -267,9 +304,13 @@ bool HeifFile::DecodeHandle(heif_image_handle* handle, const RasterView& raster,
     icc_ = ProfileForNclx(nclx);
   }
   const bool premultiplied = heif_image_is_premultiplied_alpha(image.get()) != 0;
-  std::vector<uint32_t> sums(factor > 1 ? static_cast<size_t>(raster.width) * 4 : 0);
-  for (int32_t y = 0; y < raster.height; ++y) {
-    uint8_t* to = raster.bits + (raster.height - 1 - int64_t{y}) * raster.stride;
+  std::vector<uint32_t> sums(factor > 1 ? static_cast<size_t>(storedWidth) * 4 : 0);
+  const OrientedRowWriter writer(raster, exifOrientation_);
+  std::vector<uint8_t> line(exifOrientation_ != 1 ? static_cast<size_t>(storedWidth) * 4 : 0);
+  for (int32_t y = 0; y < storedHeight; ++y) {
+    uint8_t* to = exifOrientation_ != 1
+                      ? line.data()
+                      : raster.bits + (raster.height - 1 - int64_t{y}) * raster.stride;
     if (factor == 1) {
       const uint8_t* from = rows + static_cast<ptrdiff_t>(y) * stride;
       for (int32_t x = 0; x < width; ++x, from += 4) {
@@ -297,7 +338,7 @@ bool HeifFile::DecodeHandle(heif_image_handle* handle, const RasterView& raster,
           }
         }
       }
-      for (int32_t x = 0; x < raster.width; ++x) {
+      for (int32_t x = 0; x < storedWidth; ++x) {
         const uint32_t count =
             static_cast<uint32_t>((std::min(width, (x + 1) * factor) - x * factor) * (y1 - y0));
         const uint32_t* sum = &sums[static_cast<size_t>(x) * 4];
@@ -307,7 +348,8 @@ bool HeifFile::DecodeHandle(heif_image_handle* handle, const RasterView& raster,
         to[4 * x + 3] = static_cast<uint8_t>((sum[3] + count / 2) / count);
       }
     }
-    if (premultiplied) Unpremultiply(to, raster.width);
+    if (premultiplied) Unpremultiply(to, storedWidth);
+    if (exifOrientation_ != 1) writer.PutRow(y, line.data());
   }
   if (convertColour) ConvertToSrgb(raster);
   if (RedFirst(layout)) SwapRedAndBlue(raster);
@@ -349,8 +391,10 @@ DibImage* HeifFile::DecodeCoveringThumbnail(RasterServices& raster, int32_t want
       continue;
     }
     Handle candidate(thumbnail);
-    const int32_t w = heif_image_handle_get_width(thumbnail);
-    const int32_t h = heif_image_handle_get_height(thumbnail);
+    // Thumbnails are turned as the picture is.
+    int32_t w = heif_image_handle_get_width(thumbnail);
+    int32_t h = heif_image_handle_get_height(thumbnail);
+    if (SwapsSides(exifOrientation_)) std::swap(w, h);
     const int64_t area = int64_t{w} * h;
     // Never larger than the picture, whose size was checked against the pixel limit.
     if (w < wantedWidth || h < wantedHeight || area > int64_t{width_} * height_ ||
@@ -361,8 +405,9 @@ DibImage* HeifFile::DecodeCoveringThumbnail(RasterServices& raster, int32_t want
     bestArea = area;
   }
   if (best == nullptr) return nullptr;
-  const int32_t w = heif_image_handle_get_width(best.get());
-  const int32_t h = heif_image_handle_get_height(best.get());
+  int32_t w = heif_image_handle_get_width(best.get());
+  int32_t h = heif_image_handle_get_height(best.get());
+  if (SwapsSides(exifOrientation_)) std::swap(w, h);
   PictureHolder<DibImage> picture(raster, raster.CreateImage32(w, h, nullptr), true);
   if (picture.get() == nullptr ||
       !DecodeHandle(best.get(), ViewOf(picture.get()), PixelLayout::kBgra, convertColour, 1)) {

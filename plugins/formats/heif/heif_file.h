@@ -35,7 +35,8 @@ class HeifFile {
   // The same for bytes in memory; they must outlive this object.
   bool OpenBytes(const uint8_t* data, size_t size);
 
-  // The primary picture as it is shown (turned, mirrored and cropped as the file says).
+  // The primary picture as it is shown (turned, mirrored and cropped as the file says:
+  // by its own transform properties, or else by its Exif orientation).
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
   bool hasAlpha() const { return hasAlpha_; }
@@ -69,6 +70,7 @@ class HeifFile {
  private:
   bool ReadStructure();
   bool Fail(const std::string& reason);
+  // `raster` has the upright size; the handle's picture is turned by exifOrientation_.
   bool DecodeHandle(heif_image_handle* handle, const RasterView& raster, PixelLayout layout,
                     bool convertColour, int32_t factor);
 
@@ -77,8 +79,11 @@ class HeifFile {
   size_t size_ = 0;
   heif_context* context_ = nullptr;
   heif_image_handle* primary_ = nullptr;
-  int32_t width_ = 0;
+  int32_t width_ = 0;  // upright
   int32_t height_ = 0;
+  // The Exif orientation still to apply: 1 when the file has none, or has transform
+  // properties of its own (libheif applies those, and they count once).
+  int exifOrientation_ = 1;
   bool hasAlpha_ = false;
   int32_t frameCount_ = 0;
   // The primary picture's ICC profile, or one made from its nclx colour description.

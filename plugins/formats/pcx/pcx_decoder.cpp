@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "plugins/formats/picture_codec/byte_cursor.h"
@@ -102,7 +103,8 @@ bool Unpack(std::span<const uint8_t> data, const Header& header, std::vector<uin
   return true;
 }
 
-std::array<uint32_t, 256> Palette(std::span<const uint8_t> file, const Header& header) {
+std::array<uint32_t, 256> Palette(std::span<const uint8_t> file, const Header& header,
+                                  std::string& note) {
   std::array<uint32_t, 256> colours{};
   const uint32_t indexBits = header.bits * header.planes;
   if (indexBits == 1) {
@@ -116,6 +118,8 @@ std::array<uint32_t, 256> Palette(std::span<const uint8_t> file, const Header& h
     const uint8_t* rgb = file.data() + file.size() - kEndPaletteBytes;
     for (int i = 0; i < 256; ++i, rgb += 3) colours[i] = MakePixel(rgb[0], rgb[1], rgb[2]);
   } else {
+    // Early 8-bit files are grey and carry no table; others lost theirs.
+    note = "no colour table at the end of the file: the indexes are shown as grey levels";
     for (uint32_t i = 0; i < 256; ++i) colours[i] = MakePixel(i, i, i);
   }
   return colours;
@@ -141,7 +145,7 @@ bool DecodePcx(std::span<const uint8_t> file, Picture& picture) {
   if (!Unpack(file.subspan(kHeaderSize), header, lines)) return false;
   if (!picture.Allocate(header.width, header.height)) return false;
 
-  const auto palette = Palette(file, header);
+  const auto palette = Palette(file, header, picture.note);
   const size_t planeBytes = header.bytesPerLine;
   for (int64_t y = 0; y < header.height; ++y) {
     const uint8_t* line = lines.data() + static_cast<size_t>(y) * header.scanlineBytes();

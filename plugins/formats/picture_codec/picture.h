@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/abi/dib_image.h"
@@ -16,6 +17,9 @@ struct Picture {
   int32_t height = 0;
   bool hasAlpha = false;         // the file carried an alpha channel
   std::vector<uint32_t> pixels;  // width x height, bottom row first
+  // What the decoder wants the user told: why it refused the file, or how it recovered
+  // a broken one. Empty when there is nothing to say.
+  std::string note;
 
   // Sizes the picture (pixels opaque black). False for an empty, negative or
   // too large size (kMaxImagePixels), or when memory runs out.

@@ -1,5 +1,7 @@
 #include "plugins/formats/picture_codec/picture_module.h"
 
+#include <cstdio>
+
 #include "plugins/common/atomic_file.h"
 #include "plugins/formats/picture_codec/file_bytes.h"
 
@@ -33,7 +35,13 @@ int32_t PictureModule::GetImageInfo(const char* path, ImageInfo* info) {
 
 bool PictureModule::ReadPicture(const char* path, Picture& picture) const {
   const auto bytes = ReadFileBytes(path);
-  return bytes && Decode(*bytes, picture);
+  const bool decoded = bytes && Decode(*bytes, picture);
+  // Modules show no windows; their callers look for reasons on standard output.
+  if (!picture.note.empty()) {
+    std::fprintf(stdout, "%s\n", picture.note.c_str());
+    std::fflush(stdout);
+  }
+  return decoded;
 }
 
 Image24* PictureModule::ReadImage24(const char* path, Image24* target, int32_t* err,

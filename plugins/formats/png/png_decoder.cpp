@@ -1,7 +1,10 @@
 #include "plugins/formats/png/png_decoder.h"
 
+#include <cstring>
+
 #include "host/abi/dib_image.h"
 #include "plugins/formats/common/colour_profile.h"
+#include "plugins/formats/common/exif_orientation_block.h"
 
 namespace velmora::formats::png {
 namespace {
@@ -13,6 +16,32 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 constexpr png_alloc_size_t kMaxChunkBytes = 16u << 20;
 // How many text, palette-suggestion and unknown chunks one file may add.
 constexpr png_uint_32 kMaxCachedChunks = 1000;
+
+uint32_t Be32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// The orientation of the file's eXIf chunk (before or after the pixel data), 1 without
+// one. Walks the chunk headers only; libpng skips the chunk itself.
+int ReadPngOrientation(std::FILE* file) {
+  constexpr uint32_t kMaxExifBytes = 1u << 20;
+  if (std::fseek(file, 8, SEEK_SET) != 0) return 1;
+  for (int chunks = 0; chunks < 100000; ++chunks) {
+    uint8_t head[8];
+    if (std::fread(head, 1, sizeof head, file) != sizeof head) return 1;
+    const uint32_t length = Be32(head);
+    if (length > 0x7fffffffu) return 1;
+    if (std::memcmp(head + 4, "IEND", 4) == 0) return 1;
+    if (std::memcmp(head + 4, "eXIf", 4) == 0) {
+      if (length > kMaxExifBytes) return 1;
+      std::vector<uint8_t> block(length);
+      if (std::fread(block.data(), 1, length, file) != length) return 1;
+      return NormaliseOrientation(ReadExifBlockOrientation(block.data(), block.size()));
+    }
+    if (std::fseek(file, static_cast<long>(length) + 4, SEEK_CUR) != 0) return 1;
+  }
+  return 1;
+}
 
 }  // namespace
 
@@ -35,7 +64,11 @@ bool PngDecoder::Open(const char* path) {
   info_ = png_create_info_struct(png_);
   if (info_ == nullptr) return false;
   if (!ReadHeader()) return false;
-  return IsAllowedImageSize(width_, height_);
+  if (!IsAllowedImageSize(width_, height_)) return false;
+  // libpng goes on from where its header read stopped.
+  const long resume = std::ftell(file_);
+  orientation_ = ReadPngOrientation(file_);
+  return resume >= 0 && std::fseek(file_, resume, SEEK_SET) == 0;
 }
 
 bool PngDecoder::ReadHeader() {
@@ -82,6 +115,26 @@ bool PngDecoder::ReadHeader() {
 }
 
 bool PngDecoder::Decode(const RasterView& raster, PixelLayout layout) {
+  if (orientation_ == 1) return DecodeStored(raster, layout);
+  if (raster.bits == nullptr || raster.pixelBytes != 4 || raster.width != width() ||
+      raster.height != height()) {
+    return false;
+  }
+  // Decoded as stored, then turned into place.
+  RasterView stored;
+  stored.width = width_;
+  stored.height = height_;
+  stored.stride = int64_t{4} * width_;
+  std::vector<uint8_t> buffer(static_cast<size_t>(stored.stride) * height_);
+  stored.bits = buffer.data();
+  if (!DecodeStored(stored, layout)) return false;
+  const OrientedRowWriter writer(raster, orientation_);
+  for (int32_t y = 0; y < height_; ++y)
+    writer.PutRow(y, stored.bits + (height_ - 1 - int64_t{y}) * stored.stride);
+  return true;
+}
+
+bool PngDecoder::DecodeStored(const RasterView& raster, PixelLayout layout) {
   if (png_ == nullptr || raster.width != width_ || raster.height != height_ ||
       raster.pixelBytes != 4 || PixelBytes(layout) != 4) {
     return false;
@@ -118,7 +171,10 @@ bool PngDecoder::ReadPixels(PixelLayout layout) {
 }
 
 bool PngDecoder::DecodeRows(PixelLayout layout, RowSink sink, void* context) {
-  if (png_ == nullptr || interlaced_ || sink == nullptr || PixelBytes(layout) != 4) return false;
+  if (png_ == nullptr || interlaced_ || orientation_ != 1 || sink == nullptr ||
+      PixelBytes(layout) != 4) {
+    return false;
+  }
   row_.resize(static_cast<size_t>(width_) * 4);
   return PrepareTransforms(layout) && ReadRowByRow(sink, context);
 }

@@ -30,7 +30,7 @@ int32_t PngModule::ReadScaled32(const char* path, DibImage* destination) {
   const int32_t wantedWidth = Width(destination), wantedHeight = Height(destination);
   if (rasterkit::ScaleAveragesAreas(width, height, wantedWidth, wantedHeight) &&
       rasterkit::StreamingAreaReducer32::Handles(width, height, wantedWidth, wantedHeight) &&
-      !decoder.interlaced()) {
+      !decoder.interlaced() && decoder.orientation() == 1) {
     rasterkit::StreamingAreaReducer32 reducer(width, height, Pixels(destination), wantedWidth,
                                               wantedHeight);
     const auto addRow = [](void* context, const uint8_t* row) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "plugins/formats/picture_codec/byte_cursor.h"
@@ -181,7 +182,11 @@ bool DecodePsd(std::span<const uint8_t> file, Picture& picture) {
   const auto modeData = cursor.Take(modeDataBytes);
   std::array<uint32_t, 256> palette{};
   if (header.mode == kModeIndexed) {
-    if (modeData.size() < kIndexedTableBytes) return false;
+    if (modeData.size() < kIndexedTableBytes) {
+      picture.note = "the colour table holds " + std::to_string(modeData.size()) +
+                     " bytes, not the 768 an indexed picture needs";
+      return false;
+    }
     for (size_t i = 0; i < 256; ++i) {
       palette[i] = MakePixel(modeData[i], modeData[256 + i], modeData[512 + i]);
     }

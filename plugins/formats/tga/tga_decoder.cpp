@@ -1,6 +1,7 @@
 #include "plugins/formats/tga/tga_decoder.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "plugins/formats/picture_codec/byte_cursor.h"
@@ -119,7 +120,9 @@ class PixelReader {
       case kTypeColourMapped: {
         const uint32_t index = header_.depth == 8 ? p[0] : (p[0] | (p[1] << 8));
         const uint32_t slot = index - header_.mapFirst;
-        return index >= header_.mapFirst && slot < map_.size() ? map_[slot] : MakePixel(0, 0, 0);
+        if (index >= header_.mapFirst && slot < map_.size()) return map_[slot];
+        ++missing_;
+        return MakePixel(0, 0, 0);
       }
       case kTypeGrey:
         return MakePixel(p[0], p[0], p[0], header_.depth == 16 && alpha_ ? p[1] : 255);
@@ -128,10 +131,14 @@ class PixelReader {
     }
   }
 
+  // Pixels whose index lies outside the colour map.
+  uint64_t missing() const { return missing_; }
+
  private:
   const Header& header_;
   bool alpha_;
   std::vector<uint32_t> map_;
+  mutable uint64_t missing_ = 0;
 };
 
 // Fills `out` (the pixels in file order) from run-length packets, which may run on
@@ -187,7 +194,10 @@ bool DecodeTga(std::span<const uint8_t> file, Picture& picture) {
   std::vector<uint32_t> map;
   if (header.colourMapType == 1) {
     const auto mapBytes = cursor.Take(uint64_t{header.mapLength} * header.mapEntryBytes());
-    if (!cursor.ok()) return false;
+    if (!cursor.ok()) {
+      picture.note = "the colour map runs past the end of the file";
+      return false;
+    }
     if (header.baseType == kTypeColourMapped) {
       map.resize(header.mapLength);
       for (size_t i = 0; i < map.size(); ++i) {
@@ -230,6 +240,12 @@ bool DecodeTga(std::span<const uint8_t> file, Picture& picture) {
     }
   }
   picture.hasAlpha = header.hasAlpha();
+  if (read.missing() > 0) {
+    picture.note = "pixel indexes fall outside the colour map (entries " +
+                   std::to_string(header.mapFirst) + " to " +
+                   std::to_string(header.mapFirst + header.mapLength - 1) + ")";
+    return false;
+  }
   return true;
 }
 

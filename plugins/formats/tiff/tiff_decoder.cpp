@@ -1,6 +1,10 @@
 #include "plugins/formats/tiff/tiff_decoder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -53,8 +57,88 @@ void FinishPixels(uint8_t* p, int64_t count, PixelLayout layout, bool alpha) {
   }
 }
 
-// libtiff's orientation values are the usual tag values.
-bool Transposed(const TIFFRGBAImage& image) { return SwapsSides(image.orientation); }
+std::string PhotometricName(uint16_t photometric) {
+  switch (photometric) {
+    case PHOTOMETRIC_YCBCR:
+      return "YCbCr";
+    case PHOTOMETRIC_ITULAB:
+      return "ITU Lab";
+    case PHOTOMETRIC_LOGL:
+    case PHOTOMETRIC_LOGLUV:
+      return "LogLuv";
+    case PHOTOMETRIC_CFA:
+      return "colour filter array (raw sensor)";
+    case PHOTOMETRIC_MASK:
+      return "transparency mask";
+    default:
+      return "photometric interpretation " + std::to_string(photometric);
+  }
+}
+
+// IEEE half precision, for 16-bit floating-point samples.
+float HalfToFloat(uint16_t half) {
+  const int exponent = (half >> 10) & 0x1F;
+  const int mantissa = half & 0x3FF;
+  float value;
+  if (exponent == 0) {
+    value = std::ldexp(static_cast<float>(mantissa), -24);
+  } else if (exponent == 31) {
+    value = mantissa == 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+  } else {
+    value = std::ldexp(static_cast<float>(mantissa | 0x400), exponent - 25);
+  }
+  return (half & 0x8000) != 0 ? -value : value;
+}
+
+// Sample `index` of a row of packed samples (high bits first, as libtiff hands them
+// after undoing the fill order), as the number it stands for.
+double SampleAt(const uint8_t* row, uint64_t index, int bits, uint16_t format) {
+  if (format == SAMPLEFORMAT_IEEEFP) {
+    if (bits == 16) {
+      uint16_t half;
+      std::memcpy(&half, row + index * 2, 2);
+      return HalfToFloat(half);
+    }
+    if (bits == 32) {
+      float value;
+      std::memcpy(&value, row + index * 4, 4);
+      return value;
+    }
+    double value;
+    std::memcpy(&value, row + index * 8, 8);
+    return value;
+  }
+  const bool isSigned = format == SAMPLEFORMAT_INT;
+  switch (bits) {
+    case 8:
+      return isSigned ? static_cast<int8_t>(row[index]) : row[index];
+    case 16: {
+      uint16_t value;
+      std::memcpy(&value, row + index * 2, 2);  // host order
+      return isSigned ? static_cast<int16_t>(value) : value;
+    }
+    case 32: {
+      uint32_t value;
+      std::memcpy(&value, row + index * 4, 4);
+      return value;
+    }
+    default: {
+      const uint64_t first = index * bits;
+      uint32_t value = 0;
+      for (int b = 0; b < bits; ++b) {
+        const uint64_t bit = first + b;
+        value = (value << 1) | ((row[bit >> 3] >> (7 - (bit & 7))) & 1u);
+      }
+      return value;
+    }
+  }
+}
+
+uint8_t ToByte(double unit) {
+  if (!(unit > 0)) return 0;  // NaN too
+  if (unit >= 1) return 255;
+  return static_cast<uint8_t>(unit * 255 + 0.5);
+}
 
 }  // namespace
 
@@ -67,46 +151,66 @@ bool TiffDecoder::Open(const char* path) {
   if (path == nullptr || tiff_ != nullptr) return false;
   tiff_ = OpenQuietly(path);
   if (tiff_ == nullptr) return false;
-  char message[1024];
-  if (TIFFRGBAImageOK(tiff_, message) == 0) return false;
-  if (TIFFRGBAImageBegin(&image_, tiff_, 1, message) == 0) return false;
-  begun_ = true;
   uint32_t iccSize = 0;
   const void* icc = nullptr;
   if (TIFFGetField(tiff_, TIFFTAG_ICCPROFILE, &iccSize, &icc) == 1 && icc != nullptr) {
     const auto* bytes = static_cast<const uint8_t*>(icc);
     icc_.assign(bytes, bytes + iccSize);
   }
-  return image_.width > 0 && image_.height > 0 && IsAllowedImageSize(image_.width, image_.height);
+  uint16_t photometric = 0;
+  TIFFGetField(tiff_, TIFFTAG_PHOTOMETRIC, &photometric);
+  // libtiff's own Lab conversion is approximate (its white is cream): Lab goes through
+  // the colour engine.
+  const bool lab = photometric == PHOTOMETRIC_CIELAB || photometric == PHOTOMETRIC_ICCLAB;
+  char message[1024];
+  // The RGBA interface's check passes some layouts its reader then refuses (16-bit ink).
+  if (!lab && TIFFRGBAImageOK(tiff_, message) != 0 &&
+      TIFFRGBAImageBegin(&image_, tiff_, 1, message) != 0) {
+    begun_ = true;
+    storedWidth_ = image_.width;
+    storedHeight_ = image_.height;
+    orientation_ = image_.orientation;
+    photometric_ = image_.photometric;
+    bits_ = image_.bitspersample;
+    alpha_ = image_.alpha;
+  } else {
+    reason_ = ReadLayout();
+    if (!reason_.empty()) return false;
+    samples_ = true;
+  }
+  return storedWidth_ > 0 && storedHeight_ > 0 && IsAllowedImageSize(storedWidth_, storedHeight_);
 }
 
 int32_t TiffDecoder::width() const {
-  return static_cast<int32_t>(Transposed(image_) ? image_.height : image_.width);
+  return static_cast<int32_t>(SwapsSides(orientation_) ? storedHeight_ : storedWidth_);
 }
 
 int32_t TiffDecoder::height() const {
-  return static_cast<int32_t>(Transposed(image_) ? image_.width : image_.height);
+  return static_cast<int32_t>(SwapsSides(orientation_) ? storedWidth_ : storedHeight_);
 }
 
 int32_t TiffDecoder::bitsPerPixel() const {
-  if (image_.alpha != 0) return 32;
-  switch (image_.photometric) {
+  if (alpha_ != 0) return 32;
+  switch (photometric_) {
     case PHOTOMETRIC_MINISBLACK:
     case PHOTOMETRIC_MINISWHITE:
     case PHOTOMETRIC_PALETTE:
-      return image_.bitspersample;
+      // 32 would claim an alpha channel: wider grey is told as the widest we show.
+      return bits_ > 16 ? 16 : bits_;
     default:
       return 24;
   }
 }
 
 bool TiffDecoder::Decode(const RasterView& raster, PixelLayout layout) {
-  if (!DecodePixels(raster, layout)) return false;
-  // Ink (CMYK) and Lab pages come out of libtiff as RGB already and their profiles
-  // are refused; RGB, grey and palette pages are converted.
+  if (samples_ ? !DecodeSamples(raster, layout) : !DecodePixels(raster, layout)) return false;
+  // Ink (CMYK) and Lab pages come out as RGB already and their profiles are refused;
+  // RGB, grey and palette pages are converted.
   const bool grey =
-      image_.photometric == PHOTOMETRIC_MINISBLACK || image_.photometric == PHOTOMETRIC_MINISWHITE;
-  if (SpaceOfProfile(icc_) == (grey ? ProfileSpace::kGrey : ProfileSpace::kRgb))
+      photometric_ == PHOTOMETRIC_MINISBLACK || photometric_ == PHOTOMETRIC_MINISWHITE;
+  const bool rgb = photometric_ == PHOTOMETRIC_RGB || photometric_ == PHOTOMETRIC_PALETTE ||
+                   photometric_ == PHOTOMETRIC_YCBCR;
+  if ((grey || rgb) && SpaceOfProfile(icc_) == (grey ? ProfileSpace::kGrey : ProfileSpace::kRgb))
     ConvertRasterToSrgb(icc_, raster, layout);
   return true;
 }
@@ -117,7 +221,7 @@ bool TiffDecoder::DecodePixels(const RasterView& raster, PixelLayout layout) {
     return false;
   }
   if (IsPlainUnassociated()) return DecodeUnassociated(raster, layout);
-  if (Transposed(image_)) return DecodeTurned(raster, layout);
+  if (SwapsSides(orientation_)) return DecodeTurned(raster, layout);
   // libtiff undoes mirrored orientations itself, and a bottom-left origin is exactly the
   // stored row order of our pictures.
   image_.req_orientation = ORIENTATION_BOTLEFT;
@@ -182,6 +286,256 @@ bool TiffDecoder::DecodeUnassociated(const RasterView& raster, PixelLayout layou
       if (swap) std::swap(out[0], out[2]);
     }
     writer.PutRow(static_cast<int32_t>(y), pixels.data());
+  }
+  return true;
+}
+
+std::string TiffDecoder::ReadLayout() {
+  TIFFGetField(tiff_, TIFFTAG_IMAGEWIDTH, &storedWidth_);
+  TIFFGetField(tiff_, TIFFTAG_IMAGELENGTH, &storedHeight_);
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tiff_, TIFFTAG_ORIENTATION, &orientation);
+  orientation_ = NormaliseOrientation(orientation);
+  if (TIFFGetField(tiff_, TIFFTAG_PHOTOMETRIC, &photometric_) != 1)
+    return "the page names no photometric interpretation";
+  TIFFGetFieldDefaulted(tiff_, TIFFTAG_BITSPERSAMPLE, &bits_);
+  TIFFGetFieldDefaulted(tiff_, TIFFTAG_SAMPLEFORMAT, &format_);
+  TIFFGetFieldDefaulted(tiff_, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel_);
+  TIFFGetFieldDefaulted(tiff_, TIFFTAG_PLANARCONFIG, &planar_);
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tiff_, TIFFTAG_COMPRESSION, &compression);
+  if (TIFFIsCODECConfigured(compression) == 0) {
+    const TIFFCodec* codec = TIFFFindCODEC(compression);
+    return std::string(codec != nullptr ? codec->name : "unknown") + " compression (" +
+           std::to_string(compression) + ") is not supported";
+  }
+
+  switch (photometric_) {
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_PALETTE:
+      colourSamples_ = 1;
+      break;
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_CIELAB:
+    case PHOTOMETRIC_ICCLAB:
+      colourSamples_ = 3;
+      break;
+    case PHOTOMETRIC_SEPARATED: {
+      uint16_t inks = INKSET_CMYK;
+      TIFFGetFieldDefaulted(tiff_, TIFFTAG_INKSET, &inks);
+      if (inks != INKSET_CMYK) return "ink sets other than CMYK are not supported";
+      colourSamples_ = 4;
+      break;
+    }
+    case PHOTOMETRIC_YCBCR: {
+      // Only JPEG hands YCbCr over as RGB; the RGBA interface took the rest already.
+      if (compression != COMPRESSION_JPEG || bits_ != 8)
+        return "YCbCr pictures with " + std::to_string(bits_) + "-bit samples are not supported";
+      TIFFSetField(tiff_, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+      photometric_ = PHOTOMETRIC_RGB;
+      colourSamples_ = 3;
+      break;
+    }
+    default:
+      return PhotometricName(photometric_) + " pictures are not supported";
+  }
+  if (samplesPerPixel_ < colourSamples_) {
+    return std::to_string(samplesPerPixel_) + " samples per pixel are too few for this picture";
+  }
+
+  const bool lab = photometric_ == PHOTOMETRIC_CIELAB || photometric_ == PHOTOMETRIC_ICCLAB;
+  const std::string depth = std::to_string(bits_) + "-bit ";
+  switch (format_) {
+    case SAMPLEFORMAT_UINT:
+    case SAMPLEFORMAT_VOID:
+      format_ = SAMPLEFORMAT_UINT;
+      if (bits_ < 1 || (bits_ > 16 && bits_ != 32)) return depth + "samples are not supported";
+      break;
+    case SAMPLEFORMAT_INT:
+      // Lab's a and b are signed by nature; signed light or ink has no agreed meaning.
+      if (!(lab && (bits_ == 8 || bits_ == 16)))
+        return depth + "signed integer samples are not supported";
+      break;
+    case SAMPLEFORMAT_IEEEFP:
+      if (bits_ != 16 && bits_ != 32 && bits_ != 64)
+        return depth + "floating-point samples are not supported";
+      break;
+    default:
+      return "complex samples are not supported";
+  }
+  if (photometric_ == PHOTOMETRIC_PALETTE && format_ != SAMPLEFORMAT_UINT)
+    return "palette indexes must be whole numbers";
+  if (photometric_ == PHOTOMETRIC_PALETTE && bits_ > 16)
+    return depth + "palette indexes are not supported";
+  if (lab && format_ == SAMPLEFORMAT_IEEEFP) return "floating-point Lab is not supported";
+  if (lab && bits_ != 8 && bits_ != 16) return depth + "Lab samples are not supported";
+
+  uint16_t extraCount = 0;
+  uint16_t* extraKinds = nullptr;
+  if (TIFFGetField(tiff_, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds) == 1 && extraCount > 0 &&
+      extraKinds != nullptr && samplesPerPixel_ > colourSamples_ &&
+      (extraKinds[0] == EXTRASAMPLE_ASSOCALPHA || extraKinds[0] == EXTRASAMPLE_UNASSALPHA)) {
+    alpha_ = extraKinds[0];
+  }
+
+  if (format_ == SAMPLEFORMAT_IEEEFP) {
+    // Floating-point light runs from 0 to 1 unless the file gives its own range.
+    double low = 0, high = 1;
+    if (TIFFGetField(tiff_, TIFFTAG_SMINSAMPLEVALUE, &low) == 1 &&
+        TIFFGetField(tiff_, TIFFTAG_SMAXSAMPLEVALUE, &high) == 1 && high > low) {
+      minSample_ = low, maxSample_ = high;
+    }
+  } else {
+    minSample_ = 0;
+    maxSample_ = bits_ == 32 ? 4294967295.0 : static_cast<double>((1u << bits_) - 1);
+  }
+  return {};
+}
+
+bool TiffDecoder::DecodeSamples(const RasterView& raster, PixelLayout layout) {
+  if (!samples_ || raster.width != width() || raster.height != height() || raster.pixelBytes != 4 ||
+      PixelBytes(layout) != 4) {
+    return false;
+  }
+  const bool tiled = TIFFIsTiled(tiff_) != 0;
+  const bool separate = planar_ == PLANARCONFIG_SEPARATE;
+  const uint32_t planes = separate ? samplesPerPixel_ : 1;
+  const uint32_t perUnit = separate ? 1 : samplesPerPixel_;  // samples of a pixel in a plane
+  uint32_t unitWidth = storedWidth_, bandRows = storedHeight_;
+  if (tiled) {
+    if (TIFFGetField(tiff_, TIFFTAG_TILEWIDTH, &unitWidth) != 1 ||
+        TIFFGetField(tiff_, TIFFTAG_TILELENGTH, &bandRows) != 1 || unitWidth == 0 ||
+        bandRows == 0) {
+      return false;
+    }
+  } else {
+    TIFFGetFieldDefaulted(tiff_, TIFFTAG_ROWSPERSTRIP, &bandRows);
+    bandRows = std::clamp<uint32_t>(bandRows, 1, storedHeight_);
+  }
+  const uint64_t unitRowBytes = (uint64_t{unitWidth} * perUnit * bits_ + 7) / 8;
+  const uint32_t unitsAcross = tiled ? (storedWidth_ + unitWidth - 1) / unitWidth : 1;
+  const uint64_t bandRowBytes = unitRowBytes * unitsAcross;
+  const uint64_t unitBytes = unitRowBytes * bandRows;
+  if (bandRowBytes * bandRows * planes > static_cast<uint64_t>(kMaxSingleAllocation)) return false;
+  std::vector<std::vector<uint8_t>> bands(planes, std::vector<uint8_t>(bandRowBytes * bandRows));
+  // libtiff writes a whole tile (or up to the size asked of a strip) into the buffer.
+  const tmsize_t coded = tiled ? TIFFTileSize(tiff_) : 0;
+  if (coded < 0 || coded > kMaxSingleAllocation) return false;
+  std::vector<uint8_t> unit(std::max<uint64_t>(unitBytes, static_cast<uint64_t>(coded)));
+
+  const bool lab = photometric_ == PHOTOMETRIC_CIELAB || photometric_ == PHOTOMETRIC_ICCLAB;
+  const bool swap = layout == PixelLayout::kBgra;
+  const double range = maxSample_ - minSample_;
+  const double top = bits_ == 32 ? 4294967295.0 : static_cast<double>((1u << bits_) - 1);
+  uint16_t *mapRed = nullptr, *mapGreen = nullptr, *mapBlue = nullptr;
+  int mapShift = 8;
+  if (photometric_ == PHOTOMETRIC_PALETTE) {
+    if (TIFFGetField(tiff_, TIFFTAG_COLORMAP, &mapRed, &mapGreen, &mapBlue) != 1) return false;
+    // Some writers store 8-bit entries in the 16-bit table.
+    const uint32_t entries = 1u << bits_;
+    bool narrow = true;
+    for (uint32_t i = 0; i < entries && narrow; ++i)
+      narrow = mapRed[i] < 256 && mapGreen[i] < 256 && mapBlue[i] < 256;
+    mapShift = narrow ? 0 : 8;
+  }
+
+  std::vector<uint8_t> pixels(size_t{storedWidth_} * 4);
+  std::vector<float> labRow(lab ? size_t{storedWidth_} * 3 : 0);
+  const OrientedRowWriter writer(raster, orientation_);
+  for (uint32_t bandTop = 0; bandTop < storedHeight_; bandTop += bandRows) {
+    const uint32_t rows = std::min(bandRows, storedHeight_ - bandTop);
+    for (uint32_t plane = 0; plane < planes; ++plane) {
+      for (uint32_t across = 0; across < unitsAcross; ++across) {
+        if (tiled) {
+          const tmsize_t got = TIFFReadTile(tiff_, unit.data(), across * unitWidth, bandTop, 0,
+                                            static_cast<uint16_t>(plane));
+          if (got < 0) return false;
+        } else {
+          const tstrip_t strip = TIFFComputeStrip(tiff_, bandTop, static_cast<uint16_t>(plane));
+          const tmsize_t want = static_cast<tmsize_t>(unitRowBytes * rows);
+          if (TIFFReadEncodedStrip(tiff_, strip, unit.data(), want) < want) return false;
+        }
+        for (uint32_t r = 0; r < rows; ++r) {
+          std::memcpy(bands[plane].data() + r * bandRowBytes + across * unitRowBytes,
+                      unit.data() + r * unitRowBytes, unitRowBytes);
+        }
+      }
+    }
+    for (uint32_t r = 0; r < rows; ++r) {
+      // Sample s of stored pixel x in this row.
+      const auto sample = [&](uint32_t x, uint32_t s) {
+        const uint32_t plane = separate ? s : 0;
+        const uint32_t within = separate ? 0 : s;
+        const uint8_t* row =
+            bands[plane].data() + r * bandRowBytes + (x / unitWidth) * unitRowBytes;
+        return SampleAt(row, uint64_t{x % unitWidth} * perUnit + within, bits_, format_);
+      };
+      const auto unitValue = [&](uint32_t x, uint32_t s) {
+        return (sample(x, s) - minSample_) / range;
+      };
+      for (uint32_t x = 0; x < storedWidth_; ++x) {
+        double colour[3] = {0, 0, 0};
+        double alpha = 1;
+        if (alpha_ != 0) alpha = std::clamp(unitValue(x, colourSamples_), 0.0, 1.0);
+        switch (photometric_) {
+          case PHOTOMETRIC_MINISBLACK:
+          case PHOTOMETRIC_MINISWHITE: {
+            double grey = unitValue(x, 0);
+            if (photometric_ == PHOTOMETRIC_MINISWHITE) grey = 1 - grey;
+            colour[0] = colour[1] = colour[2] = grey;
+            break;
+          }
+          case PHOTOMETRIC_PALETTE: {
+            const auto index = static_cast<uint32_t>(sample(x, 0));
+            colour[0] = (mapRed[index] >> mapShift) / 255.0;
+            colour[1] = (mapGreen[index] >> mapShift) / 255.0;
+            colour[2] = (mapBlue[index] >> mapShift) / 255.0;
+            break;
+          }
+          case PHOTOMETRIC_RGB:
+            for (uint32_t c = 0; c < 3; ++c) colour[c] = unitValue(x, c);
+            break;
+          case PHOTOMETRIC_SEPARATED: {
+            const double black = 1 - std::clamp(unitValue(x, 3), 0.0, 1.0);
+            for (uint32_t c = 0; c < 3; ++c)
+              colour[c] = (1 - std::clamp(unitValue(x, c), 0.0, 1.0)) * black;
+            break;
+          }
+          default: {  // Lab: L from 0 to 100; a and b signed (CIE) or offset by half (ICC)
+            const double whole = top + 1;
+            const auto stored = [&](uint32_t c) {
+              const double value = sample(x, c);
+              return value < 0 ? value + whole : value;  // as stored, whatever the format says
+            };
+            float* out = labRow.data() + size_t{x} * 3;
+            out[0] = static_cast<float>(stored(0) * 100.0 / top);
+            for (uint32_t c = 1; c < 3; ++c) {
+              double value = stored(c);
+              if (photometric_ == PHOTOMETRIC_ICCLAB) {
+                value -= whole / 2;
+              } else if (value >= whole / 2) {
+                value -= whole;
+              }
+              out[c] = static_cast<float>(bits_ == 8 ? value : value / 256.0);
+            }
+            break;
+          }
+        }
+        // Associated alpha multiplied the colours; ours keep them apart.
+        if (alpha_ == EXTRASAMPLE_ASSOCALPHA && !lab) {
+          for (double& c : colour) c = alpha > 0 ? c / alpha : 0;
+        }
+        uint8_t* p = pixels.data() + size_t{x} * 4;
+        p[0] = ToByte(colour[swap ? 2 : 0]);
+        p[1] = ToByte(colour[1]);
+        p[2] = ToByte(colour[swap ? 0 : 2]);
+        p[3] = ToByte(alpha);
+      }
+      if (lab && !ConvertLabToSrgb(labRow.data(), storedWidth_, pixels.data(), layout))
+        return false;
+      writer.PutRow(static_cast<int32_t>(bandTop + r), pixels.data());
+    }
   }
   return true;
 }

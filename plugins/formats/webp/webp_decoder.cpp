@@ -9,6 +9,7 @@
 
 #include "host/abi/dib_image.h"
 #include "plugins/formats/common/colour_profile.h"
+#include "plugins/formats/common/exif_orientation_block.h"
 #include "plugins/formats/picture_codec/file_bytes.h"
 
 namespace velmora::formats::webp {
@@ -74,17 +75,49 @@ bool WebpDecoder::Parse() {
     }
     WebPDemuxReleaseChunkIterator(&chunk);
   }
+  orientation_ = 1;
+  if ((WebPDemuxGetI(demux.get(), WEBP_FF_FORMAT_FLAGS) & EXIF_FLAG) != 0) {
+    WebPChunkIterator chunk;
+    if (WebPDemuxGetChunk(demux.get(), "EXIF", 1, &chunk) != 0) {
+      orientation_ =
+          NormaliseOrientation(ReadExifBlockOrientation(chunk.chunk.bytes, chunk.chunk.size));
+    }
+    WebPDemuxReleaseChunkIterator(&chunk);
+  }
   return true;
 }
 
 bool WebpDecoder::CanDecodeAt(int32_t width, int32_t height) const {
+  return SwapsSides(orientation_) ? CanDecodeStoredAt(height, width)
+                                  : CanDecodeStoredAt(width, height);
+}
+
+bool WebpDecoder::Decode(const RasterView& raster, PixelLayout layout) const {
+  if (orientation_ == 1) return DecodeStored(raster, layout);
+  if (raster.bits == nullptr || raster.pixelBytes != 4) return false;
+  // Decoded as stored, then turned into place.
+  const bool swap = SwapsSides(orientation_);
+  RasterView stored;
+  stored.width = swap ? raster.height : raster.width;
+  stored.height = swap ? raster.width : raster.height;
+  stored.stride = int64_t{4} * stored.width;
+  std::vector<uint8_t> buffer(static_cast<size_t>(stored.stride) * stored.height);
+  stored.bits = buffer.data();
+  if (!DecodeStored(stored, layout)) return false;
+  const OrientedRowWriter writer(raster, orientation_);
+  for (int32_t y = 0; y < stored.height; ++y)
+    writer.PutRow(y, stored.bits + (stored.height - 1 - int64_t{y}) * stored.stride);
+  return true;
+}
+
+bool WebpDecoder::CanDecodeStoredAt(int32_t width, int32_t height) const {
   if (width == width_ && height == height_) return true;
   return !animated_ && width > 0 && height > 0 && width <= width_ && height <= height_;
 }
 
-bool WebpDecoder::Decode(const RasterView& raster, PixelLayout layout) const {
+bool WebpDecoder::DecodeStored(const RasterView& raster, PixelLayout layout) const {
   if (bytes_.empty() || raster.bits == nullptr || raster.pixelBytes != 4 ||
-      PixelBytes(layout) != 4 || !CanDecodeAt(raster.width, raster.height)) {
+      PixelBytes(layout) != 4 || !CanDecodeStoredAt(raster.width, raster.height)) {
     return false;
   }
   const bool decoded = animated_ ? DecodeFirstFrame(raster) : DecodeStill(raster);

@@ -21,8 +21,10 @@ class WebpDecoder {
   bool Open(const char* path);
   bool OpenBytes(const uint8_t* data, size_t size);
 
-  int32_t width() const { return width_; }
-  int32_t height() const { return height_; }
+  // The upright size: the file's EXIF orientation turns the stored picture.
+  int32_t width() const { return SwapsSides(orientation_) ? height_ : width_; }
+  int32_t height() const { return SwapsSides(orientation_) ? width_ : height_; }
+  int orientation() const { return orientation_; }
   int32_t bitsPerPixel() const { return hasAlpha_ ? 32 : 24; }
   int32_t frameCount() const { return frameCount_; }
   bool animated() const { return animated_; }
@@ -33,17 +35,21 @@ class WebpDecoder {
   bool CanDecodeAt(int32_t width, int32_t height) const;
 
   // Decodes the first frame into a 32-bit raster of width() x height(), or of a size
-  // CanDecodeAt accepted, and converts it to sRGB when the file carries a profile.
+  // CanDecodeAt accepted, upright, and converts it to sRGB when the file carries a
+  // profile.
   bool Decode(const RasterView& raster, PixelLayout layout) const;
 
  private:
   bool Parse();
+  bool CanDecodeStoredAt(int32_t width, int32_t height) const;
+  bool DecodeStored(const RasterView& raster, PixelLayout layout) const;
   bool DecodeStill(const RasterView& raster) const;
   bool DecodeFirstFrame(const RasterView& raster) const;
 
   std::vector<uint8_t> bytes_;
-  int32_t width_ = 0;
+  int32_t width_ = 0;  // as stored
   int32_t height_ = 0;
+  int orientation_ = 1;
   bool hasAlpha_ = false;
   bool animated_ = false;
   int32_t frameCount_ = 0;
