@@ -64,11 +64,6 @@ DibImage* LoadCropped(RasterServices& raster, const ImageSource& source,
   return crop;
 }
 
-// With Smart-Cropping on, the crop has the box's proportions up to the pixel its
-// truncated edges lose, and the result takes exactly the box's size so that the saved
-// picture has exactly the target size. Otherwise the crop keeps its own proportions.
-bool FillsBoxExactly(const ImageSource& source) { return source.cropSelector == kCropSmart; }
-
 bool ResultSize(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHeight, bool exact,
                 imaging::FittedSize* size) {
   if (!exact) return imaging::FitSize(width, height, boxWidth, boxHeight, size);
@@ -209,6 +204,13 @@ DibImage* ResizeWithLanczos3(RasterServices& raster, const ImageSource& source, 
 }
 
 }  // namespace
+
+bool FillsBoxExactly(const ImageSource& source) { return source.cropSelector == kCropSmart; }
+
+bool ResizedSize(const ImageSource& source, int32_t partWidth, int32_t partHeight, int32_t boxWidth,
+                 int32_t boxHeight, imaging::FittedSize* size) {
+  return ResultSize(partWidth, partHeight, boxWidth, boxHeight, FillsBoxExactly(source), size);
+}
 
 void ApplySizeLock(int32_t styleKind, int32_t sizeLockMode, int32_t* width, int32_t* height) {
   if (styleKind != imaging::kStyleKindStyles) return;

@@ -201,6 +201,13 @@ void RenderStyle(DibImage*& image, uint32_t background, bool ownAlpha) {
   flatten();
 }
 
+bool HasTransparentPixels(const DibImage* image) {
+  if (!image) return false;
+  const uint32_t* pixels = Pixels(image);
+  const int64_t count = int64_t{Width(image)} * Height(image);
+  return std::any_of(pixels, pixels + count, [](uint32_t pixel) { return pixel >> 24 != 255; });
+}
+
 int32_t StyleFrameWidth() {
   const ThumbnailStyle* style = SelectedStyle();
   if (!style || !(GetStyleSelection()->effectFlags & kEffectShadow)) return 0;

@@ -18,6 +18,10 @@ namespace velmora::imaging {
 // alpha is kept and the style's shape scales it.
 void RenderStyle(DibImage*& image, uint32_t background, bool ownAlpha = false);
 
+// Whether some pixel is not opaque: what the previews of a sample, which know no file,
+// pass as `ownAlpha`.
+bool HasTransparentPixels(const DibImage* image);
+
 // What the shadow frame of the selection adds across and down; 0 without one. The
 // pipeline takes these off the target before resizing.
 int32_t StyleFrameWidth();

@@ -277,6 +277,8 @@ TEST_F(CliRenderTest, TransparentPictures) {
       {"alpha-mask.png", " --size 64x48 --styles-kind masks --mask 1", kOnGrey, 0},
       {"alpha-mask-none.png", " --size 64x48 --styles-kind masks --mask 1 --background none",
        kMaskKept, 0},
+      {"alpha-style-none.tga", " --size 64x48 --style 1 --effect original --background none",
+       kMaskKept, 0},
   };
   // Well inside the picture, clear of the corners a style or mask shapes: in the
   // square, in the disc, and on the transparent ground between them.
