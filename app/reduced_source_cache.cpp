@@ -46,6 +46,7 @@ bool MakeReducedSourceKey(const ImageSource& source, int32_t boxWidth, int32_t b
   key->crop = key->cropEffective ? GetSelectedCropRect(source) : imaging::CropRect{};
   key->sourceKind = source.sourceKind;
   key->frameIndex = source.frameIndex;
+  key->exactBox = source.cropSelector == kCropSmart;
   return true;
 }
 

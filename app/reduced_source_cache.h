@@ -23,6 +23,7 @@ struct ReducedSourceKey {
   imaging::CropRect crop;
   int32_t sourceKind = 0;
   int32_t frameIndex = -1;
+  bool exactBox = false;  // Smart-Cropping: the result fills the box exactly
 
   bool operator==(const ReducedSourceKey&) const = default;
 };

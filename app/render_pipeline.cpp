@@ -1,5 +1,9 @@
 #include "app/render_pipeline.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+
 #include "app/install_folder.h"
 #include "app/job_settings.h"
 #include "app/message_box.h"
@@ -15,6 +19,46 @@
 #include "imaging/watermark/stamp_watermarks.h"
 
 namespace velmora::app {
+
+std::string LowerExtensionOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string extension = path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+bool OutputKeepsAlpha(const std::string& extension, bool pngAlpha) {
+  const std::string lower = LowerExtensionOf("x" + extension);
+  if (lower == ".png") return pngAlpha;
+  return lower == ".tga" || lower == ".webp";
+}
+
+std::string FormatListExtension(int32_t formatIndex) {
+  static const char* const kExtensions[] = {".jpg", ".gif", ".png", ".bmp", ".tga"};
+  if (formatIndex < 0 || formatIndex >= static_cast<int32_t>(std::size(kExtensions))) return "";
+  return kExtensions[formatIndex];
+}
+
+bool ResultCarriesAlpha(const ImageSource& source, const DibImage* result) {
+  if (result == nullptr) return false;
+  const imaging::MaskSettings* mask = imaging::GetMaskSettings();
+  const bool outsideLeftOpen =
+      mask != nullptr && mask->background == imaging::kTransparentBackground;
+  if (source.info.bitsPerPixel != 32 && !outsideLeftOpen) return false;
+  const uint32_t* pixels = Pixels(result);
+  const int64_t count = int64_t{Width(result)} * Height(result);
+  return std::any_of(pixels, pixels + count, [](uint32_t pixel) { return pixel >> 24 != 255; });
+}
+
+bool FitAlphaToOutput(DibImage* result, bool carriesAlpha, const std::string& extension,
+                      bool pngAlpha, uint32_t underPixel) {
+  if (result == nullptr || !carriesAlpha) return false;
+  if (OutputKeepsAlpha(extension, pngAlpha)) return true;
+  if (RasterServices* raster = host::Raster()) raster->FlattenOnColour(result, underPixel);
+  return false;
+}
 
 DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status) {
   return RenderJob(sourcePath, status, RenderHooks{});
@@ -68,7 +112,8 @@ DibImage* RenderSource(ImageSource& sourceRecord, const std::string& sourcePath,
   }
 
   if (styleKind == imaging::kStyleKindStyles) {
-    imaging::RenderStyle(result, background);  // the shadow frame replaces the picture
+    // The shadow frame replaces the picture.
+    imaging::RenderStyle(result, background, source->info.bitsPerPixel == 32);
   } else {
     imaging::RenderMask(result, background);
   }
@@ -96,13 +141,26 @@ RenderStatus RenderAndWrite(const std::string& sourcePath, const std::string& ou
   }
   if (result == nullptr) return status;
 
+  // A transparent picture keeps its alpha where the format holds it, else lies on
+  // white. The PNG writer is asked for alpha for this one write only.
+  const OutputFormatSettings* format = GetOutputFormatSettings();
+  const ImageSource* source = GetSourceList()->Current();
+  const std::string extension = LowerExtensionOf(outputPath);
+  const bool withAlpha =
+      FitAlphaToOutput(result, source != nullptr && ResultCarriesAlpha(*source, result), extension,
+                       format->pngColourMode != 1, kPlainBackgroundPixel);
+  const bool pngAlpha = withAlpha && extension == ".png" && format->pngColourMode != 3;
+  if (pngAlpha) host::SetPngSettings(3, format->pngInterlaced, format->pngFourth);
+
   // The writer is the module registered for the output's extension, whatever format
   // the list shows. A failed write is reported so that the caller can tell the user.
   // Metadata only when the job asks for it (never by default).
-  const auto keep = static_cast<metadata::KeepMetadata>(GetOutputFormatSettings()->keepMetadata);
+  const auto keep = static_cast<metadata::KeepMetadata>(format->keepMetadata);
   const int32_t written = metadata::WriteWithMetadata(
       outputPath, sourcePath, keep,
       [&](const std::string& path) { return host::WriteImage(path, result); }, nullptr);
+  if (pngAlpha)
+    host::SetPngSettings(format->pngColourMode, format->pngInterlaced, format->pngFourth);
   if (RasterServices* raster = host::Raster()) raster->FreeImage32(result);
   return written == 0 ? RenderStatus::kDone : RenderStatus::kWriteFailed;
 }

@@ -43,6 +43,33 @@ DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status, const R
 DibImage* RenderSource(ImageSource& source, const std::string& sourcePath, RenderStatus* status,
                        const RenderHooks& hooks = {});
 
+// Transparency at the end of the pipeline. A picture that carries transparency keeps
+// it exactly where the output's format holds it; elsewhere it is laid over a colour
+// (white without style or mask, or the command line's --background), never on black.
+inline constexpr uint32_t kPlainBackgroundPixel = MakePixel(255, 255, 255);
+
+// Whether a file with this extension (".png", any case) keeps a picture's alpha. A PNG
+// does unless its colours are an 8-bit palette or were chosen without alpha
+// (`pngAlpha` false). The one answer of the program's renders about it.
+bool OutputKeepsAlpha(const std::string& extension, bool pngAlpha);
+// The extension of an entry of the window's format list (0 JPEG ... 4 TGA), or "".
+std::string FormatListExtension(int32_t formatIndex);
+
+// Whether the finished picture of `source` carries transparency: the file has an alpha
+// channel, or a frame or mask left its outside transparent (--background none), and
+// some pixel is not opaque. An opaque picture is never touched: resampling may leave
+// an alpha of 254 in it that means nothing.
+bool ResultCarriesAlpha(const ImageSource& source, const DibImage* result);
+
+// Fits the finished picture to an output of this extension: laid over `underPixel`
+// when it carries transparency the output cannot hold. True when it is to be written
+// with its alpha (a PNG writer then needs its colour-with-alpha mode).
+bool FitAlphaToOutput(DibImage* result, bool carriesAlpha, const std::string& extension,
+                      bool pngAlpha, uint32_t underPixel);
+
+// The extension of a path, lower case with its dot ("" without one).
+std::string LowerExtensionOf(const std::string& path);
+
 // Renders the job and writes it to `outputPath` in the format of its extension, with
 // the settings last handed to that writer. Shows "Can't generate image!" when the
 // resize gives nothing. A failed write leaves an existing file as it was.

@@ -8,6 +8,8 @@
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/attention_crop.h"
+#include "imaging/styles/style_render.h"
+#include "imaging/styles/style_settings.h"
 
 namespace velmora::app {
 namespace {
@@ -117,7 +119,20 @@ void ComputeSmartCrop(ImageSource& source) {
   const TargetSize* target = GetTargetSize();
   if (target == nullptr) return;
   RefreshPictureSize(source);
-  ComputeSmartCropFor(source, target->width, target->height);
+  // A frame style adds its margins around the picture afterwards, so the crop takes
+  // the proportions of the area the picture fills inside them.
+  int32_t width = target->width;
+  int32_t height = target->height;
+  const int32_t* kind = imaging::GetStyleKind();
+  if (kind != nullptr && *kind == imaging::kStyleKindStyles) {
+    const int32_t innerWidth = width - imaging::StyleFrameWidth();
+    const int32_t innerHeight = height - imaging::StyleFrameHeight();
+    if (innerWidth > 0 && innerHeight > 0) {
+      width = innerWidth;
+      height = innerHeight;
+    }
+  }
+  ComputeSmartCropFor(source, width, height);
 }
 
 void ComputeSmartCropFor(ImageSource& source, int32_t targetWidth, int32_t targetHeight) {

@@ -22,7 +22,8 @@ void RefreshPictureSize(ImageSource& source);
 int32_t DisplayedWidth(const ImageSource& source);
 int32_t DisplayedHeight(const ImageSource& source);
 
-// Recomputes the smart rectangle for the job's target size (as entered): centred, or
+// Recomputes the smart rectangle for the job's target size less the frame style's
+// margins (the area the picture fills; the target as entered with masks): centred, or
 // placed by attention when the job asks for it (the picture is then read small; the
 // centred rectangle stays when it cannot be). Does nothing without a target or a
 // picture size.

@@ -64,6 +64,23 @@ DibImage* LoadCropped(RasterServices& raster, const ImageSource& source,
   return crop;
 }
 
+bool ResultSize(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHeight, bool exact,
+                imaging::FittedSize* size) {
+  if (!exact) return imaging::FitSize(width, height, boxWidth, boxHeight, size);
+  if (width < 1 || height < 1) return false;
+  *size = {boxWidth, boxHeight};
+  return true;
+}
+
+// The picture resampled to the box (exactly, or fitted), with the choosing resampler.
+DibImage* ResampleToBox(RasterServices& raster, const DibImage* image, int32_t boxWidth,
+                        int32_t boxHeight, bool exact) {
+  if (!exact) return imaging::FitAndResample(raster, image, boxWidth, boxHeight, true);
+  DibImage* result = raster.CreateImage32(boxWidth, boxHeight, nullptr);
+  if (result != nullptr) raster.ScaleInto(image, result);
+  return result;
+}
+
 // A crop of a still picture with its corners in order, and the size it fits to.
 struct StillCrop {
   int32_t x0, y0, x1, y1;
@@ -72,7 +89,7 @@ struct StillCrop {
 
 // Nothing when the source is no still picture or the crop leaves it or has no pixel.
 std::optional<StillCrop> FitStillCrop(const ImageSource& source, const imaging::PixelRect& rect,
-                                      int32_t boxWidth, int32_t boxHeight) {
+                                      int32_t boxWidth, int32_t boxHeight, bool exact) {
   StillCrop crop{std::min(rect.x0, rect.x1),
                  std::min(rect.y0, rect.y1),
                  std::max(rect.x0, rect.x1),
@@ -81,7 +98,7 @@ std::optional<StillCrop> FitStillCrop(const ImageSource& source, const imaging::
   if (source.sourceKind != kSourceStill || crop.x0 < 0 || crop.y0 < 0 ||
       crop.x1 > source.info.width || crop.y1 > source.info.height || crop.x1 <= crop.x0 ||
       crop.y1 <= crop.y0 ||
-      !imaging::FitSize(crop.x1 - crop.x0, crop.y1 - crop.y0, boxWidth, boxHeight, &crop.fitted)) {
+      !ResultSize(crop.x1 - crop.x0, crop.y1 - crop.y0, boxWidth, boxHeight, exact, &crop.fitted)) {
     return std::nullopt;
   }
   return crop;
@@ -117,8 +134,8 @@ DibImage* ReadReducedCrop(RasterServices& raster, const ImageSource& source, con
 // picture.
 DibImage* ResizeCropFromReducedRead(RasterServices& raster, const ImageSource& source,
                                     const imaging::PixelRect& rect, int32_t boxWidth,
-                                    int32_t boxHeight) {
-  const std::optional<StillCrop> crop = FitStillCrop(source, rect, boxWidth, boxHeight);
+                                    int32_t boxHeight, bool exact) {
+  const std::optional<StillCrop> crop = FitStillCrop(source, rect, boxWidth, boxHeight, exact);
   if (!crop) return nullptr;
   int32_t scale = 8;
   while (scale > 1 && ((crop->x1 - crop->x0) / scale < 2 * crop->fitted.width ||
@@ -149,8 +166,8 @@ constexpr int64_t kLanczosReadMargin = 4;
 // reduction of at least two applies; the caller then reads the whole picture.
 DibImage* Lanczos3FromReducedRead(RasterServices& raster, const ImageSource& source,
                                   const imaging::PixelRect& rect, int32_t boxWidth,
-                                  int32_t boxHeight) {
-  const std::optional<StillCrop> crop = FitStillCrop(source, rect, boxWidth, boxHeight);
+                                  int32_t boxHeight, bool exact) {
+  const std::optional<StillCrop> crop = FitStillCrop(source, rect, boxWidth, boxHeight, exact);
   if (!crop) return nullptr;
   const int64_t scale =
       std::min((crop->x1 - crop->x0) / (kLanczosReadMargin * crop->fitted.width),
@@ -170,20 +187,30 @@ DibImage* Lanczos3FromReducedRead(RasterServices& raster, const ImageSource& sou
 DibImage* ResizeWithLanczos3(RasterServices& raster, const ImageSource& source, int32_t boxWidth,
                              int32_t boxHeight) {
   const bool cropped = IsCropEffective(source);
+  const bool exact = FillsBoxExactly(source);
   const imaging::PixelRect rect =
       cropped ? UnturnedPixelRect(source)
               : imaging::PixelRect{0, 0, source.info.width, source.info.height};
-  if (DibImage* reduced = Lanczos3FromReducedRead(raster, source, rect, boxWidth, boxHeight)) {
+  if (DibImage* reduced =
+          Lanczos3FromReducedRead(raster, source, rect, boxWidth, boxHeight, exact)) {
     return reduced;
   }
   DibImage* part = cropped ? LoadCropped(raster, source, rect) : LoadWholePicture(source);
   if (part == nullptr) return nullptr;
-  DibImage* result = imaging::FitAndResampleLanczos3(raster, part, boxWidth, boxHeight);
+  DibImage* result = exact ? imaging::Lanczos3Resize(raster, part, boxWidth, boxHeight)
+                           : imaging::FitAndResampleLanczos3(raster, part, boxWidth, boxHeight);
   raster.FreeImage32(part);
   return result;
 }
 
 }  // namespace
+
+bool FillsBoxExactly(const ImageSource& source) { return source.cropSelector == kCropSmart; }
+
+bool ResizedSize(const ImageSource& source, int32_t partWidth, int32_t partHeight, int32_t boxWidth,
+                 int32_t boxHeight, imaging::FittedSize* size) {
+  return ResultSize(partWidth, partHeight, boxWidth, boxHeight, FillsBoxExactly(source), size);
+}
 
 void ApplySizeLock(int32_t styleKind, int32_t sizeLockMode, int32_t* width, int32_t* height) {
   if (styleKind != imaging::kStyleKindStyles) return;
@@ -194,7 +221,8 @@ void ApplySizeLock(int32_t styleKind, int32_t sizeLockMode, int32_t* width, int3
 DibImage* ResizeSource(ImageSource& source, int32_t targetWidth, int32_t targetHeight) {
   const int32_t* kind = imaging::GetStyleKind();
   const int32_t* mode = GetSizeLockMode();
-  if (kind != nullptr && mode != nullptr) {
+  // The smart rectangle has the target's proportions, so both sides bind.
+  if (kind != nullptr && mode != nullptr && !FillsBoxExactly(source)) {
     ApplySizeLock(*kind, *mode, &targetWidth, &targetHeight);
   }
   return ResizeSourceToBox(source, targetWidth, targetHeight);
@@ -218,24 +246,37 @@ DibImage* ResizeSourceToBox(ImageSource& source, int32_t boxWidth, int32_t boxHe
     if (DibImage* kept = FindReducedSource(key)) return kept;
   }
 
+  const bool exact = FillsBoxExactly(source);
   DibImage* result = nullptr;
+  bool cropped = IsCropEffective(source);
   if (lanczos) {
     result = ResizeWithLanczos3(*raster, source, boxWidth, boxHeight);
-  } else if (!IsCropEffective(source)) {
+  } else if (!cropped) {
     if (source.sourceKind == kSourceStill) {
       ImageInfo info{};
       int32_t err = 0;
       result = host::ReadAtSize(source.path, &info, boxWidth, boxHeight, 1, &err);
+      // A picture of nearly the box's proportions may fit a pixel short; then it is
+      // resampled from the whole picture like a crop.
+      if (exact && result != nullptr &&
+          (Width(result) != boxWidth || Height(result) != boxHeight)) {
+        raster->FreeImage32(result);
+        result = nullptr;
+        cropped = true;
+      }
     } else if (DibImage* frame = GrabVideoFrame(source)) {
-      result = imaging::FitAndResample(*raster, frame, boxWidth, boxHeight, true);
+      result = ResampleToBox(*raster, frame, boxWidth, boxHeight, exact);
       raster->FreeImage32(frame);
     }
-  } else {
-    const imaging::PixelRect rect = UnturnedPixelRect(source);
-    result = ResizeCropFromReducedRead(*raster, source, rect, boxWidth, boxHeight);
+  }
+  if (!lanczos && cropped) {
+    const imaging::PixelRect rect =
+        IsCropEffective(source) ? UnturnedPixelRect(source)
+                                : imaging::PixelRect{0, 0, source.info.width, source.info.height};
+    result = ResizeCropFromReducedRead(*raster, source, rect, boxWidth, boxHeight, exact);
     if (result == nullptr) {
       if (DibImage* crop = LoadCropped(*raster, source, rect)) {
-        result = imaging::FitAndResample(*raster, crop, boxWidth, boxHeight, true);
+        result = ResampleToBox(*raster, crop, boxWidth, boxHeight, exact);
         raster->FreeImage32(crop);
       }
     }

@@ -163,11 +163,13 @@ bool PredictRenderedSize(const std::string& path, const PictureSetup& setup, int
   if (resize != nullptr && *resize != 0) {
     int32_t boxWidth = target->width - (framed ? imaging::StyleFrameWidth() : 0);
     int32_t boxHeight = target->height - (framed ? imaging::StyleFrameHeight() : 0);
-    app::ApplySizeLock(styleKind, *app::GetSizeLockMode(), &boxWidth, &boxHeight);
+    if (!app::FillsBoxExactly(*source)) {
+      app::ApplySizeLock(styleKind, *app::GetSizeLockMode(), &boxWidth, &boxHeight);
+    }
     if (sideways) std::swap(boxWidth, boxHeight);
     imaging::FittedSize fitted;
     if (boxWidth < 1 || boxHeight < 1 ||
-        !imaging::FitSize(partWidth, partHeight, boxWidth, boxHeight, &fitted)) {
+        !app::ResizedSize(*source, partWidth, partHeight, boxWidth, boxHeight, &fitted)) {
       return false;
     }
     w = fitted.width;

@@ -26,6 +26,7 @@
 #include "app/cli/render_job.h"
 #include "app/cli/render_options.h"
 #include "app/metadata/picture_metadata.h"
+#include "app/render_pipeline.h"
 #include "app/startup.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
@@ -228,11 +229,21 @@ int Run(const std::vector<std::string>& args) {
   batch::RunHooks hooks;
   hooks.whyUnreadable = DescribeUnreadable;
   hooks.whyUnwritable = DescribeUnwritable;
-  if (transparent && !keepsAlpha) {
-    hooks.beforeWrite = [](const batch::BatchItem&, DibImage* picture) {
-      host::Raster()->FlattenOnColour(picture, MakePixel(255, 255, 255));
-    };
-  }
+  // A transparent picture lies on --background or white where the format is opaque, as
+  // in render; each worker flattens its own picture.
+  const uint32_t under = render.background && *render.background != imaging::kTransparentBackground
+                             ? MakePixel(*render.background & 0xFF, *render.background >> 8 & 0xFF,
+                                         *render.background >> 16 & 0xFF)
+                             : app::kPlainBackgroundPixel;
+  const bool pngAlpha = !render.format.pngColoursGiven || render.format.pngColourMode == 3;
+  hooks.beforeWrite = [under, pngAlpha, dotted = "." + extension](const batch::BatchItem& item,
+                                                                  DibImage* picture) {
+    app::ImageSource probe;
+    ImageInfo info{};
+    if (host::GetImageInfo(item.input.path, &info) == 0) probe.info = info;
+    app::FitAlphaToOutput(picture, app::ResultCarriesAlpha(probe, picture), dotted, pngAlpha,
+                          under);
+  };
   hooks.progress = [&](const batch::BatchItem& item, int64_t finished, int64_t total) {
     if (item.status == batch::ItemStatus::kFailed) {
       if (bar) std::cerr << "\r\033[K";

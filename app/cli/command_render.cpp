@@ -109,12 +109,24 @@ int Run(const std::vector<std::string>& args) {
     ShowMessageBox(app::kRenderCaption, app::kCannotGenerateText, MessageIcon::kError);
   }
   if (result != nullptr) {
-    // The outside of a frame or mask left transparent by --background none stays so
-    // where the format holds it, else lies on white. Otherwise the bytes written are
-    // the desktop program's.
-    const bool transparent = options.background == imaging::kTransparentBackground;
-    FitTransparencyToOutput(options.output, result, options.format, MakePixel(255, 255, 255),
-                            transparent);
+    // A transparent picture (its own alpha, or the outside of a frame or mask left
+    // transparent by --background none) stays so where the format holds it, else lies
+    // on --background or white, as in the desktop program's save. --png-colors 8 or 24
+    // chose colours without alpha.
+    const uint32_t under =
+        options.background && *options.background != imaging::kTransparentBackground
+            ? MakePixel(*options.background & 0xFF, *options.background >> 8 & 0xFF,
+                        *options.background >> 16 & 0xFF)
+            : app::kPlainBackgroundPixel;
+    const std::string extension = app::LowerExtensionOf(options.output);
+    const bool pngAlpha = !options.format.pngColoursGiven || options.format.pngColourMode == 3;
+    const app::ImageSource* rendered = app::GetSourceList()->Current();
+    if (app::FitAlphaToOutput(result,
+                              rendered != nullptr && app::ResultCarriesAlpha(*rendered, result),
+                              extension, pngAlpha, under) &&
+        extension == ".png") {
+      host::SetPngSettings(3, options.format.pngInterlaced, 1);
+    }
     int32_t written = 1;
     {
       LibraryReasons reasons(options.output);

@@ -623,6 +623,8 @@ void MainWindow::OnChangeStyle() {
   if (sample != nullptr) raster->FreeImage32(sample);
   if (!accepted) return;
   BusyCursor busy;
+  // The smart rectangle follows the area inside the new style's margins.
+  if (smartCropping_->isChecked()) RecomputeAllSmartCrops();
   ReRender();
 }
 void MainWindow::OnAddWatermarks() {
@@ -641,10 +643,13 @@ void MainWindow::OnSharpen() {
 void MainWindow::OnFormatSelected(int index) {
   app::GetOutputFormatSettings()->formatIndex = index;
   RefreshControls();
+  // Whether transparency shows depends on the format.
+  if (IsFileOpen()) ReRender();
 }
 
 void MainWindow::OnFormatSettings() {
   RunFormatSettings(this, formats_->currentIndex(), sourcePath_);
+  if (IsFileOpen()) ReRender();
 }
 
 void MainWindow::OnOptions() {

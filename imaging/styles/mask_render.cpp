@@ -92,14 +92,27 @@ void RenderMask(DibImage* image, uint32_t background) {
   const bool stretch = GetMaskSettings()->fill != 0;
   DibImagePtr resampled(ResampleMask(*raster, mask, w, h, stretch));
   if (!resampled) return;
-  // Outside a fitted mask the picture stays fully transparent, so only the background
-  // shows there.
-  raster->SetAlphaChannel(image, 0);
-  const int32_t mw = Width(resampled.get()), mh = Height(resampled.get());
-  SetAlphaFromPiece(image, resampled.get(), stretch ? 0 : w / 2 - mw / 2,
-                    stretch ? 0 : h / 2 - mh / 2);
+  ApplyResampledMask(*raster, image, resampled.get(), stretch, background);
+}
+
+void ApplyResampledMask(RasterServices& raster, DibImage* image, const DibImage* resampled,
+                        bool stretch, uint32_t background) {
+  if (!image || !resampled) return;
+  const int32_t w = Width(image), h = Height(image);
+  // The mask scales the picture's own alpha. Outside a fitted mask the picture is
+  // fully transparent, so only the background shows there.
+  const int32_t mw = Width(resampled), mh = Height(resampled);
+  if (stretch || (mw == w && mh == h)) {
+    SetAlphaFromPiece(image, resampled, 0, 0);
+  } else {
+    DibImagePtr whole(raster.CreateImage32(w, h, nullptr));
+    if (!whole) return;
+    raster.FillImage32(whole.get(), 0xFF000000);
+    DrawPiece(whole.get(), resampled, w / 2 - mw / 2, h / 2 - mh / 2);
+    SetAlphaFromPiece(image, whole.get(), 0, 0);
+  }
   if (background != kTransparentBackground) {
-    raster->FlattenOnColour(image, ColourValueToPixel(background));
+    raster.FlattenOnColour(image, ColourValueToPixel(background));
   }
 }
 

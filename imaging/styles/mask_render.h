@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/abi/dib_image.h"
+#include "host/abi/raster_services.h"
 
 namespace velmora::imaging {
 
@@ -23,5 +24,12 @@ const DibImage* PreparedMask();
 // result over `background` (a colour value). Does nothing without a prepared mask or
 // with mask index 0.
 void RenderMask(DibImage* image, uint32_t background);
+
+// The last step of RenderMask, shared with the mask preview: the resampled mask (the
+// picture's size when stretched, else centred on it) scales the picture's own alpha,
+// the picture is fully transparent outside a fitted mask, and the result is laid over
+// `background` unless that is kTransparentBackground.
+void ApplyResampledMask(RasterServices& raster, DibImage* image, const DibImage* resampled,
+                        bool stretch, uint32_t background);
 
 }  // namespace velmora::imaging

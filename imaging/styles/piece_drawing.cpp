@@ -32,8 +32,11 @@ uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
 }  // namespace
 
 void SetAlphaFromPiece(DibImage* image, const DibImage* piece, int32_t x, int32_t y) {
+  // The picture's own transparency stays: an opaque pixel takes the piece's value
+  // exactly, a half-transparent one half of it.
   ForOverlap(image, piece, x, y, [](uint32_t& target, uint32_t source) {
-    target = (target & 0x00FFFFFF) | (Channel(source, 16) << 24);
+    const uint32_t alpha = (target >> 24) * Channel(source, 16) / 255;
+    target = (target & 0x00FFFFFF) | (alpha << 24);
   });
 }
 

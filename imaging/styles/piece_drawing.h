@@ -9,7 +9,8 @@
 
 namespace velmora::imaging {
 
-// The picture's alpha becomes the piece's red value wherever the piece covers it.
+// Wherever the piece covers the picture, the picture's alpha is scaled by the piece's
+// red value (255 keeps it, 0 clears it): an opaque picture takes the red value itself.
 void SetAlphaFromPiece(DibImage* image, const DibImage* piece, int32_t x, int32_t y);
 
 // Copies the piece's pixels over the picture.

@@ -48,11 +48,22 @@ void TileEdges(const StyleComponent& part, int32_t w, int32_t h, Place place) {
   }
 }
 
+// The pieces' values with the last placed piece winning where they overlap (white
+// where none lies), so that the picture's own alpha is scaled once, not once per piece.
+template <typename PlaceAll>
+void ScaleAlphaByPieces(RasterServices* raster, DibImage* image, PlaceAll placeAll) {
+  DibImagePtr values(raster->CreateImage32(Width(image), Height(image), nullptr));
+  if (!values) return;
+  raster->FillImage32(values.get(), 0xFFFFFFFF);
+  placeAll([&](const DibImage* p, int32_t x, int32_t y) { DrawPiece(values.get(), p, x, y); });
+  SetAlphaFromPiece(image, values.get(), 0, 0);
+}
+
 void ApplyCornerMask(RasterServices* raster, const ThumbnailStyle& style, DibImage* image) {
   const int32_t w = Width(image), h = Height(image);
   if (style.kind == kStyleKindPieces) {
-    PlaceCorners(style.parts[kPartCornerMask], w, h, [&](const DibImage* p, int32_t x, int32_t y) {
-      SetAlphaFromPiece(image, p, x, y);
+    ScaleAlphaByPieces(raster, image, [&](auto place) {
+      PlaceCorners(style.parts[kPartCornerMask], w, h, place);
     });
     return;
   }
@@ -103,15 +114,14 @@ void ApplyBevel(RasterServices* raster, const ThumbnailStyle& style, DibImage* i
   }
 }
 
-bool ApplySoftBorder(const ThumbnailStyle& style, DibImage* image) {
+bool ApplySoftBorder(RasterServices* raster, const ThumbnailStyle& style, DibImage* image) {
   const StyleComponent& part = style.parts[kPartSoftBorder];
   if (style.kind != kStyleKindPieces || !part.HasAllPieces()) return false;
   const int32_t w = Width(image), h = Height(image);
-  auto setAlpha = [&](const DibImage* p, int32_t x, int32_t y) {
-    SetAlphaFromPiece(image, p, x, y);
-  };
-  TileEdges(part, w, h, setAlpha);
-  PlaceCorners(part, w, h, setAlpha);
+  ScaleAlphaByPieces(raster, image, [&](auto place) {
+    TileEdges(part, w, h, place);
+    PlaceCorners(part, w, h, place);
+  });
   return true;
 }
 
@@ -133,8 +143,9 @@ bool ApplyShadow(RasterServices* raster, const ThumbnailStyle& style, DibImage*&
   DibImage* canvas =
       raster->CreateImage32(static_cast<int32_t>(cw), static_cast<int32_t>(ch), nullptr);
   if (!canvas) return false;
-  // Where no frame piece covers the canvas, the background colour shows.
-  raster->ClearImage32(canvas);
+  // Where no frame piece covers the canvas, the background colour shows (or, without
+  // one, nothing): the canvas starts transparent, not black.
+  raster->FillImage32(canvas, 0);
   auto draw = [&](const DibImage* p, int32_t x, int32_t y) { DrawPiece(canvas, p, x, y); };
   TileEdges(part, Width(canvas), Height(canvas), draw);
   // On a canvas narrower or shorter than two corners, each corner keeps its own half,
@@ -161,7 +172,7 @@ bool ApplyShadow(RasterServices* raster, const ThumbnailStyle& style, DibImage*&
 
 }  // namespace
 
-void RenderStyle(DibImage*& image, uint32_t background) {
+void RenderStyle(DibImage*& image, uint32_t background, bool ownAlpha) {
   RasterServices* raster = host::Raster();
   if (!image || !raster) return;
   const StyleSelection& selection = *GetStyleSelection();
@@ -176,8 +187,9 @@ void RenderStyle(DibImage*& image, uint32_t background) {
   const auto flatten = [&] {
     if (backgroundPixel != kNoBackgroundPixel) raster->FlattenOnColour(image, backgroundPixel);
   };
+  if (ownAlpha) flatten();
   if (flags & kEffectSoftBorder) {
-    ApplySoftBorder(*style, image);
+    ApplySoftBorder(raster, *style, image);
     flatten();
     return;
   }
@@ -187,6 +199,13 @@ void RenderStyle(DibImage*& image, uint32_t background) {
   // never leaves this step with transparent corners.
   if ((flags & kEffectShadow) && ApplyShadow(raster, *style, image, backgroundPixel)) return;
   flatten();
+}
+
+bool HasTransparentPixels(const DibImage* image) {
+  if (!image) return false;
+  const uint32_t* pixels = Pixels(image);
+  const int64_t count = int64_t{Width(image)} * Height(image);
+  return std::any_of(pixels, pixels + count, [](uint32_t pixel) { return pixel >> 24 != 255; });
 }
 
 int32_t StyleFrameWidth() {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tests/pipeline/cli_run.h"
 #include "tests/pipeline/staged_install.h"
@@ -19,6 +20,7 @@ namespace {
 
 using testing::CliRun;
 using testing::Picture;
+using testing::PixelAt;
 using testing::Quoted;
 using testing::RunCli;
 using testing::StagedInstall;
@@ -216,6 +218,179 @@ TEST_F(CliRenderTest, OutputFormatFollowsTheExtension) {
     EXPECT_EQ(info.width, 320) << extension;
     EXPECT_EQ(info.height, 240) << extension;
   }
+}
+
+// disc.png, 64 x 48, RGBA: fully transparent black, an opaque blue square and a red
+// disc of alpha 128 (the pixels of DiscPixel). Made by a short script that writes the
+// rows with zlib; nothing of ours wrote it.
+uint32_t DiscPixel(int32_t x, int32_t y) {
+  if (x >= 6 && x < 22 && y >= 6 && y < 22) return MakePixel(0, 0, 255, 255);
+  const double dx = x - 40 + 0.5, dy = y - 26 + 0.5;
+  if (dx * dx + dy * dy <= 16.0 * 16.0) return MakePixel(255, 0, 0, 128);
+  return MakePixel(0, 0, 0, 0);
+}
+
+// The pixel laid over an opaque colour, with the raster services' integer rule.
+uint32_t Over(uint32_t pixel, uint32_t under) {
+  const uint32_t a = pixel >> 24;
+  uint32_t result = 0xFF000000;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t p = pixel >> shift & 0xFF, u = under >> shift & 0xFF;
+    result |= ((u * (255 - a) + p * a) / 255) << shift;
+  }
+  return result;
+}
+
+std::string PixelText(uint32_t pixel) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%u,%u,%u,%u", pixel >> 16 & 0xFF, pixel >> 8 & 0xFF,
+                pixel & 0xFF, pixel >> 24);
+  return text;
+}
+
+// A transparent picture keeps its alpha exactly where the format holds it (PNG, TGA,
+// WebP) and lies on white (or --background) where it does not; a style or mask lays it
+// over its background colour, never over black, and scales the picture's own alpha.
+TEST_F(CliRenderTest, TransparentPictures) {
+  const uint32_t white = MakePixel(255, 255, 255), grey = MakePixel(220, 220, 220);
+  const uint32_t navy = MakePixel(0x20, 0x40, 0x80);
+  const std::string plain = " --plain --size 64x48";
+  enum Expect { kKept, kOnWhite, kOnNavy, kOnGrey, kMaskKept };
+  const struct {
+    const char* output;
+    std::string options;
+    Expect expect;
+    int tolerance;  // JPEG only
+  } cases[] = {
+      {"alpha-plain.png", plain, kKept, 0},
+      {"alpha-plain.tga", plain, kKept, 0},
+      {"alpha-plain.webp", plain + " --webp-lossless", kKept, 0},
+      {"alpha-plain.bmp", plain, kOnWhite, 0},
+      {"alpha-plain-32.bmp", plain + " --bmp-bits 32", kOnWhite, 0},
+      {"alpha-plain.gif", plain, kOnWhite, 0},
+      {"alpha-plain.jpg", plain + " --quality 100", kOnWhite, 6},
+      {"alpha-plain-8bit.png", plain + " --png-colors 8", kOnWhite, 0},
+      {"alpha-plain-navy.bmp", plain + " --background 204080", kOnNavy, 0},
+      {"alpha-plain-navy.png", plain + " --background 204080", kKept, 0},
+      {"alpha-style.png", " --size 64x48 --style 1 --effect original", kOnGrey, 0},
+      {"alpha-style.tga", " --size 64x48 --style 3 --effect soft-border", kOnGrey, 0},
+      {"alpha-mask.png", " --size 64x48 --styles-kind masks --mask 1", kOnGrey, 0},
+      {"alpha-mask-none.png", " --size 64x48 --styles-kind masks --mask 1 --background none",
+       kMaskKept, 0},
+      {"alpha-style-none.tga", " --size 64x48 --style 1 --effect original --background none",
+       kMaskKept, 0},
+  };
+  // Well inside the picture, clear of the corners a style or mask shapes: in the
+  // square, in the disc, and on the transparent ground between them.
+  const struct {
+    int32_t x, y;
+  } inside[] = {{14, 14}, {40, 26}, {30, 10}, {30, 40}, {18, 30}, {48, 20}};
+  for (const auto& c : cases) {
+    const std::filesystem::path output = StagedInstall::Folder() / c.output;
+    const CliRun run =
+        RunRender(Quoted(kFixtures / "disc.png") + " -o " + Quoted(output) + c.options);
+    ASSERT_EQ(run.status, 0) << c.output << ": " << run.output;
+    const Picture result = Read(output);
+    ASSERT_TRUE(result) << c.output;
+    ASSERT_EQ(Width(result.get()), 64) << c.output;
+    ASSERT_EQ(Height(result.get()), 48) << c.output;
+    const auto expected = [&](int32_t x, int32_t y) {
+      const uint32_t pixel = DiscPixel(x, y);
+      switch (c.expect) {
+        case kKept:
+        case kMaskKept:
+          return pixel;
+        case kOnWhite:
+          return Over(pixel, white);
+        case kOnNavy:
+          return Over(pixel, navy);
+        case kOnGrey:
+          return Over(pixel, grey);
+      }
+      return pixel;
+    };
+    if (c.expect == kKept) {
+      // Every pixel, transparent ones with their colour.
+      int64_t differing = 0;
+      for (int32_t y = 0; y < 48; ++y) {
+        for (int32_t x = 0; x < 64; ++x)
+          differing += PixelAt(result.get(), x, y) != DiscPixel(x, y);
+      }
+      EXPECT_EQ(differing, 0) << c.output;
+      continue;
+    }
+    for (const auto& at : inside) {
+      const uint32_t actual = PixelAt(result.get(), at.x, at.y), wanted = expected(at.x, at.y);
+      bool close = (actual >> 24) == (wanted >> 24);
+      for (int shift = 0; shift <= 16; shift += 8) {
+        close = close &&
+                std::abs(int(actual >> shift & 0xFF) - int(wanted >> shift & 0xFF)) <= c.tolerance;
+      }
+      EXPECT_TRUE(close) << c.output << " at " << at.x << "," << at.y << ": " << PixelText(actual)
+                         << ", wanted " << PixelText(wanted);
+    }
+    if (c.expect == kOnWhite || c.expect == kOnNavy) {
+      int64_t differing = 0;
+      for (int32_t y = 0; y < 48 && c.tolerance == 0; ++y) {
+        for (int32_t x = 0; x < 64; ++x) {
+          differing += PixelAt(result.get(), x, y) != expected(x, y);
+        }
+      }
+      EXPECT_EQ(differing, 0) << c.output;
+    }
+  }
+}
+
+// The default job (style 2, bevel and shadow, 320 x 240) lays the transparent picture
+// over the style's grey before framing it: its ground is grey, not black, the disc is
+// the half-tone of red over grey, and the rounded corners look exactly as they do for
+// an opaque grey picture, with no squares of the frame's pieces showing through.
+TEST_F(CliRenderTest, TransparentPictureInTheDefaultJob) {
+  const std::filesystem::path folder = StagedInstall::Folder();
+  const uint32_t grey = MakePixel(220, 220, 220);
+  const std::filesystem::path greyInput = folder / "grey-64x48.png";
+  {
+    const Picture plainGrey(host::Raster()->CreateImage32(64, 48, nullptr));
+    ASSERT_TRUE(plainGrey);
+    host::Raster()->FillImage32(plainGrey.get(), grey);
+    ASSERT_EQ(host::WriteImage(greyInput.string(), plainGrey.get()), 0);
+  }
+  const auto render = [&](const std::filesystem::path& input, const char* name) {
+    const CliRun run = RunRender(Quoted(input) + " -o " + Quoted(folder / name));
+    EXPECT_EQ(run.status, 0) << run.output;
+    return Read(folder / name);
+  };
+  const Picture result = render(kFixtures / "disc.png", "alpha-default.png");
+  const Picture reference = render(greyInput, "grey-default.png");
+  ASSERT_TRUE(result);
+  ASSERT_TRUE(reference);
+  // 4:3 into the box less the frame: the described fit leaves it 316 wide.
+  ASSERT_EQ(Width(result.get()), 316);
+  ASSERT_EQ(Height(result.get()), 240);
+  ASSERT_EQ(Width(reference.get()), 316);
+  // Deep inside the square, the disc and the ground, clear of the frame.
+  const struct {
+    int32_t x, y;
+    uint32_t wanted;
+  } points[] = {
+      {70, 70, MakePixel(0, 0, 255)},
+      {195, 126, Over(MakePixel(255, 0, 0, 128), grey)},
+      {150, 40, grey},
+      {60, 190, grey},
+  };
+  for (const auto& p : points) {
+    EXPECT_EQ(PixelText(PixelAt(result.get(), p.x, p.y)), PixelText(p.wanted)) << p.x << "," << p.y;
+  }
+  int64_t differing = 0;
+  for (int32_t y = 0; y < 24; ++y) {
+    for (int32_t x = 0; x < 24; ++x) {
+      for (const auto& [cx, cy] : {std::pair{x, y}, std::pair{315 - x, y}, std::pair{x, 239 - y},
+                                   std::pair{315 - x, 239 - y}}) {
+        differing += PixelAt(result.get(), cx, cy) != PixelAt(reference.get(), cx, cy);
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0) << "the corners differ from an opaque grey picture's";
 }
 
 }  // namespace

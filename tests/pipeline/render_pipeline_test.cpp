@@ -16,8 +16,10 @@
 #include "imaging/crop_preview.h"
 #include "imaging/fit.h"
 #include "imaging/quarter_turns.h"
+#include "imaging/styles/mask_render.h"
 #include "imaging/styles/style_library.h"
 #include "imaging/styles/style_render.h"
+#include "imaging/styles/style_settings.h"
 #include "tests/pipeline/staged_install.h"
 
 namespace velmora::app {
@@ -376,6 +378,73 @@ TEST_F(PipelineTest, FramedResultHasTheTargetSize) {
       EXPECT_EQ(info.width, 320) << style << "/" << effect;
       EXPECT_EQ(info.height, 240) << style << "/" << effect;
     }
+  }
+}
+
+TEST_F(PipelineTest, SmartCroppingGivesExactlyTheTargetSize) {
+  // Truncated crop edges used to lose a pixel in the fit (800 x 600 into 500 x 100 gave
+  // 500 x 99), and a crop of the target's proportions fitted into the box less the
+  // shadow frame left the framed result short on one side (320 x 240 gave 316 x 240).
+  enum Look { kPlain, kDefaultStyle, kMask };
+  const struct {
+    Look look;
+    int32_t targetWidth, targetHeight, turns, lockMode, resampler;
+  } cases[] = {
+      {kPlain, 500, 100, 0, kBindBoth, kResamplerArea},
+      {kPlain, 300, 100, 0, kBindBoth, kResamplerArea},
+      {kPlain, 100, 500, 0, kBindBoth, kResamplerArea},
+      {kPlain, 333, 77, 0, kBindBoth, kResamplerArea},
+      {kPlain, 320, 240, 0, kBindBoth, kResamplerArea},
+      {kDefaultStyle, 320, 240, 0, kBindBoth, kResamplerArea},
+      {kDefaultStyle, 500, 100, 0, kBindBoth, kResamplerArea},
+      {kDefaultStyle, 333, 77, 1, kBindBoth, kResamplerArea},
+      {kDefaultStyle, 500, 100, 0, kBindWidth, kResamplerArea},
+      {kDefaultStyle, 100, 500, 0, kBindHeight, kResamplerLanczos3},
+      {kPlain, 333, 77, 3, kBindBoth, kResamplerLanczos3},
+      {kMask, 333, 77, 0, kBindBoth, kResamplerArea},
+  };
+  const std::string input = Fixture(800, 600);
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.targetWidth) + "x" + std::to_string(c.targetHeight) +
+                             " look " + std::to_string(c.look) + " turns " +
+                             std::to_string(c.turns) + " lock " + std::to_string(c.lockMode) +
+                             " resampler " + std::to_string(c.resampler);
+    ImageSource* source = OpenLikeTheMainWindow(input);
+    GetSourceList()->SetCurrentIndex(0);
+    GetTargetSize()->width = c.targetWidth;
+    GetTargetSize()->height = c.targetHeight;
+    SetSizeLockMode(c.lockMode);
+    *GetResampler() = c.resampler;
+    if (c.look == kPlain) {
+      imaging::GetStyleSelection()->styleIndex = 0;
+      imaging::GetStyleSelection()->effectFlags = imaging::kEffectOriginal;
+    } else if (c.look == kMask) {
+      imaging::SetStyleKind(imaging::kStyleKindMasks);
+      *imaging::GetMaskIndex() = 3;
+      imaging::PrepareMask();
+    }
+    GetSourceList()->SetCropSelector(kCropSmart);
+    ComputeSmartCrop(*source);
+    for (int32_t turn = 0; turn < c.turns; ++turn) GetSourceList()->TurnSelectedRight();
+
+    // The crop has the proportions of the area inside the frame, give or take the
+    // pixels that the halving and the truncated edges lose (at most three).
+    const int32_t frameWidth = c.look == kMask ? 0 : imaging::StyleFrameWidth();
+    const int32_t frameHeight = c.look == kMask ? 0 : imaging::StyleFrameHeight();
+    EXPECT_EQ(frameWidth > 0, c.look == kDefaultStyle) << name;
+    const imaging::PixelRect crop =
+        imaging::ToPixelRect(source->smartRect, DisplayedWidth(*source), DisplayedHeight(*source));
+    const int64_t cropWidth = crop.x1 - crop.x0, cropHeight = crop.y1 - crop.y0;
+    const int64_t areaWidth = c.targetWidth - frameWidth, areaHeight = c.targetHeight - frameHeight;
+    EXPECT_LE(std::abs(cropWidth * areaHeight - cropHeight * areaWidth),
+              3 * std::max(areaWidth, areaHeight))
+        << name << ": crop " << cropWidth << " x " << cropHeight;
+
+    RenderStatus status;
+    const Picture result(RenderJob(input, &status));
+    ASSERT_EQ(status, RenderStatus::kDone) << name;
+    EXPECT_EQ(Width(result.get()), c.targetWidth) << name;
+    EXPECT_EQ(Height(result.get()), c.targetHeight) << name;
   }
 }
 

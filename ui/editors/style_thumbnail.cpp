@@ -26,7 +26,7 @@ QImage StyleThumbnail(const DibImage* picture, int32_t styleIndex, int32_t effec
   const imaging::StyleSelection kept = *selection;
   selection->styleIndex = styleIndex;
   selection->effectFlags = effectFlags;
-  imaging::RenderStyle(copy, background);
+  imaging::RenderStyle(copy, background, imaging::HasTransparentPixels(copy));
   *selection = kept;
   QImage image = ToQImage(copy, true);
   raster->FreeImage32(copy);

@@ -104,6 +104,16 @@ void MainPreview::Render() {
     update();
     return;
   }
+  // What saving in the selected format keeps transparent shows the checkerboard; where
+  // the format is opaque, the picture lies on white as it will in the file.
+  const app::ImageSource* source = app::GetSourceList()->Current();
+  const app::OutputFormatSettings* format = app::GetOutputFormatSettings();
+  if (source != nullptr && format != nullptr &&
+      app::FitAlphaToOutput(image.get(), app::ResultCarriesAlpha(*source, image.get()),
+                            app::FormatListExtension(format->formatIndex),
+                            format->pngColourMode != 1, app::kPlainBackgroundPixel)) {
+    host::LayOverCheckerboard(image.get());
+  }
 
   // Fit into the area less a margin; the target limits the preview too.
   const int32_t areaWidth = width() - 20, areaHeight = height() - 20;

@@ -9,6 +9,7 @@
 #include "host/plugin_host.h"
 #include "imaging/fit.h"
 #include "imaging/sharpen.h"
+#include "imaging/styles/mask_render.h"
 #include "imaging/styles/piece_drawing.h"
 #include "ui/framework/dib_view.h"
 #include "ui/framework/window_background.h"
@@ -94,13 +95,7 @@ DibImage* RenderMaskPreview(const DibImage* sample, const std::string& maskPath,
       imaging::ApplySharpen(picture.get(), *settings);
     }
   }
-  raster->SetAlphaChannel(picture.get(), 0);
-  const int32_t mw = resampled->header.width, mh = resampled->header.height;
-  imaging::SetAlphaFromPiece(picture.get(), resampled.get(), stretch ? 0 : w / 2 - mw / 2,
-                             stretch ? 0 : h / 2 - mh / 2);
-  if (colour != imaging::kTransparentBackground) {
-    raster->FlattenOnColour(picture.get(), imaging::ColourValueToPixel(colour));
-  }
+  imaging::ApplyResampledMask(*raster, picture.get(), resampled.get(), stretch, colour);
   return picture.release();
 }
 

@@ -38,7 +38,7 @@ void StylePreviewPane::SetPicture(const DibImage* picture) {
       if (kind != nullptr && *kind == imaging::kStyleKindMasks) {
         imaging::RenderMask(copy, background);
       } else {
-        imaging::RenderStyle(copy, background);
+        imaging::RenderStyle(copy, background, imaging::HasTransparentPixels(copy));
       }
       if (copy != nullptr) {
         shown_ = ToQImage(copy, true);
