@@ -1,5 +1,6 @@
 #include "app/render_pipeline.h"
 
+#include "app/file_diagnosis.h"
 #include "app/install_folder.h"
 #include "app/job_settings.h"
 #include "app/message_box.h"
@@ -92,7 +93,10 @@ RenderStatus RenderAndWrite(const std::string& sourcePath, const std::string& ou
   RenderStatus status;
   DibImage* result = RenderJob(sourcePath, &status);
   if (status == RenderStatus::kCannotGenerate) {
-    ShowMessageBox(kRenderCaption, kCannotGenerateText, MessageIcon::kError);
+    // The reason goes on a second line: the message alone leaves the user guessing.
+    ShowMessageBox(kRenderCaption,
+                   std::string(kCannotGenerateText) + "\n" + DescribeUnreadable(sourcePath),
+                   MessageIcon::kError);
   }
   if (result == nullptr) return status;
 
