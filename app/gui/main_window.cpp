@@ -77,8 +77,8 @@ constexpr int kColumnWidth = 168;
 
 // The format list's entries; the save dialog's filter and extension are in file_types.
 constexpr const char* kFormats[] = {
-    "JPEG Image(*.jpg,*.jpeg)", "GIF Image (*.gif)", "PNG Image (*.png)",
-    "BMP Image (*.bmp)",        "TGA Image (*.tga)",
+    "JPEG Image (*.jpg, *.jpeg)", "GIF Image (*.gif)", "PNG Image (*.png)",
+    "BMP Image (*.bmp)",          "TGA Image (*.tga)",
 };
 constexpr int kTgaIndex = 4;
 
