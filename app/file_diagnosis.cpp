@@ -157,8 +157,8 @@ std::string DescribeUnreadable(const std::string& path) {
     }
     return kind + " data in " + named;
   }
-  if (LooksLikeText(path)) return "text, not a picture";
   if (host::FindModuleForFile(path) == nullptr) return "no module reads files of this type";
+  if (LooksLikeText(path)) return "text, not a picture";
   return "not a picture: its content is of no known picture format";
 }
 

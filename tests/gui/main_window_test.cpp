@@ -371,7 +371,8 @@ class MainWindowTest : public QObject {
     QTest::newRow("empty") << "empty.png" << QByteArray() << "an empty file";
     QTest::newRow("text named .jpg")
         << "notes.jpg" << QByteArray("shopping: milk, bread\n") << "text, not a picture";
-    QTest::newRow("no reader") << "notes.xyz" << QByteArray(2000, 'x') << "text, not a picture";
+    QTest::newRow("no reader") << "notes.xyz" << QByteArray(2000, 'x')
+                               << "no module reads files of this type";
     QTest::newRow("PNG cut short") << "cut.png" << vt::FileBytes(Landscape()).left(3000)
                                    << "truncated: the PNG data ends early";
     QTest::newRow("JPEG in a .png")
