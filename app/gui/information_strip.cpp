@@ -73,10 +73,14 @@ void InformationStrip::SetFile(const std::string& path, bool repaint) {
   if (repaint) update();
 }
 
-void InformationStrip::MarkUnreadable() {
-  if (path_.empty() || !readable_) return;
-  readable_ = false;
-  if (reason_.isEmpty()) reason_ = QString::fromStdString(app::DescribeUnreadable(path_));
+void InformationStrip::SetDecoded(bool decoded) {
+  if (path_.empty() || decoded == readable_) return;
+  readable_ = decoded;
+  if (decoded) {
+    reason_ = QString::fromStdString(app::DescribeIncomplete(path_));
+  } else if (reason_.isEmpty()) {
+    reason_ = QString::fromStdString(app::DescribeUnreadable(path_));
+  }
   setToolTip(reason_);
   update();
 }

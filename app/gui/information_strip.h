@@ -28,9 +28,11 @@ class InformationStrip : public QWidget {
   const QString& Reason() const { return reason_; }
   // False when the file gives no picture at all.
   bool Readable() const { return readable_; }
-  // Records that the file's picture did not decode after all (its header read), with
-  // the diagnosis's reason unless one is already shown.
-  void MarkUnreadable();
+  // Records whether the file's picture decoded, which its header alone does not tell:
+  // a picture that did not decode gets the diagnosis's reason unless one is shown, and
+  // one that did (a video whose size the header does not give) loses a reason for
+  // giving nothing.
+  void SetDecoded(bool decoded);
   const ImageInfo& Info() const { return info_; }
   // The name as drawn: cut to fit 125 pixels.
   QString ShownName() const;

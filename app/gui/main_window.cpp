@@ -491,7 +491,7 @@ void MainWindow::OpenFile(const QString& path) {
   strip_->SetFile(sourcePath_, true);
   preview_->SetSource(sourcePath_);
   // The preview renders what saving would write: nothing there means nothing to save.
-  if (IsFileOpen() && preview_->Rendered().isNull()) strip_->MarkUnreadable();
+  if (IsFileOpen()) strip_->SetDecoded(!preview_->Rendered().isNull());
   RefreshControls();
 }
 
