@@ -9,11 +9,11 @@ namespace velmora::app {
 // Values of any length are read whole (there is no fixed-size buffer here).
 std::string GetInstallFolder() {
   const auto key = ReadRegistryKey();
-  if (!key) EndProcessWithError("Error: Cant't find instalation path!");
+  if (!key) EndProcessWithError("Error: Can't find installation path!");
   const auto found = key->find("InstallPath");
   std::string folder = found == key->end() ? std::string() : found->second;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (folder.empty()) EndProcessWithError("Error: Cant't find instalation path!");
+  if (folder.empty()) EndProcessWithError("Error: Can't find installation path!");
   return folder;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iterator>
 
+#include "app/file_diagnosis.h"
 #include "app/install_folder.h"
 #include "app/job_settings.h"
 #include "app/message_box.h"
@@ -137,7 +138,10 @@ RenderStatus RenderAndWrite(const std::string& sourcePath, const std::string& ou
   RenderStatus status;
   DibImage* result = RenderJob(sourcePath, &status);
   if (status == RenderStatus::kCannotGenerate) {
-    ShowMessageBox(kRenderCaption, kCannotGenerateText, MessageIcon::kError);
+    // The reason goes on a second line: the message alone leaves the user guessing.
+    ShowMessageBox(kRenderCaption,
+                   std::string(kCannotGenerateText) + "\n" + DescribeUnreadable(sourcePath),
+                   MessageIcon::kError);
   }
   if (result == nullptr) return status;
 

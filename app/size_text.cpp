@@ -1,47 +1,25 @@
 #include "app/size_text.h"
 
-#include <cstdio>
+#include <iterator>
+#include <string>
 
 namespace velmora::app {
-namespace {
 
-constexpr int64_t kKilo = 1024;
-constexpr int64_t kMega = int64_t{1} << 20;
-constexpr int64_t kGiga = int64_t{1} << 30;
-
-}  // namespace
-
-std::string FormatSizeText(int64_t bytes) {
-  char text[64] = {};
-  if (bytes >= kGiga) {
-    const int64_t whole = bytes / kGiga;
-    const int64_t hundredths = ((bytes % kGiga) / kMega) / 10;
-    if (hundredths == 0) {
-      std::snprintf(text, sizeof text, "%lld GB", static_cast<long long>(whole));
-    } else {
-      // The lower-case unit here is how the program has always written it.
-      std::snprintf(text, sizeof text, "%lld,%02lld Gb", static_cast<long long>(whole),
-                    static_cast<long long>(hundredths));
-    }
-  } else if (bytes >= kMega) {
-    const int64_t whole = bytes / kMega;
-    const int64_t tenths = ((bytes % kMega) / kKilo) / 100;
-    if (tenths == 0) {
-      std::snprintf(text, sizeof text, "%lld MB", static_cast<long long>(whole));
-    } else {
-      std::snprintf(text, sizeof text, "%lld,%lld MB", static_cast<long long>(whole),
-                    static_cast<long long>(tenths));
-    }
-  } else if (bytes >= kKilo) {
-    const int64_t whole = bytes / kKilo;
-    if (whole >= 100) {
-      std::snprintf(text, sizeof text, "%lld KB", static_cast<long long>(whole));
-    } else {
-      std::snprintf(text, sizeof text, "%lld,%lld KB", static_cast<long long>(whole),
-                    static_cast<long long>((bytes % kKilo) / 100));
+std::string FormatSizeText(int64_t bytes, std::string_view separator) {
+  if (bytes < 0) return {};
+  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  // Terabytes are the last unit: the remainder times ten stays within 64 bits.
+  static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB"};
+  constexpr size_t kLast = std::size(kUnits) - 1;
+  int64_t unit = 1024;
+  for (size_t i = 0;; ++i, unit *= 1024) {
+    // Tenths of the unit, rounded half up; 1023.96 KB rounds to 1024.0 and so is 1.0 MB.
+    const int64_t tenths = bytes / unit * 10 + ((bytes % unit) * 10 + unit / 2) / unit;
+    if (tenths < 10240 || i == kLast) {
+      return std::to_string(tenths / 10) + std::string(separator) + std::to_string(tenths % 10) +
+             " " + kUnits[i];
     }
   }
-  return text;
 }
 
 }  // namespace velmora::app

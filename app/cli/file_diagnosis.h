@@ -1,20 +1,12 @@
-// Why a file gives no picture, or a picture cannot be written, in words a user can act
-// on: missing, not allowed, a folder, empty, another format than its name says, cut
-// short.
+// The commands name the diagnosis they share with the desktop program as their own.
 #pragma once
 
-#include <string>
+#include "app/file_diagnosis.h"
 
 namespace velmora::cli {
 
-// The kind of picture or video data a file's first bytes show ("JPEG", "PNG", ...), or
-// empty when they show none we know.
-std::string SniffContent(const std::string& path);
-
-// Why `path` gives no picture.
-std::string DescribeUnreadable(const std::string& path);
-
-// Why a picture cannot be written to `path`.
-std::string DescribeUnwritable(const std::string& path);
+using app::DescribeUnreadable;
+using app::DescribeUnwritable;
+using app::SniffContent;
 
 }  // namespace velmora::cli

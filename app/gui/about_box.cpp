@@ -1,7 +1,5 @@
 #include "app/gui/about_box.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -78,17 +76,24 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
           ui::DialogRect(7, 47, kInnerWidth, 10), kEditionId);
   AddSeparator(this, 61);
 
-  AddText(this, QStringLiteral("For comments, bug reports and suggestions please write to"),
+  // Both links lead where the project answers: its home page when the build names one,
+  // else the user guide's "About" section.
+  AddText(this, QStringLiteral("For comments, bug reports and suggestions, see"),
           ui::DialogRect(7, 67, kInnerWidth, 10));
-  auto* mail = new ui::InternetLink(QString::fromLatin1(kSupportMailLink), this);
+  auto* mail = new ui::InternetLink(HomeAddressText(), this);
   mail->setObjectName(QString::number(kMailLinkId));
+  mail->SetTarget(HomeAddress().toString());
   mail->setGeometry(ui::DialogRect(7, 78, kInnerWidth, 10));
-  AddText(this, QStringLiteral("Download the latest version here "),
+  AddText(this, QStringLiteral("For the latest version, see"),
           ui::DialogRect(7, 92, kInnerWidth, 10));
-  auto* web = new ui::InternetLink(QString::fromLatin1(kWebSiteText), this);
+  auto* web = new ui::InternetLink(HomeAddressText(), this);
   web->setObjectName(QString::number(kWebLinkId));
-  web->SetTarget(QString::fromLatin1(kDownloadPage));
+  web->SetTarget(HomeAddress().toString());
   web->setGeometry(ui::DialogRect(7, 103, kInnerWidth, 10));
+  for (ui::InternetLink* link : {mail, web}) {
+    connect(link, &ui::InternetLink::NotOpened, this,
+            [](const QString& address) { ShowUnopened(QUrl(address)); });
+  }
   AddSeparator(this, 117);
 
   auto* notice = new QLabel(
@@ -133,13 +138,8 @@ QString AboutBox::VersionLine() {
 }
 
 void AboutBox::OpenHelp() {
-  const std::string folder = app::GetInstallFolder();
-  if (folder.empty()) return;
-  // The help is an HTML guide under the help file's name. Desktops choose a program
-  // by the extension, so its .html twin opens in the browser where it is installed.
-  const QString twin = QString::fromStdString(folder + "/Velmora Pro.html");
-  const QString help = QString::fromStdString(folder + "/Velmora Pro.chm");
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo::exists(twin) ? twin : help));
+  if (app::GetInstallFolder().empty()) return;
+  OpenOrShow(GuideAddress());
 }
 
 void RunAboutBox(QWidget* parent) {

@@ -1,7 +1,6 @@
 #include "app/gui/batch_progress_window.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include <cstdio>
 
 #include "app/gui/dialog_look.h"
+#include "app/gui/site_addresses.h"
 #include "app/job_settings.h"
 #include "host/plugin_host.h"
 #include "imaging/styles/style_settings.h"
@@ -216,7 +216,7 @@ void BatchProgressWindow::OnCancel() {
 }
 
 void BatchProgressWindow::OnOpenFolder() {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(batch_.outputFolder)));
+  OpenOrShow(QUrl::fromLocalFile(QString::fromStdString(batch_.outputFolder)));
 }
 
 void BatchProgressWindow::StopAndWait() {

@@ -6,8 +6,10 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLocale>
 #include <QPainter>
 
+#include "app/file_diagnosis.h"
 #include "app/size_text.h"
 #include "host/builtin_pictures.h"
 #include "host/drawing_services.h"
@@ -34,14 +36,17 @@ bool IsExistingFile(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &facts) == 0;
 }
 
-// The file's size, asked without reading it; empty text when it cannot be opened.
+// The file's size, asked without reading it, with the interface language's decimal
+// point; empty text when it cannot be opened.
 QString FileSizeText(const std::string& path) {
   const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
   if (fd < 0) return {};
   struct stat facts {};
   const bool known = fstat(fd, &facts) == 0;
   close(fd);
-  return known ? QString::fromStdString(app::FormatSizeText(facts.st_size)) : QString();
+  if (!known) return {};
+  const std::string point = QLocale().decimalPoint().toStdString();
+  return QString::fromStdString(app::FormatSizeText(facts.st_size, point));
 }
 
 }  // namespace
@@ -57,10 +62,27 @@ void InformationStrip::SetFile(const std::string& path, bool repaint) {
   if (!IsExistingFile(path)) return;
   path_ = path;
   info_ = ImageInfo{};
-  if (host::GetImageInfo(path, &info_) != 0) info_ = ImageInfo{};
+  readable_ = host::GetImageInfo(path, &info_) == 0;
+  if (!readable_) info_ = ImageInfo{};
+  // The reason is known as the file opens, before anything tries to render it.
+  reason_ = QString::fromStdString(readable_ ? app::DescribeIncomplete(path)
+                                             : app::DescribeUnreadable(path));
+  setToolTip(reason_);
   name_ = QFileInfo(QString::fromStdString(path)).fileName();
   sizeText_ = FileSizeText(path);
   if (repaint) update();
+}
+
+void InformationStrip::SetDecoded(bool decoded) {
+  if (path_.empty() || decoded == readable_) return;
+  readable_ = decoded;
+  if (decoded) {
+    reason_ = QString::fromStdString(app::DescribeIncomplete(path_));
+  } else if (reason_.isEmpty()) {
+    reason_ = QString::fromStdString(app::DescribeUnreadable(path_));
+  }
+  setToolTip(reason_);
+  update();
 }
 
 QString InformationStrip::ShownName() const {
@@ -75,8 +97,16 @@ QString InformationStrip::ShownName() const {
 
 QStringList InformationStrip::CellTexts() const {
   if (path_.empty()) return {};
-  return {ShownName(), QString::asprintf("Width: %d, Height: %d;", info_.width, info_.height),
-          "Size: " + sizeText_};
+  const QString name = ShownName();
+  const QString size = "Size: " + sizeText_;
+  if (reason_.isEmpty()) {
+    return {name, QString::asprintf("Width: %d, Height: %d;", info_.width, info_.height), size};
+  }
+  // The reason takes the room the other cells leave; the tooltip holds all of it.
+  const QFontMetrics metrics(ui::LabelFont(false));
+  const int room = width() - kIconSize - 8 * kCellPadding - metrics.horizontalAdvance(name) -
+                   metrics.horizontalAdvance(size);
+  return {name, metrics.elidedText(reason_, Qt::ElideRight, std::max(room, 40)), size};
 }
 
 void InformationStrip::paintEvent(QPaintEvent*) {

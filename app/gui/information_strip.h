@@ -1,5 +1,6 @@
 // The thin band under the main preview: the opened file's type icon, name, picture
-// size and file size, centred on a light grey band with rounded corners.
+// size and file size, centred on a light grey band with rounded corners. A file that
+// gives no picture, or only part of one, shows why in place of the picture size.
 #pragma once
 
 #include <QImage>
@@ -23,6 +24,15 @@ class InformationStrip : public QWidget {
 
   const QString& Name() const { return name_; }
   const QString& SizeText() const { return sizeText_; }
+  // Why the file gives no picture or only part of one; empty when it reads whole.
+  const QString& Reason() const { return reason_; }
+  // False when the file gives no picture at all.
+  bool Readable() const { return readable_; }
+  // Records whether the file's picture decoded, which its header alone does not tell:
+  // a picture that did not decode gets the diagnosis's reason unless one is shown, and
+  // one that did (a video whose size the header does not give) loses a reason for
+  // giving nothing.
+  void SetDecoded(bool decoded);
   const ImageInfo& Info() const { return info_; }
   // The name as drawn: cut to fit 125 pixels.
   QString ShownName() const;
@@ -38,6 +48,8 @@ class InformationStrip : public QWidget {
   std::string path_;
   QString name_;
   QString sizeText_;
+  QString reason_;
+  bool readable_ = false;
   ImageInfo info_{};
   FileTypeCache types_;
   QImage corners_[4];  // top-left, top-right, bottom-left, bottom-right

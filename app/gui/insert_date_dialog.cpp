@@ -1,7 +1,6 @@
 #include "app/gui/insert_date_dialog.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "app/gui/dialog_look.h"
+#include "app/gui/site_addresses.h"
 #include "app/install_folder.h"
 #include "ui/framework/dialog_units.h"
 #include "ui/skin/skin_control.h"
@@ -22,11 +22,8 @@ namespace {
 
 // The guide is HTML under the help file's name; its .html twin opens in a browser.
 void OpenHelpFile() {
-  const std::string folder = app::GetInstallFolder();
-  if (folder.empty()) return;
-  const QString twin = QString::fromStdString(folder + "/Velmora Pro.html");
-  const QString help = QString::fromStdString(folder + "/Velmora Pro.chm");
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo::exists(twin) ? twin : help));
+  if (app::GetInstallFolder().empty()) return;
+  OpenOrShow(GuideAddress());
 }
 
 }  // namespace
@@ -40,7 +37,7 @@ InsertDateDialog::InsertDateDialog(QWidget* parent, const std::string& sourcePat
   ApplyDialogLook(this);
   setFixedSize(ui::DialogUnitsToPixelsX(226), ui::DialogUnitsToPixelsY(122));
 
-  auto* caption = new QLabel(QStringLiteral("Chose template"), this);
+  auto* caption = new QLabel(QStringLiteral("Choose template"), this);
   caption->setGeometry(ui::DialogRect(7, 6, 120, 9));
 
   preview_ = new QLabel(this);
@@ -62,7 +59,7 @@ InsertDateDialog::InsertDateDialog(QWidget* parent, const std::string& sourcePat
   currentDate_ = new QRadioButton(QStringLiteral("Current Date"), group);
   currentDate_->setObjectName(QString::number(kCurrentDateId));
   currentDate_->setGeometry(ui::DialogRect(6, 11, 90, 12));
-  fileDate_ = new QRadioButton(QStringLiteral("File Creattion Date"), group);
+  fileDate_ = new QRadioButton(QStringLiteral("File Creation Date"), group);
   fileDate_->setObjectName(QString::number(kFileDateId));
   fileDate_->setGeometry(ui::DialogRect(100, 11, 106, 12));
 

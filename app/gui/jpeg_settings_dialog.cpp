@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "ui/controls/float_slider.h"
 #include "ui/controls/label_control.h"
@@ -18,7 +19,7 @@ JpegSettingsDialog::JpegSettingsDialog(QWidget* parent, int32_t quality,
   auto* group = new QGroupBox(QStringLiteral("Quality"), this);
   group->setGeometry(ui::DialogRect(7, 4, 198, 35));
 
-  auto* low = new ui::LabelControl(QStringLiteral("1"), this);
+  auto* low = new ui::LabelControl(QString::number(kLowest), this);
   low->setGeometry(ui::DialogRect(11, 19, 8, 10));
   low->SetAlignment(ui::LabelControl::kRight);
 
@@ -29,12 +30,15 @@ JpegSettingsDialog::JpegSettingsDialog(QWidget* parent, int32_t quality,
   slider_->SetValue(static_cast<float>(quality * 0.01L));
   lastValue_ = slider_->Value();
 
-  auto* high = new ui::LabelControl(QStringLiteral("100"), this);
+  auto* high = new ui::LabelControl(QString::number(kHighest), this);
   high->setGeometry(ui::DialogRect(161, 19, 16, 10));
 
+  // The box edits the quality as the slider does, and follows it; what is no quality
+  // goes back to the one held when the editing ends.
   field_ = new QLineEdit(QString::number(quality), this);
   field_->setObjectName(QString::number(kQualityFieldId));
   field_->setGeometry(ui::DialogRect(178, 17, 22, 14));
+  connect(field_, &QLineEdit::editingFinished, this, &JpegSettingsDialog::OnFieldEdited);
 
   Preview()->SetJpegQuality(quality_);
   StartPreview();
@@ -42,7 +46,22 @@ JpegSettingsDialog::JpegSettingsDialog(QWidget* parent, int32_t quality,
 }
 
 int32_t JpegSettingsDialog::QualityAt(float sliderValue) {
-  return static_cast<int32_t>(static_cast<long double>(sliderValue) * 100);
+  const auto quality = static_cast<int32_t>(static_cast<long double>(sliderValue) * 100);
+  return std::clamp(quality, kLowest, kHighest);
+}
+
+void JpegSettingsDialog::OnFieldEdited() {
+  bool ok = false;
+  const int32_t typed = field_->text().toInt(&ok);
+  if (!ok || typed < kLowest || typed > kHighest || typed == quality_) {
+    field_->setText(QString::number(quality_));
+    return;
+  }
+  quality_ = typed;
+  slider_->SetValue(static_cast<float>(quality_ * 0.01L));
+  lastValue_ = slider_->Value();
+  Preview()->SetJpegQuality(quality_);
+  RefreshPreview();
 }
 
 void JpegSettingsDialog::OnSliderNotify(int) {

@@ -1,5 +1,6 @@
 #include "app/gui/main_window.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -23,7 +24,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "app/file_diagnosis.h"
 #include "app/gui/about_box.h"
 #include "app/gui/batch_window.h"
 #include "app/gui/crop_dialog.h"
@@ -39,6 +42,7 @@
 #include "app/gui/watermarks_dialog.h"
 #include "app/install_folder.h"
 #include "app/job_settings.h"
+#include "app/message_box.h"
 #include "app/render_pipeline.h"
 #include "app/source_crop.h"
 #include "app/source_resize.h"
@@ -73,8 +77,8 @@ constexpr int kColumnWidth = 168;
 
 // The format list's entries; the save dialog's filter and extension are in file_types.
 constexpr const char* kFormats[] = {
-    "JPEG Image(*.jpg,*.jpeg)", "GIF Image (*.gif)", "PNG Image (*.png)",
-    "BMP Image (*.bmp)",        "TGA Image (*.tga)",
+    "JPEG Image (*.jpg, *.jpeg)", "GIF Image (*.gif)", "PNG Image (*.png)",
+    "BMP Image (*.bmp)",          "TGA Image (*.tga)",
 };
 constexpr int kTgaIndex = 4;
 
@@ -113,24 +117,108 @@ int32_t LeadingNumber(const QString& text) {
   return static_cast<int32_t>(value);
 }
 
-// Why a picture could not be written to `path`, in words a user can act on.
-QString WriteFailureReason(const QString& path) {
+// Why a picture could not be written to `path`, in words a user can act on; `error` is
+// the errno the failed write left.
+QString WriteFailureReason(const QString& path, int error) {
   const QFileInfo file(path);
-  const QFileInfo folder(file.absolutePath());
   if (host::FindModuleForFile(path.toStdString()) == nullptr) {
     return QString("No writer saves files of the type \"%1\".").arg(file.suffix());
   }
-  if (!folder.exists()) return QString("The folder %1 does not exist.").arg(folder.filePath());
-  if (access(folder.filePath().toLocal8Bit().constData(), W_OK) != 0) {
-    return QString("The folder %1 cannot be written to: %2.")
-        .arg(folder.filePath(), QString::fromLocal8Bit(std::strerror(errno)));
-  }
-  if (file.exists() && !file.isFile()) return QString("%1 is not a file.").arg(path);
-  if (file.exists() && !file.isWritable()) {
-    return QString("%1 cannot be replaced: permission denied.").arg(path);
-  }
-  return "The writer failed (the disk may be full).";
+  QString reason = QString::fromStdString(app::DescribeFailedWrite(path.toStdString(), error));
+  if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
+  return reason + ".";
 }
+
+// The same file under two names: a relative path, a symbolic or a hard link. A target
+// that does not exist yet is compared by its resolved path.
+bool IsSameFile(const QString& one, const QString& other) {
+  struct stat a {
+  }, b{};
+  const std::string first = one.toStdString(), second = other.toStdString();
+  if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  }
+  std::error_code error;
+  const std::filesystem::path x = std::filesystem::weakly_canonical(first, error);
+  if (error) return false;
+  const std::filesystem::path y = std::filesystem::weakly_canonical(second, error);
+  return !error && x == y;
+}
+
+// A name beside `path` for the thumbnail that names no existing file: "photo-thumb.jpg",
+// then "photo-thumb-2.jpg" and on.
+QString SuggestedName(const QString& path) {
+  const QFileInfo file(path);
+  const QString extension = file.suffix().isEmpty() ? QString() : "." + file.suffix();
+  const QString stem = file.suffix().isEmpty() ? file.fileName() : file.completeBaseName();
+  QString name = stem + "-thumb" + extension;
+  for (int n = 2; QFileInfo::exists(file.dir().filePath(name)) && n < 1000; ++n) {
+    name = QString("%1-thumb-%2%3").arg(stem).arg(n).arg(extension);
+  }
+  return name;
+}
+
+QString RefusalText(const QString& path, const QString& original) {
+  const QString name = QFileInfo(path).fileName();
+  const QString originalName = QFileInfo(original).fileName();
+  const QString what =
+      name == originalName
+          ? QString("%1 is the picture open in Velmora").arg(name)
+          : QString("%1 is %2, the picture open in Velmora").arg(name, originalName);
+  return QString("%1: saving there would replace the original.\nChoose another name, such as %2.")
+      .arg(what, SuggestedName(path));
+}
+
+// The save dialog: it refuses the open picture under any name, keeping itself open
+// with a new name suggested, and asks before it replaces any other file.
+class SaveDialog : public QFileDialog {
+ public:
+  SaveDialog(QWidget* parent, int32_t formatIndex, QString original)
+      : QFileDialog(parent, "Save Image"),
+        formatIndex_(formatIndex),
+        original_(std::move(original)) {
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog |
+               QFileDialog::HideNameFilterDetails);
+    setNameFilters(QtNameFilters(ParseFilter(SaveFilter(formatIndex))));
+  }
+
+  QString Chosen() const {
+    const QStringList files = selectedFiles();
+    return files.isEmpty() ? QString() : WithDefaultExtension(files.first(), formatIndex_);
+  }
+
+  void accept() override {
+    const QString path = Chosen();
+    // A folder is for the dialog to enter; an empty name for it to ignore.
+    if (path.isEmpty() || QFileInfo(path).isDir()) {
+      QFileDialog::accept();
+      return;
+    }
+    if (IsSameFile(path, original_)) {
+      QMessageBox::warning(this, windowTitle(), RefusalText(path, original_));
+      // The new name goes beside the original, whatever folder the dialog shows.
+      const QString suggested = SuggestedName(path);
+      selectFile(QFileInfo(path).dir().filePath(suggested));
+      if (auto* field = findChild<QLineEdit*>("fileNameEdit")) field->setText(suggested);
+      return;
+    }
+    if (QFileInfo::exists(path) &&
+        QMessageBox::question(this, windowTitle(),
+                              QString("%1 already exists.\nDo you want to replace it?")
+                                  .arg(QFileInfo(path).fileName()),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes) {
+      return;
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  int32_t formatIndex_;
+  QString original_;
+};
 
 }  // namespace
 
@@ -400,8 +488,10 @@ void MainWindow::OpenFile(const QString& path) {
   source->selected = 1;
   app::RefreshPictureSize(*source);
   app::ComputeSmartCrop(*source);
-  preview_->SetSource(sourcePath_);
   strip_->SetFile(sourcePath_, true);
+  preview_->SetSource(sourcePath_);
+  // The preview renders what saving would write: nothing there means nothing to save.
+  if (IsFileOpen()) strip_->SetDecoded(!preview_->Rendered().isNull());
   RefreshControls();
 }
 
@@ -411,12 +501,8 @@ void MainWindow::Save() {
   if (askSavePath) {
     path = askSavePath(index);
   } else {
-    const std::vector<FilterEntry> filter = ParseFilter(SaveFilter(index));
-    path = QFileDialog::getSaveFileName(
-        this, "Save Image", QString(), QtNameFilters(filter).join(";;"), nullptr,
-        QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog |
-            QFileDialog::HideNameFilterDetails);
-    path = WithDefaultExtension(path, index);
+    SaveDialog dialog(this, index, QString::fromStdString(sourcePath_));
+    if (dialog.exec() == QDialog::Accepted) path = dialog.Chosen();
   }
   if (path.isEmpty()) return;
   SaveTo(path);
@@ -425,12 +511,23 @@ void MainWindow::Save() {
 bool MainWindow::SaveTo(const QString& path) {
   app::SourceList* sources = app::GetSourceList();
   if (sources == nullptr || sources->Current() == nullptr || sourcePath_.empty()) return false;
+  // The original is never replaced, whatever name leads to it.
+  if (IsSameFile(path, QString::fromStdString(sourcePath_))) {
+    app::ShowMessageBox(app::kRenderCaption,
+                        RefusalText(path, QString::fromStdString(sourcePath_)).toStdString(),
+                        app::MessageIcon::kWarning);
+    return false;
+  }
+  errno = 0;
   const app::RenderStatus status = app::RenderAndWrite(sourcePath_, path.toStdString());
+  const int writeError = errno;
   if (status == app::RenderStatus::kWriteFailed) {
     // Telling the user beats losing the result without a word.
-    QMessageBox::warning(
-        this, app::kRenderCaption,
-        QString("Can't save the image to %1.\n%2").arg(path, WriteFailureReason(path)));
+    app::ShowMessageBox(app::kRenderCaption,
+                        QString("Can't save the image to %1.\n%2")
+                            .arg(path, WriteFailureReason(path, writeError))
+                            .toStdString(),
+                        app::MessageIcon::kError);
   }
   return status == app::RenderStatus::kDone;
 }
@@ -658,11 +755,11 @@ void MainWindow::OnOptions() {
 
 void MainWindow::OnAbout() { RunAboutBox(this); }
 
-void MainWindow::OnVisitSite() { QDesktopServices::openUrl(QUrl(kHomePage)); }
+void MainWindow::OnVisitSite() { OpenOrShow(HomeAddress()); }
 
 void MainWindow::OnContextCommand(int id) {
   if (id == kCommandLoadImage) Open();
-  if (id == kCommandSaveImage) Save();
+  if (id == kCommandSaveImage && save_->isEnabled()) Save();
   if (id == kCommandOptions) OnOptions();
   if (id == kCommandBatch) OnBatch();
 }
@@ -722,7 +819,8 @@ bool MainWindow::LoadJob(const QString& path, LoadedJob& loaded, QString& error)
 void MainWindow::RefreshControls() {
   resize_->setChecked(viewOptions_.resizeEnabled != 0);
   RefreshSizeControls();
-  const bool open = IsFileOpen();
+  // A file that gives no picture opens to show why; nothing that needs its picture works.
+  const bool open = IsFileOpen() && strip_->Readable();
   for (QWidget* control : std::initializer_list<QWidget*>{crop_, smartCropping_, changeStyle_,
                                                           addWatermarks_, turnLeft_, turnRight_}) {
     control->setEnabled(open);

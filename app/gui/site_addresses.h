@@ -1,16 +1,31 @@
-// The maker's addresses shown and opened by the About box.
+// Where the program's links lead: a home page set when the program is built
+// (VELMORA_HOME_PAGE), or else the installed user guide, which the project controls.
+// Where the desktop has no program to open an address, the user is shown it instead.
 #pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QWidget;
 
 namespace velmora::gui {
 
-// The mail link shows the address without its "mailto:" and opens the mail program.
-inline constexpr const char* kSupportMailLink = "mailto:support@velmora.org";
+// The home page set at build time; empty when none was.
+QString ConfiguredHomePage();
 
-// The web link shows the site's name and opens the download page.
-inline constexpr const char* kWebSiteText = "www.velmora.org";
-inline constexpr const char* kDownloadPage = "https://velmora.org/download";
+// The installed user guide (its .html twin where there is one), at `section` when given.
+QUrl GuideAddress(const QString& section = {});
 
-// "Visit Site" opens the maker's home page.
-inline constexpr const char* kHomePage = "https://velmora.org";
+// What "Visit Site" and the About box's links open: the home page, else the guide's
+// "About" section.
+QUrl HomeAddress();
+// How the About box shows that address: the home page without its scheme, or the guide.
+QString HomeAddressText();
+
+// Opens `address` with the desktop's program for it; where there is none, a message
+// shows the path or address so that the user can open it another way. False then.
+bool OpenOrShow(const QUrl& address);
+// The message alone, for an address the desktop could not open.
+void ShowUnopened(const QUrl& address);
 
 }  // namespace velmora::gui

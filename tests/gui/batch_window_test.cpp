@@ -374,6 +374,14 @@ class BatchWindowTest : public QObject {
     QTest::mouseClick(open, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(links.opened, QList<QUrl>{QUrl::fromLocalFile(out)});
+    {
+      // Where the desktop has no program for folders, the folder's path is shown.
+      vt::ShownMessages messages;
+      QTest::mouseClick(open, Qt::LeftButton);
+      QCOMPARE(messages.texts.size(), size_t{1});
+      QVERIFY2(QString::fromStdString(messages.texts.front()).contains(out),
+               messages.texts.front().c_str());
+    }
     QCOMPARE(Child<QPushButton>(progress, "cancel")->text(), QString("Close"));
   }
 

@@ -358,12 +358,38 @@ class DialogsTest : public QObject {
     QCOMPARE(dialog.Slider()->Value(), 0.95f);
     QCOMPARE(Control<QLineEdit>(&dialog, gui::JpegSettingsDialog::kQualityFieldId)->text(),
              QString("95"));
-    // Typing into the field changes nothing; a press that does not move the thumb
-    // leaves the quality too, though 0.95 x 100 in floats is just under 95.
-    auto* field = Control<QLineEdit>(&dialog, gui::JpegSettingsDialog::kQualityFieldId);
-    QTest::keyClicks(field, "7");
+    // A press that does not move the thumb leaves the quality, though 0.95 x 100 in
+    // floats is just under 95.
     QTest::mouseClick(dialog.Slider(), Qt::LeftButton, {}, QPoint(1, 1));
     QCOMPARE(dialog.Quality(), 95);
+  }
+
+  // The box edits the quality: the slider follows; what is no quality from 1 to 100
+  // goes back to the quality held.
+  void JpegBoxEditsTheQuality_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("quality");
+    QTest::newRow("80") << "80" << 80;
+    QTest::newRow("1") << "1" << 1;
+    QTest::newRow("100") << "100" << 100;
+    QTest::newRow("0 is refused") << "0" << 95;
+    QTest::newRow("101 is refused") << "101" << 95;
+    QTest::newRow("letters are refused") << "high" << 95;
+  }
+  void JpegBoxEditsTheQuality() {
+    QFETCH(QString, typed);
+    QFETCH(int, quality);
+    gui::JpegSettingsDialog dialog(nullptr, 95, Landscape());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* field = Control<QLineEdit>(&dialog, gui::JpegSettingsDialog::kQualityFieldId);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, typed);
+    dialog.Slider()->setFocus();  // leaving the box ends the editing
+    QCOMPARE(dialog.Quality(), quality);
+    QCOMPARE(field->text(), QString::number(quality));
+    QCOMPARE(dialog.Slider()->Value(), static_cast<float>(quality * 0.01L));
   }
 
   // The track is 200 pixels long, so the thumb's offset / 200 is the slider's value;
@@ -374,7 +400,7 @@ class DialogsTest : public QObject {
     QTest::newRow("0.29 is just under: 28") << 58 << 28;
     QTest::newRow("0.57 is just under: 56") << 114 << 56;
     QTest::newRow("0.5") << 100 << 50;
-    QTest::newRow("left end: 0") << 0 << 0;
+    QTest::newRow("left end: 1, as labelled") << 0 << 1;
     QTest::newRow("right end: 100") << 200 << 100;
     QTest::newRow("past the right end") << 260 << 100;
   }
@@ -593,22 +619,33 @@ class DialogsTest : public QObject {
     QCOMPARE(Control<ui::LabelControl>(&box, gui::AboutBox::kVersionId)->Text(), line);
   }
 
-  void AboutBoxOpensHelpAndTheMakersAddresses() {
-    OpenedAddresses opened;
+  // Without a home page set in the build, both links lead to the guide's About
+  // section; where the desktop opens nothing, a message shows the path instead.
+  void AboutBoxOpensHelpAndTheGuidesAboutPage() {
     gui::AboutBox box(nullptr);
     box.show();
     auto* mail = Control<ui::InternetLink>(&box, gui::AboutBox::kMailLinkId);
     auto* web = Control<ui::InternetLink>(&box, gui::AboutBox::kWebLinkId);
-    QCOMPARE(mail->DisplayText(), QString("support@velmora.org"));
+    QCOMPARE(mail->DisplayText(), QString("About Velmora, in the user guide"));
     QCOMPARE(mail->cursor().shape(), Qt::PointingHandCursor);
-    Click(Control<QPushButton>(&box, gui::AboutBox::kHelpId));
-    Click(mail);
-    Click(web);
-    // The staged folder holds the guide under the help file's name and as an .html twin,
-    // which is what desktops open in a browser.
-    QVERIFY(QFileInfo::exists(VELMORA_STAGE_DIR "/Velmora Pro.chm"));
-    QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(VELMORA_STAGE_DIR "/Velmora Pro.html"),
-                                       QUrl(gui::kSupportMailLink), QUrl(gui::kDownloadPage)}));
+    const QString guide = VELMORA_STAGE_DIR "/Velmora Pro.html";
+    QUrl about = QUrl::fromLocalFile(guide);
+    about.setFragment("about");
+    {
+      OpenedAddresses opened;
+      Click(Control<QPushButton>(&box, gui::AboutBox::kHelpId));
+      Click(mail);
+      Click(web);
+      // The staged folder holds the guide under the help file's name and as an .html
+      // twin, which is what desktops open in a browser.
+      QVERIFY(QFileInfo::exists(VELMORA_STAGE_DIR "/Velmora Pro.chm"));
+      QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(guide), about, about}));
+    }
+    vt::ShownMessages messages;
+    Click(web);  // the offscreen platform has no program to open it
+    QCOMPARE(messages.texts.size(), size_t{1});
+    QVERIFY2(QString::fromStdString(messages.texts.front()).contains(guide),
+             messages.texts.front().c_str());
     QVERIFY(box.isVisible());
   }
 

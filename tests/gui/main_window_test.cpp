@@ -3,15 +3,20 @@
 #include "app/gui/main_window.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+#include <vector>
 
 #include "app/gui/information_strip.h"
 #include "app/job_settings.h"
@@ -31,6 +36,16 @@ namespace vt = velmora::testing;
 
 namespace {
 
+// Catches what the desktop's "open" is handed.
+class LinkSink : public QObject {
+  Q_OBJECT
+ public slots:
+  void Open(const QUrl& url) { opened.append(url); }
+
+ public:
+  QList<QUrl> opened;
+};
+
 template <typename T>
 T* Control(MainWindow& window, int id) {
   return window.findChild<T*>(QString::number(id));
@@ -44,6 +59,76 @@ void TypeInto(QLineEdit* field, const QString& text) {
   field->selectAll();
   QTest::keyClicks(field, text);
   QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Answers the modal windows that open on top, one step each, in order: a step runs
+// when the topmost modal window is of its kind. Each poll is a new single-shot timer,
+// so a step whose action opens another modal window (and waits in its event loop)
+// does not stop the next step from running.
+class ModalSteps : public QObject {
+ public:
+  struct Step {
+    std::function<bool(QWidget*)> kind;
+    std::function<void(QWidget*)> action;
+  };
+
+  explicit ModalSteps(std::vector<Step> steps) : steps_(std::move(steps)) { Poll(); }
+  bool Done() const { return next_ == steps_.size(); }
+
+ private:
+  void Poll() {
+    if (Done()) return;
+    QTimer::singleShot(10, this, [this] {
+      QWidget* top = QApplication::activeModalWidget();
+      if (top != nullptr && top->isVisible() && steps_[next_].kind(top)) {
+        const Step& step = steps_[next_++];
+        Poll();
+        step.action(top);
+        return;
+      }
+      Poll();
+    });
+  }
+
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+};
+
+template <typename T>
+bool Is(QWidget* widget) {
+  return qobject_cast<T*>(widget) != nullptr;
+}
+
+// Goes to the folder in the save dialog, types a name and presses Enter, as a user
+// does. (A whole path typed here has the list select each folder on the way, as
+// the folders load at once on this platform.)
+ModalSteps::Step TypeName(const QString& folder, const QString& name) {
+  return {Is<QFileDialog>, [folder, name](QWidget* dialog) {
+            qobject_cast<QFileDialog*>(dialog)->setDirectory(folder);
+            auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(field != nullptr);
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, name);
+            QTest::keyClick(field, Qt::Key_Return);
+          }};
+}
+
+// Answers a message box with `button` after checking its text holds `words`.
+ModalSteps::Step Answer(QMessageBox::StandardButton button, QStringList words,
+                        QString* seen = nullptr) {
+  return {Is<QMessageBox>, [button, words, seen](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (seen != nullptr) *seen = box->text();
+            for (const QString& word : words)
+              QVERIFY2(box->text().contains(word), qPrintable(box->text()));
+            QVERIFY(box->button(button) != nullptr);
+            box->button(button)->click();
+          }};
+}
+
+ModalSteps::Step Cancel() {
+  return {Is<QFileDialog>, [](QWidget* dialog) { qobject_cast<QFileDialog*>(dialog)->reject(); }};
 }
 
 }  // namespace
@@ -277,13 +362,33 @@ class MainWindowTest : public QObject {
     QCOMPARE(app::GetTargetSize()->height, 50);
   }
 
-  // A file no reader serves still opens: no picture, 0 x 0, and saving says so.
-  void UnreadableFileOpensButCannotBeSaved() {
+  // A file that gives no picture opens to say why, at once, in place of the picture
+  // size; nothing that needs the picture can be pressed, and saving says the same.
+  void UnreadableFileSaysWhyAtOnce_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("empty") << "empty.png" << QByteArray() << "an empty file";
+    QTest::newRow("text named .jpg")
+        << "notes.jpg" << QByteArray("shopping: milk, bread\n") << "text, not a picture";
+    QTest::newRow("no reader") << "notes.xyz" << QByteArray(2000, 'x')
+                               << "no module reads files of this type";
+    QTest::newRow("PNG cut short") << "cut.png" << vt::FileBytes(Landscape()).left(3000)
+                                   << "truncated: the PNG data ends early";
+    QTest::newRow("JPEG in a .png")
+        << "photo.png"
+        << vt::FileBytes(VELMORA_SOURCE_DIR "/tests/formats-lib/fixtures/jpeg/baseline.jpg")
+        << "JPEG data in a .png file";
+  }
+  void UnreadableFileSaysWhyAtOnce() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
     QTemporaryDir folder;
-    const QString path = folder.filePath("notes.xyz");
+    const QString path = folder.filePath(name);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(2000, 'x'));
+    file.write(bytes);
     file.close();
     vt::ShownMessages messages;
     MainWindow window;
@@ -291,11 +396,53 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.OpenFile(path);
     QVERIFY(window.Preview()->Rendered().isNull());
-    QCOMPARE(window.Strip()->CellTexts().value(1), QString("Width: 0, Height: 0;"));
+    QVERIFY(!window.Strip()->Readable());
+    QCOMPARE(window.Strip()->Reason(), why);
+    QCOMPARE(window.Strip()->CellTexts().value(1), why);
+    QCOMPARE(window.Strip()->CellTexts().value(2).startsWith("Size: "), true);
+    for (int id : {gui::kIdCrop, gui::kIdSmartCropping, gui::kIdChangeStyle, gui::kIdAddWatermarks,
+                   gui::kIdTurnLeft, gui::kIdTurnRight, gui::kIdSave, gui::kIdFormatSettings}) {
+      QVERIFY2(!Control<QWidget>(window, id)->isEnabled(), qPrintable(QString::number(id)));
+    }
+    // Ctrl+S does nothing either; saving anyway gives the message and the reason.
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(messages.texts.empty());
     QVERIFY(!window.SaveTo(folder.filePath("out.jpg")));
     QCOMPARE(messages.texts.size(), size_t{1});
-    QCOMPARE(messages.texts.front(), std::string("Can't generate image!"));
+    QCOMPARE(QString::fromStdString(messages.texts.front()), "Can't generate image!\n" + why);
     QVERIFY(!QFile::exists(folder.filePath("out.jpg")));
+    // A good picture afterwards: the reason goes, the controls come back.
+    window.OpenFile(Landscape());
+    QVERIFY(window.Strip()->Reason().isEmpty());
+    QVERIFY(Control<QPushButton>(window, gui::kIdSave)->isEnabled());
+  }
+
+  // The size is read as bytes under 1 KB and with one decimal above, with the
+  // interface language's decimal point.
+  void StripShowsTheFileSizeAsPeopleReadIt_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("512 bytes") << "en_GB" << 512 << "Size: 512 bytes";
+    QTest::newRow("3070 bytes, English") << "en_GB" << 3070 << "Size: 3.0 KB";
+    QTest::newRow("3070 bytes, German") << "de_DE" << 3070 << "Size: 3,0 KB";
+  }
+  void StripShowsTheFileSizeAsPeopleReadIt() {
+    QFETCH(QString, language);
+    QFETCH(int, bytes);
+    QFETCH(QString, size);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("sized.png");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(bytes, 'x'));
+    file.close();
+    const QLocale before;
+    QLocale::setDefault(QLocale(language));
+    MainWindow window;
+    window.OpenFile(path);
+    QLocale::setDefault(before);
+    QCOMPARE(window.Strip()->CellTexts().value(2), size);
   }
 
   // A name wider than 125 pixels is cut to its first characters and "...".
@@ -426,6 +573,127 @@ class MainWindowTest : public QObject {
     QVERIFY2(a == b, qPrintable(name));
   }
 
+  // The open picture is never replaced, whatever name leads to it; the message names
+  // the file and suggests another name.
+  void SavingOntoTheOriginalIsRefused_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("same path") << "same";
+    QTest::newRow("relative path") << "relative";
+    QTest::newRow("symbolic link") << "symlink";
+    QTest::newRow("hard link") << "hardlink";
+    QTest::newRow("through a linked folder") << "folderlink";
+    QTest::newRow("removed since it opened") << "removed";
+  }
+  void SavingOntoTheOriginalIsRefused() {
+    QFETCH(QString, how);
+    QTemporaryDir folder;
+    const QString original = folder.filePath("photo.png");
+    QVERIFY(QFile::copy(Landscape(), original));
+    const QByteArray before = vt::FileBytes(original);
+    MainWindow window;
+    window.OpenFile(original);
+    QString target = original;
+    if (how == "relative") {
+      QVERIFY(QDir::setCurrent(folder.path()));
+      target = "./photo.png";
+    } else if (how == "symlink") {
+      target = folder.filePath("link.png");
+      QVERIFY(QFile::link(original, target));
+    } else if (how == "hardlink") {
+      target = folder.filePath("hard.png");
+      QCOMPARE(link(original.toLocal8Bit().constData(), target.toLocal8Bit().constData()), 0);
+    } else if (how == "folderlink") {
+      QVERIFY(QFile::link(folder.path(), folder.filePath("again")));
+      target = folder.filePath("again/photo.png");
+    } else if (how == "removed") {
+      QVERIFY(QFile::remove(original));
+      window.OpenFile(original);
+      target = folder.filePath("./photo.png");
+    }
+    vt::ShownMessages messages;
+    QVERIFY(!window.SaveTo(target));
+    QDir::setCurrent(QDir::tempPath());
+    QCOMPARE(messages.texts.size(), size_t{1});
+    const QString text = QString::fromStdString(messages.texts.front());
+    const QFileInfo named(target);
+    for (const QString& word :
+         {named.fileName(), QString("photo.png"), named.completeBaseName() + "-thumb.png"}) {
+      QVERIFY2(text.contains(word), qPrintable(text));
+    }
+    if (how == "removed") {
+      QVERIFY(!QFile::exists(original));
+    } else {
+      QCOMPARE(vt::FileBytes(original), before);
+    }
+  }
+
+  // Ctrl+S and the open picture's own path typed: the dialog refuses, stays open with
+  // "photo-thumb.png" offered, and Enter saves under that name.
+  void SaveDialogRefusesTheOriginalAndOffersAName() {
+    QTemporaryDir folder;
+    const QString original = folder.filePath("photo.png");
+    QVERIFY(QFile::copy(Landscape(), original));
+    const QByteArray before = vt::FileBytes(original);
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.OpenFile(original);
+    QString refusal;
+    ModalSteps steps({TypeName(folder.path(), "photo.png"),
+                      Answer(QMessageBox::Ok, {"photo.png", "photo-thumb.png"}, &refusal),
+                      {Is<QFileDialog>, [](QWidget* dialog) {
+                         auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+                         QCOMPARE(field->text(), QString("photo-thumb.png"));
+                         QTest::keyClick(field, Qt::Key_Return);
+                       }}});
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(steps.Done());
+    QCOMPARE(vt::FileBytes(original), before);
+    QVERIFY(QFileInfo(folder.filePath("photo-thumb.png")).size() > 0);
+  }
+
+  // Any other existing file is replaced only when the user says so; a typed name
+  // without extension gets the format's and is asked about under that name.
+  void SaveDialogAsksBeforeReplacing_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("no keeps the file") << "other.jpg"
+                                       << "other.jpg" << false;
+    QTest::newRow("yes replaces it") << "other.jpg"
+                                     << "other.jpg" << true;
+    QTest::newRow("extension added, then asked") << "other"
+                                                 << "other.jpg" << false;
+  }
+  void SaveDialogAsksBeforeReplacing() {
+    QFETCH(QString, typed);
+    QFETCH(QString, existing);
+    QFETCH(bool, replace);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(existing);
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("keep me");
+    }
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.OpenFile(Landscape());
+    std::vector<ModalSteps::Step> answers = {
+        TypeName(folder.path(), typed),
+        Answer(replace ? QMessageBox::Yes : QMessageBox::No, {existing, "replace"})};
+    if (!replace) answers.push_back(Cancel());
+    ModalSteps steps(answers);
+    QTest::mouseClick(Control<QPushButton>(window, gui::kIdSave), Qt::LeftButton);
+    QVERIFY(steps.Done());
+    if (replace) {
+      QVERIFY(vt::FileBytes(path).startsWith("\xFF\xD8"));
+    } else {
+      QCOMPARE(vt::FileBytes(path), QByteArray("keep me"));
+    }
+  }
+
   void FailedSaveKeepsTheOldFileAndSaysWhy() {
     QTemporaryDir folder;
     MainWindow window;
@@ -435,15 +703,46 @@ class MainWindowTest : public QObject {
     // A folder where the file should be: nothing is written and the window says why.
     const QString blocked = folder.filePath("taken.png");
     QVERIFY(QDir().mkdir(blocked));
-    QTimer::singleShot(0, [] {
-      if (QWidget* box = QApplication::activeModalWidget()) {
-        QVERIFY(qobject_cast<QMessageBox*>(box) != nullptr);
-        QVERIFY(qobject_cast<QMessageBox*>(box)->text().contains("taken.png"));
-        box->close();
-      }
-    });
+    vt::ShownMessages messages;
     QVERIFY(!window.SaveTo(blocked));
     QVERIFY(QFileInfo(blocked).isDir());
+    QCOMPARE(messages.texts.size(), size_t{1});
+    QVERIFY(QString::fromStdString(messages.texts.back()).contains("taken.png"));
+    QVERIFY(QString::fromStdString(messages.texts.back()).contains("A folder is in the way"));
+    // A folder where no file can be made: the system's own reason, not a guess.
+    QVERIFY(!window.SaveTo("/proc/velmora-thumb.png"));
+    QCOMPARE(messages.texts.size(), size_t{2});
+    const QString proc = QString::fromStdString(messages.texts.back());
+    QVERIFY2(!proc.contains("disk"), qPrintable(proc));
+    QVERIFY2(proc.contains("No such file or directory") || proc.contains("Permission denied") ||
+                 proc.contains("ermission"),
+             qPrintable(proc));
+  }
+
+  // "Visit Site" opens the guide's About section (no home page is set in the build);
+  // where the desktop has no program for it, a message shows the path instead.
+  void VisitSiteOpensTheGuideOrShowsWhere() {
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* visit = Control<QPushButton>(window, gui::kIdVisitSite);
+    {
+      vt::ShownMessages messages;
+      QTest::mouseClick(visit, Qt::LeftButton);  // the offscreen platform opens nothing
+      QCOMPARE(messages.texts.size(), size_t{1});
+      QVERIFY2(QString::fromStdString(messages.texts.front())
+                   .contains(VELMORA_STAGE_DIR "/Velmora Pro.html"),
+               messages.texts.front().c_str());
+    }
+    LinkSink links;
+    QDesktopServices::setUrlHandler("file", &links, "Open");
+    vt::ShownMessages messages;
+    QTest::mouseClick(visit, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("file");
+    QVERIFY(messages.texts.empty());
+    QCOMPARE(links.opened.size(), 1);
+    QCOMPARE(links.opened.front().toLocalFile(), QString(VELMORA_STAGE_DIR "/Velmora Pro.html"));
+    QCOMPARE(links.opened.front().fragment(), QString("about"));
   }
 };
 

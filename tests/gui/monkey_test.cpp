@@ -6,12 +6,15 @@
 //   VELMORA_MONKEY_EVENTS  how many events (default 2000)
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
+#include <functional>
 #include <random>
 
 #include "app/gui/main_window.h"
@@ -108,6 +111,24 @@ class Monkey {
   std::mt19937 random_;
 };
 
+// Closes the modal windows above `base`, the topmost first. A message box without an
+// escape button ignores closing, so dialogs are rejected and anything else hidden when
+// closing leaves them open.
+void CloseModalsAbove(QWidget* base) {
+  for (int guard = 0; guard < 16; ++guard) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == base) return;
+    modal->close();
+    if (modal->isVisible()) {
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+      } else {
+        modal->hide();
+      }
+    }
+  }
+}
+
 QString SizeLockName(int32_t mode) {
   return mode == app::kBindWidth ? "width" : mode == app::kBindHeight ? "height" : "both";
 }
@@ -152,26 +173,35 @@ class MonkeyTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.OpenFile(vt::kFixtures + "/landscape.png");
 
-    // Modal windows and menus get a few events of their own, then close.
+    // Modal windows and menus get a few events of their own, then close. A timer does
+    // not fire again while its own handler runs, and a dialog's events may open another
+    // modal window (a colour or font dialog, a message, a file dialog) with an event loop
+    // of its own: each level gets a watcher of its own for the windows above it.
     int dialogsSeen = 0;
-    QTimer closer;
-    closer.setInterval(5);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
+    std::function<void(QWidget*)> watchAbove = [&](QWidget* base) {
       if (QWidget* popup = QApplication::activePopupWidget()) {
         popup->close();
         return;
       }
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || modal == &window) return;
+      const QPointer<QWidget> modal = QApplication::activeModalWidget();
+      if (modal == nullptr || modal == base) return;
       ++dialogsSeen;
-      closer.stop();
-      for (int i = 0, n = monkey.Below(8); i < n && modal->isVisible(); ++i) monkey.Act(modal);
-      if (QWidget* still = QApplication::activeModalWidget();
-          still != nullptr && still != &window) {
-        still->close();
+      {
+        QTimer nested;
+        nested.setInterval(5);
+        QObject::connect(&nested, &QTimer::timeout, [&] {
+          if (modal) watchAbove(modal);
+        });
+        nested.start();
+        for (int i = 0, n = monkey.Below(8); i < n && modal && modal->isVisible(); ++i) {
+          monkey.Act(modal);
+        }
       }
-      closer.start();
-    });
+      CloseModalsAbove(base);
+    };
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] { watchAbove(&window); });
     closer.start();
 
     for (int i = 0; i < events; ++i) {

@@ -57,7 +57,7 @@ TEST_F(CliTest, MissingInstallationFolderIsFatalWithTheProgramsMessage) {
     if (contents != nullptr) std::ofstream(registry_) << contents;
     const CliRun run = RunCli(registry_, "plugins");
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.output.find("Error: Cant't find instalation path!"), std::string::npos)
+    EXPECT_NE(run.output.find("Error: Can't find installation path!"), std::string::npos)
         << run.output;
   }
 }

@@ -65,7 +65,7 @@ TEST_F(RegistryTest, MissingOrEmptyInstallPathEndsTheProcess) {
       std::ofstream(file_) << contents;
     }
     EXPECT_EXIT(app::GetInstallFolder(), ::testing::ExitedWithCode(0),
-                "Error: Cant't find instalation path!")
+                "Error: Can't find installation path!")
         << (contents ? contents : "(no file)");
   }
 }

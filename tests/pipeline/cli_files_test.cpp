@@ -250,7 +250,7 @@ TEST(CliErrors, SayWhyAFileCannotBeReadOrWritten) {
       {"photo.png", "JPEG data in a .png file"},
       {"cut.png", "truncated: the PNG data ends early"},
       {"empty.gif", "an empty file"},
-      {"text.bmp", "not a picture"},
+      {"text.bmp", "text, not a picture"},
       {"locked.png", "permission denied"},
   };
   for (const auto& c : cases) {
@@ -303,7 +303,7 @@ TEST(CliErrors, FatalStartUpTellsHowToRegister) {
   while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
   EXPECT_NE(pclose(pipe), 0);
   EXPECT_TRUE(Contains(output,
-                       "Error: Cant't find instalation path!\n"
+                       "Error: Can't find installation path!\n"
                        "velmora-cli: register the installation folder"))
       << output;
   EXPECT_TRUE(Contains(output, "velmora-cli register DIR")) << output;

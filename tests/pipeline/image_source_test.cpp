@@ -45,14 +45,14 @@ TEST_F(ImageSourceTest, RecordFromPath) {
     int32_t kind;
     const char* sizeText;
   } cases[] = {
-      {"Beach.JPG", 1536, "Beach.jpg", kSourceStill, "1,5 KB"},
-      {"clip.MPEG", 2048, "clip.mpeg", kSourceVideo, "2,0 KB"},
-      {"phone.MP4", 2048, "phone.mp4", kSourceVideo, "2,0 KB"},
-      {"phone.HEIC", 2048, "phone.heic", kSourceStill, "2,0 KB"},
-      {"movie.swf", 10, "movie.swf", kSourceFlash, ""},
-      {"notes.txt", 0, "notes.txt", kSourceOther, ""},
-      {"archive.tar.GZ", 4096, "archive.tar.gz", kSourceOther, "4,0 KB"},
-      {"README", 4096, "README", kSourceOther, "4,0 KB"},
+      {"Beach.JPG", 1536, "Beach.jpg", kSourceStill, "1.5 KB"},
+      {"clip.MPEG", 2048, "clip.mpeg", kSourceVideo, "2.0 KB"},
+      {"phone.MP4", 2048, "phone.mp4", kSourceVideo, "2.0 KB"},
+      {"phone.HEIC", 2048, "phone.heic", kSourceStill, "2.0 KB"},
+      {"movie.swf", 10, "movie.swf", kSourceFlash, "10 bytes"},
+      {"notes.txt", 0, "notes.txt", kSourceOther, "0 bytes"},
+      {"archive.tar.GZ", 4096, "archive.tar.gz", kSourceOther, "4.0 KB"},
+      {"README", 4096, "README", kSourceOther, "4.0 KB"},
   };
   for (const auto& c : cases) {
     const std::string path = MakeFile(c.name, c.bytes);

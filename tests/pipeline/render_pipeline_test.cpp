@@ -460,7 +460,7 @@ TEST_F(PipelineTest, FailuresAreReported) {
   EXPECT_EQ(RenderAndWrite((folder / "gone.png").string(), (folder / "out.png").string()),
             RenderStatus::kCannotGenerate);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Velmora FREE: Can't generate image! (error)");
+  EXPECT_EQ(messages[0], "Velmora FREE: Can't generate image!\nno such file (error)");
 
   OpenLikeTheMainWindow(input);
   EXPECT_EQ(RenderAndWrite(input, (folder / "out.unknown-format").string()),

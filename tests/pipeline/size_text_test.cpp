@@ -2,32 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace velmora::app {
 namespace {
 
-TEST(FormatSizeText, EachRange) {
+TEST(FormatSizeText, BytesThenOneRoundedDecimal) {
   const struct {
     int64_t bytes;
     const char* text;
   } cases[] = {
-      {0, ""},
-      {1023, ""},
       {-5, ""},
-      {1024, "1,0 KB"},
-      {1536, "1,5 KB"},
-      {102399, "99,10 KB"},  // 99 KB and 1023 bytes: the bytes div 100 reach 10
-      {102400, "100 KB"},
-      {512000, "500 KB"},
-      {1048575, "1023 KB"},
-      {1048576, "1 MB"},
-      {1572864, "1,5 MB"},
-      {1048576 + 102399, "1 MB"},  // 99 KB over: tenths are whole hundreds of KB
-      {1048576 + 102400, "1,1 MB"},
-      {3221225472, "3 GB"},
-      {3221225472 + 10485760, "3,01 Gb"},
-      {3221225472 + 1073741823, "3,102 Gb"},  // 1023 MB over gives 102 hundredths
+      {0, "0 bytes"},
+      {1, "1 byte"},
+      {512, "512 bytes"},
+      {1023, "1023 bytes"},
+      {1024, "1.0 KB"},
+      {1536, "1.5 KB"},
+      {3070, "3.0 KB"},  // 2.998 KB: rounded, not cut
+      {102399, "100.0 KB"},
+      {1048063, "1023.5 KB"},
+      {1048525, "1.0 MB"},  // 1023.95 KB would read 1024.0 KB
+      {1048576, "1.0 MB"},
+      {7759462, "7.4 MB"},
+      {3221225472, "3.0 GB"},
+      {3221225472 + 1073741823, "4.0 GB"},
+      {std::numeric_limits<int64_t>::max(), "8388608.0 TB"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatSizeText(c.bytes), c.text) << c.bytes;
+}
+
+TEST(FormatSizeText, TakesTheLanguagesSeparator) {
+  EXPECT_EQ(FormatSizeText(3070, ","), "3,0 KB");
+  EXPECT_EQ(FormatSizeText(7759462, "\u066B"), "7\u066B4 MB");  // the Arabic decimal point
+  EXPECT_EQ(FormatSizeText(512, ","), "512 bytes");
 }
 
 }  // namespace

@@ -55,8 +55,11 @@ void InternetLink::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QString address = Target();
   if (address.isEmpty()) return;
-  QDesktopServices::openUrl(QUrl(address));
-  emit Opened(address);
+  if (QDesktopServices::openUrl(QUrl(address))) {
+    emit Opened(address);
+  } else {
+    emit NotOpened(address);
+  }
 }
 
 }  // namespace velmora::ui

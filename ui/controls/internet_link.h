@@ -1,6 +1,6 @@
 // A link in the About box: the address underlined on the panel colour, a hand cursor,
 // and a click that opens the address with the desktop's handler (a "mailto:" address
-// opens the mail program).
+// opens the mail program). Where the desktop has no handler, NotOpened says so.
 #pragma once
 
 #include <QString>
@@ -29,6 +29,7 @@ class InternetLink : public OwnControl {
 
  signals:
   void Opened(const QString& address);
+  void NotOpened(const QString& address);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

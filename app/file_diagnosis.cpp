@@ -1,4 +1,4 @@
-#include "app/cli/file_diagnosis.h"
+#include "app/file_diagnosis.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,7 @@
 #include "app/cli/library_reasons.h"
 #include "host/plugin_host.h"
 
-namespace velmora::cli {
+namespace velmora::app {
 namespace {
 
 struct Signature {
@@ -87,6 +88,28 @@ bool LacksItsEnd(const std::string& kind, const std::string& path) {
   return false;
 }
 
+// Printable characters, line ends and tabs only (UTF-8 letters count as printable):
+// a note, a list or a web page saved under a picture's name.
+bool LooksLikeText(const std::string& path) {
+  const std::string head = ReadBytes(path, 0, 512);
+  if (head.empty()) return false;
+  return std::all_of(head.begin(), head.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 0x20 && byte != 0x7F) || byte == '\n' || byte == '\r' || byte == '\t';
+  });
+}
+
+// The kind of data the file holds when its extension says the same; empty otherwise.
+std::string KindNamedRight(const std::string& path) {
+  const std::string kind = SniffContent(path);
+  if (kind.empty()) return kind;
+  const std::string extension = LowerExtension(path);
+  for (const Signature& signature : Signatures()) {
+    if (kind == signature.kind && ListHolds(signature.extensions, extension)) return kind;
+  }
+  return "";
+}
+
 std::string ErrnoText(int error) {
   switch (error) {
     case ENOENT:
@@ -138,10 +161,18 @@ std::string DescribeUnreadable(const std::string& path) {
     return kind + " data in " + named;
   }
   if (host::FindModuleForFile(path) == nullptr) return "no module reads files of this type";
+  if (LooksLikeText(path)) return "text, not a picture";
   return "not a picture: its content is of no known picture format";
 }
 
-std::string DescribeUnwritable(const std::string& path) {
+std::string DescribeIncomplete(const std::string& path) {
+  const std::string kind = KindNamedRight(path);
+  if (!kind.empty() && LacksItsEnd(kind, path))
+    return "truncated: the " + kind + " data ends early";
+  return "";
+}
+
+std::string DescribeFailedWrite(const std::string& path, int writeError) {
   namespace fs = std::filesystem;
   struct stat facts {};
   if (stat(path.c_str(), &facts) == 0) {
@@ -157,7 +188,20 @@ std::string DescribeUnwritable(const std::string& path) {
   }
   if (!S_ISDIR(facts.st_mode)) return folder.string() + " is not a folder";
   if (access(folder.c_str(), W_OK | X_OK) != 0) return "permission denied in " + folder.string();
-  return "the writer failed (is the disk full?)";
+  // Permission bits do not tell everything (a read-only mount, /proc, a full disk):
+  // creating a file there, as the writer does, gets the system's own answer.
+  std::string probe = (folder / ".velmora-probe-XXXXXX").string();
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  unlink(probe.c_str());
+  // Only errors of writing itself: anything else left in errno may be stale.
+  for (const int error : {ENOSPC, EDQUOT, EIO, EFBIG, EROFS, EACCES, EPERM}) {
+    if (writeError == error) return std::strerror(writeError);
+  }
+  return "the writer failed";
 }
 
-}  // namespace velmora::cli
+std::string DescribeUnwritable(const std::string& path) { return DescribeFailedWrite(path, 0); }
+
+}  // namespace velmora::app
