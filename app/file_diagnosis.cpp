@@ -12,7 +12,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/cli/library_reasons.h"
+#include "app/library_reasons.h"
 #include "host/plugin_host.h"
 
 namespace velmora::app {

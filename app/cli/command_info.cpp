@@ -9,7 +9,7 @@
 
 #include "app/batch/json_value.h"
 #include "app/cli/command.h"
-#include "app/cli/library_reasons.h"
+#include "app/library_reasons.h"
 #include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
 #include "app/cli/standard_streams.h"
@@ -102,7 +102,7 @@ int Run(const std::vector<std::string>& args) {
     }
     int32_t status = 0;
     {
-      LibraryReasons reasons(named);
+      app::LibraryReasons reasons(named);
       status = host::GetImageInfo(file, &info);
     }
     if (status != 0) {

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "app/cli/command.h"
-#include "app/cli/library_reasons.h"
+#include "app/library_reasons.h"
 #include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
 #include "app/cli/render_job.h"
@@ -95,14 +95,14 @@ int Run(const std::vector<std::string>& args) {
   options.input = source.path();
   options.output = destination.path();
   {
-    LibraryReasons reasons(options.input);
+    app::LibraryReasons reasons(options.input);
     if (!ApplyOptions(options) || !CheckNamedFiles(options)) return 1;
   }
 
   app::RenderStatus status;
   DibImage* result = nullptr;
   {
-    LibraryReasons reasons(options.input);
+    app::LibraryReasons reasons(options.input);
     result = app::RenderJob(options.input, &status);
   }
   if (status == app::RenderStatus::kCannotGenerate) {
@@ -129,7 +129,7 @@ int Run(const std::vector<std::string>& args) {
     }
     int32_t written = 1;
     {
-      LibraryReasons reasons(options.output);
+      app::LibraryReasons reasons(options.output);
       written = WriteKeepingMetadata(
           options.output, options.input, options.format.keepMetadata,
           [&](const std::string& path) { return host::WriteImage(path, result); });
@@ -149,7 +149,7 @@ int Run(const std::vector<std::string>& args) {
       ImageInfo info{};
       bool unread = false;
       {
-        LibraryReasons reasons(options.input);
+        app::LibraryReasons reasons(options.input);
         unread = host::GetImageInfo(options.input, &info) != 0;
         if (!unread && info.isVideo == 0) {
           int32_t err = 0;

@@ -5,7 +5,7 @@
 #include "app/cli/arguments.h"
 #include "app/cli/command.h"
 #include "app/cli/format_options.h"
-#include "app/cli/library_reasons.h"
+#include "app/library_reasons.h"
 #include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
 #include "app/cli/render_options.h"
@@ -104,7 +104,7 @@ int Run(const std::vector<std::string>& args) {
   int32_t err = 0;
   DibImage* picture = nullptr;
   {
-    LibraryReasons reasons(files[0]);
+    app::LibraryReasons reasons(files[0]);
     picture = host::ReadAtSize(path, &info, width, height, fit, &err);
   }
   if (picture == nullptr) {

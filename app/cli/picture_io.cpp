@@ -5,7 +5,7 @@
 
 #include "app/cli/arguments.h"
 #include "app/cli/command.h"
-#include "app/cli/library_reasons.h"
+#include "app/library_reasons.h"
 #include "app/cli/render_options.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
@@ -58,7 +58,7 @@ DibImage* ReadPicture(const std::string& path) {
   int32_t err = 0;
   DibImage* picture = nullptr;
   {
-    LibraryReasons reasons(path);
+    app::LibraryReasons reasons(path);
     picture = host::ReadImage(path, nullptr, &err);
   }
   if (picture == nullptr)
@@ -109,7 +109,7 @@ bool WritePicture(const std::string& path, DibImage* picture, const std::string&
   bool written = false;
   if (module == nullptr || (module->CanWrite32() == 0 && module->CanWrite24() == 0)) {
     PrintError(path + ": no module writes files of this type");
-  } else if (LibraryReasons reasons(path);
+  } else if (app::LibraryReasons reasons(path);
              WriteKeepingMetadata(path, source, keepMetadata, [&](const std::string& to) {
                return host::WriteImage(to, picture);
              }) != 0) {

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "app/cli/command.h"
-#include "app/cli/library_reasons.h"
+#include "app/library_reasons.h"
 #include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
 #include "app/job_settings.h"
@@ -177,7 +177,7 @@ bool CheckNamedFiles(const RenderOptions& options) {
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     DibImage* logo = nullptr;
     {
-      LibraryReasons reasons(marks.logoPath);
+      app::LibraryReasons reasons(marks.logoPath);
       if (extension == ".ico") {
         logo = watermark::ReadIconImage(host::Raster(), marks.logoPath, marks.logoIconIndex);
       } else if (host::FindModuleForFile(marks.logoPath) != nullptr) {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace velmora::cli {
+namespace velmora::app {
 
 class LibraryReasons {
  public:
@@ -29,4 +29,4 @@ class LibraryReasons {
 // The last reason a library gave for `file` in this process; empty when none did.
 std::string ReportedReason(const std::string& file);
 
-}  // namespace velmora::cli
+}  // namespace velmora::app

@@ -1,4 +1,4 @@
-#include "app/cli/library_reasons.h"
+#include "app/library_reasons.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <sstream>
 #include <vector>
 
-namespace velmora::cli {
+namespace velmora::app {
 
 LibraryReasons::LibraryReasons(std::string file) : file_(std::move(file)) {
   std::cout.flush();
@@ -80,4 +80,4 @@ std::string ReportedReason(const std::string& file) {
   return found == last_reason.end() ? std::string() : found->second;
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora::app
