@@ -1,14 +1,14 @@
 // thumbnail IN [-o] OUT --size WxH [--fit 1|2|3]: the host's read at size, then write.
 #include <iostream>
 
-#include "app/cli/arguments.h"
 #include "app/cli/command.h"
-#include "app/cli/format_options.h"
 #include "app/cli/library_reasons.h"
-#include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
-#include "app/cli/render_options.h"
 #include "app/cli/standard_streams.h"
+#include "app/job/arguments.h"
+#include "app/job/format_options.h"
+#include "app/job/option_table.h"
+#include "app/job/render_options.h"
 #include "app/startup.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
