@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/cli/picture_io.h"
 #include "app/job/arguments.h"
 #include "app/job/option_table.h"
 #include "app/job/watermark_options.h"
