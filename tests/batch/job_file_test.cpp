@@ -9,6 +9,7 @@
 
 #include "app/job/job_from_settings.h"
 #include "app/job/option_table.h"
+#include "app/job/output_formats.h"
 #include "app/job/render_job.h"
 #include "app/render_pipeline.h"
 #include "imaging/styles/style_settings.h"
@@ -99,6 +100,13 @@ TEST(JobFromSettings, SavedJobsReadBackToTheSameJob) {
        "now",
        "--gif-colors",
        "17"},
+      // What only the window could set before: any effect combination, the strength
+      // kept while sharpening is off, a font sized by its cell with a character set, a
+      // smart rectangle moved by hand.
+      {"--effect", "soft-border+shadow", "--sharpen-strength", "0.41", "--text", "#dddd", "--font",
+       "DejaVu Sans 19px bold charset=1", "--smart-crop", "--smart-crop-rect", "0.1,0.15,0.8,0.9",
+       "--turn", "1"},
+      {"--effect", "none", "--bmp-bits", "8", "--format", "bmp"},
   };
   for (const auto& job : jobs) {
     SCOPED_TRACE(::testing::PrintToString(job));
@@ -150,6 +158,42 @@ TEST(JobFile, RefusedDocuments) {
       error));
   EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
   EXPECT_FALSE(ReadJobFile((StagedInstall::Folder() / "missing.json").string(), job, error));
+}
+
+// Every place that asks what a written format does gets the same answer.
+TEST(OutputFormats, OneTableAnswers) {
+  const struct {
+    const char* word;
+    const char* name;
+    int32_t windowIndex;
+    bool alphaByDefault;  // the command line without --png-colors or --bmp-bits
+    bool metadata;
+  } cases[] = {
+      {"JPEG", "jpg", 0, false, true},  {".jpe", "jpg", 0, false, true},
+      {"gif", "gif", 1, false, false},  {"png", "png", 2, true, true},
+      {"bmp", "bmp", 3, false, false},  {"tga", "tga", 4, true, false},
+      {"WebP", "webp", -1, true, true},
+  };
+  for (const auto& c : cases) {
+    const OutputFormat* format = FindOutputFormat(c.word);
+    ASSERT_NE(format, nullptr) << c.word;
+    EXPECT_STREQ(format->name, c.name);
+    EXPECT_EQ(format->windowIndex, c.windowIndex) << c.word;
+    EXPECT_EQ(KeepsAlpha(*format, {2, false, 24}), c.alphaByDefault) << c.word;
+    EXPECT_EQ(format->carriesMetadata, c.metadata) << c.word;
+    if (c.windowIndex >= 0) {
+      EXPECT_EQ(WindowFormat(c.windowIndex), format);
+    }
+  }
+  EXPECT_EQ(FindOutputFormat("tiff"), nullptr);
+  EXPECT_EQ(OutputFormatOfPath("a.b/photo"), nullptr);
+  EXPECT_STREQ(OutputFormatOfPath("/x/Photo.JPEG")->name, "jpg");
+  EXPECT_EQ(WindowFormatCount(), 5);
+  const OutputFormat& png = *FindOutputFormat("png");
+  const OutputFormat& bmp = *FindOutputFormat("bmp");
+  EXPECT_FALSE(KeepsAlpha(png, {2, true, 24}));  // 24-bit colours chosen
+  EXPECT_TRUE(KeepsAlpha(png, {3, true, 24}));
+  EXPECT_TRUE(KeepsAlpha(bmp, {2, true, 32}));
 }
 
 // Job files are strict JSON: what a lenient reader would guess at is refused as JSON,
