@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # format and text libraries
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libimagequant-dev
-  libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core nlohmann-json3-dev
   # photos as cameras and phones make them: colour profiles, metadata, WebP, HEIC and
   # AVIF, and the video containers of today
   liblcms2-dev libexiv2-dev libwebp-dev libheif-dev libavformat-dev libavcodec-dev

@@ -131,6 +131,7 @@ bool PrepareSource(app::ImageSource& source, const PictureSetup& setup, std::str
     app::ComputeSmartCrop(source);
   }
   if (setup.crop) source.manualRect = *setup.crop;
+  if (setup.smartCrop && setup.smartRect) source.smartRect = *setup.smartRect;
   return true;
 }
 

@@ -25,6 +25,7 @@ struct PictureSetup {
   bool smartCrop = false;
   int32_t turns = 0;
   std::optional<imaging::CropRect> crop;
+  std::optional<imaging::CropRect> smartRect;  // the smart rectangle as adjusted by hand
   std::optional<int32_t> frame;
 };
 

@@ -8,9 +8,10 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/batch/json_value.h"
+#include "app/batch/json_quote.h"
 #include "plugins/common/atomic_file.h"
 
 namespace velmora::batch {
@@ -213,36 +214,41 @@ bool ReadManifestJson(const std::string& path, const std::string& folder,
   }
   std::stringstream text;
   text << in.rdbuf();
-  JsonValue document;
-  std::string why;
-  if (!ParseJson(text.str(), document, why)) {
-    error = path + ": " + why;
+  using Json = nlohmann::json;
+  const Json document = Json::parse(text.str(), nullptr, false);
+  if (document.is_discarded()) {
+    error = path + ": not JSON";
     return false;
   }
-  if (!document.IsArray()) {
+  if (!document.is_array()) {
     error = path + ": not a list of records";
     return false;
   }
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-  for (const JsonValue& record : document.Items()) {
-    const JsonValue* index = record.Find("index");
-    const JsonValue* source = record.Find("source");
-    const JsonValue* status = record.Find("status");
-    if (!record.IsObject() || index == nullptr || !index->IsNumber() || source == nullptr ||
-        !source->IsString() || status == nullptr || !status->IsString()) {
+  for (const Json& record : document) {
+    const auto member = [&](const char* key) -> const Json* {
+      if (!record.is_object()) return nullptr;
+      const auto found = record.find(key);
+      return found == record.end() ? nullptr : &*found;
+    };
+    const Json* index = member("index");
+    const Json* source = member("source");
+    const Json* status = member("status");
+    if (index == nullptr || !index->is_number() || source == nullptr || !source->is_string() ||
+        status == nullptr || !status->is_string()) {
       error = path + ": a record without index, source or status";
       return false;
     }
     BatchItem item;
-    item.index = static_cast<int64_t>(index->AsNumber());
-    item.input.path = source->Text();
+    item.index = index->get<int64_t>();
+    item.input.path = source->get<std::string>();
     const auto text = [&](const char* key) {
-      const JsonValue* value = record.Find(key);
-      return value != nullptr && value->IsString() ? value->Text() : std::string();
+      const Json* value = member(key);
+      return value != nullptr && value->is_string() ? value->get<std::string>() : std::string();
     };
     const auto number = [&](const char* key) {
-      const JsonValue* value = record.Find(key);
-      return value != nullptr && value->IsNumber() ? static_cast<int64_t>(value->AsNumber()) : 0;
+      const Json* value = member(key);
+      return value != nullptr && value->is_number() ? value->get<int64_t>() : int64_t{0};
     };
     item.input.relative = text("relative");
     const std::string output = text("output");
@@ -251,7 +257,7 @@ bool ReadManifestJson(const std::string& path, const std::string& folder,
     item.height = static_cast<int32_t>(number("height"));
     item.bytes = number("bytes");
     item.reason = text("reason");
-    const std::string& name = status->Text();
+    const std::string name = status->get<std::string>();
     item.status = name == "done"      ? ItemStatus::kDone
                   : name == "skipped" ? ItemStatus::kSkipped
                   : name == "failed"  ? ItemStatus::kFailed

@@ -147,15 +147,4 @@ std::string ExpandName(const NamingRules& rules, const NameFacts& facts) {
   return name;
 }
 
-std::string ExtensionForFormat(const std::string& format) {
-  std::string lower = format;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == "jpeg") lower = "jpg";
-  if (lower == "jpg" || lower == "png" || lower == "gif" || lower == "bmp" || lower == "tga" ||
-      lower == "webp") {
-    return lower;
-  }
-  return "";
-}
-
 }  // namespace velmora::batch

@@ -40,8 +40,4 @@ bool NameTemplateUsesSize(const std::string& nameTemplate);
 // text, never inside a file's name that a token brought in.
 std::string ExpandName(const NamingRules& rules, const NameFacts& facts);
 
-// The extension (without the dot) a format writes: jpg, png, gif, bmp, tga; empty for
-// another name.
-std::string ExtensionForFormat(const std::string& format);
-
 }  // namespace velmora::batch

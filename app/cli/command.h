@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+namespace velmora::job {}
+
 namespace velmora::cli {
+
+// The commands read their options through app/job's rows and parsers.
+using namespace velmora::job;
 
 struct Command {
   const char* name;

@@ -15,16 +15,18 @@
 #include "app/batch/batch_plan.h"
 #include "app/batch/file_lists.h"
 #include "app/batch/inputs.h"
-#include "app/batch/job_file.h"
-#include "app/batch/json_value.h"
+#include "app/batch/json_quote.h"
 #include "app/batch/naming.h"
-#include "app/cli/arguments.h"
-#include "app/cli/batch_options.h"
 #include "app/cli/command.h"
 #include "app/cli/file_diagnosis.h"
-#include "app/cli/option_table.h"
-#include "app/cli/render_job.h"
-#include "app/cli/render_options.h"
+#include "app/cli/picture_io.h"
+#include "app/job/arguments.h"
+#include "app/job/batch_options.h"
+#include "app/job/job_file.h"
+#include "app/job/option_table.h"
+#include "app/job/output_formats.h"
+#include "app/job/render_job.h"
+#include "app/job/render_options.h"
 #include "app/metadata/picture_metadata.h"
 #include "app/render_pipeline.h"
 #include "app/startup.h"
@@ -109,7 +111,7 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   if (!arguments.saveJob.empty()) {
-    if (!batch::WriteJobFile(arguments.saveJob, JobFromOptions(line.options), error)) {
+    if (!WriteJobFile(arguments.saveJob, JobFromOptions(line.options), error)) {
       PrintError(error);
       return 1;
     }
@@ -125,7 +127,11 @@ int Run(const std::vector<std::string>& args) {
 
   app::StartUp();
   const RenderOptions& render = arguments.render;
-  if (!ApplyJobSettings(render) || !CheckNamedFiles(render)) return 1;
+  if (std::string error; !ApplyJobSettings(render, error)) {
+    PrintError(error);
+    return 1;
+  }
+  if (!CheckNamedFiles(render)) return 1;
   const batch::PictureSetup setup = PictureSetupFor(render);
 
   std::vector<batch::InputItem> inputs;
@@ -202,15 +208,14 @@ int Run(const std::vector<std::string>& args) {
   // every picture, so the writer's settings are handed over once, before the workers.
   const bool transparent = render.background == imaging::kTransparentBackground;
   const std::string& extension = arguments.plan.extension;
-  const bool png = extension == "png";
-  const bool keepsAlpha =
-      (png && (!render.format.pngColoursGiven || render.format.pngColourMode == 3)) ||
-      extension == "tga" || extension == "webp" ||
-      (extension == "bmp" && render.format.bmpBits == 32);
+  const OutputFormat& written = *FindOutputFormat(extension);
+  const bool png = written.alpha == AlphaRule::kPngColours;
+  const bool keepsAlpha = KeepsAlpha(
+      written, {render.format.pngColourMode, render.format.pngColoursGiven, render.format.bmpBits});
   if (transparent && keepsAlpha && png && render.format.pngColourMode != 3) {
     host::SetPngSettings(3, render.format.pngInterlaced, 1);
   }
-  if (render.format.keepMetadata != 0 && !metadata::CarriesMetadata("batch." + extension)) {
+  if (render.format.keepMetadata != 0 && !written.carriesMetadata) {
     PrintError("note: --keep-metadata: " + extension +
                " pictures carry no metadata; written without it");
   }

@@ -3,11 +3,11 @@
 #include <iostream>
 
 #include "app/cli/command.h"
-#include "app/cli/format_options.h"
-#include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
-#include "app/cli/render_options.h"
 #include "app/cli/standard_streams.h"
+#include "app/job/format_options.h"
+#include "app/job/option_table.h"
+#include "app/job/render_options.h"
 #include "app/startup.h"
 
 namespace velmora::cli {

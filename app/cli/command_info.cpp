@@ -7,12 +7,12 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/batch/json_value.h"
+#include "app/batch/json_quote.h"
 #include "app/cli/command.h"
 #include "app/library_reasons.h"
-#include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
 #include "app/cli/standard_streams.h"
+#include "app/job/option_table.h"
 #include "app/metadata/picture_metadata.h"
 #include "app/startup.h"
 #include "host/abi/module_table.h"

@@ -7,11 +7,11 @@
 
 #include "app/cli/command.h"
 #include "app/library_reasons.h"
-#include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
-#include "app/cli/render_job.h"
-#include "app/cli/render_options.h"
 #include "app/cli/standard_streams.h"
+#include "app/job/option_table.h"
+#include "app/job/render_job.h"
+#include "app/job/render_options.h"
 #include "app/job_settings.h"
 #include "app/message_box.h"
 #include "app/render_pipeline.h"
@@ -31,7 +31,10 @@ namespace {
 // Fills the job settings from the options; false with a message when an index names
 // nothing that was loaded or the frame is not there.
 bool ApplyOptions(const RenderOptions& options) {
-  if (!ApplyJobSettings(options)) return false;
+  if (std::string error; !ApplyJobSettings(options, error)) {
+    PrintError(error);
+    return false;
+  }
 
   // Opening the file.
   app::SourceList* sources = app::GetSourceList();
@@ -59,6 +62,7 @@ bool ApplyOptions(const RenderOptions& options) {
   }
   for (int32_t press = 0; press < options.turns; ++press) sources->TurnSelectedRight();
   if (options.crop) source->manualRect = *options.crop;
+  if (options.smartCrop && options.smartRect) source->smartRect = *options.smartRect;
   return true;
 }
 

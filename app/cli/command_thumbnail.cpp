@@ -2,14 +2,15 @@
 // The desktop's thumbnailer entry calls it as `--size %s --format png %i %o`.
 #include <iostream>
 
-#include "app/cli/arguments.h"
 #include "app/cli/command.h"
-#include "app/cli/format_options.h"
+#include "app/job/format_options.h"
 #include "app/library_reasons.h"
-#include "app/cli/option_table.h"
 #include "app/cli/picture_io.h"
-#include "app/cli/render_options.h"
 #include "app/cli/standard_streams.h"
+#include "app/job/arguments.h"
+#include "app/job/format_options.h"
+#include "app/job/option_table.h"
+#include "app/job/render_options.h"
 #include "app/startup.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"

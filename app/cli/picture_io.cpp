@@ -1,40 +1,38 @@
 #include "app/cli/picture_io.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iostream>
 
-#include "app/cli/arguments.h"
 #include "app/cli/command.h"
+#include "app/job/arguments.h"
+#include "app/job/output_formats.h"
+#include "app/job/render_options.h"
 #include "app/library_reasons.h"
-#include "app/cli/render_options.h"
+#include "app/metadata/picture_metadata.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
-#include "imaging/watermark/icon_module.h"
+#include "imaging/text/text_renderer.h"
+#include "imaging/watermark/icon_file.h"
 
 namespace velmora::cli {
 
-OptionResult ParseReadOption(const std::vector<std::string>& args, size_t& index,
-                             std::string& error) {
-  std::string name = args[index];
-  std::string value;
-  if (name.rfind("--icon-entry=", 0) == 0) {
-    value = name.substr(name.find('=') + 1);
-  } else if (name == "--icon-entry") {
-    if (index + 1 >= args.size()) {
-      error = name + " needs a value";
-      return OptionResult::kError;
-    }
-    value = args[++index];
-  } else {
-    return OptionResult::kNotMine;
+int32_t WriteKeepingMetadata(const std::string& output, const std::string& source,
+                             int32_t keepMetadata,
+                             const std::function<int32_t(const std::string& path)>& writePicture) {
+  const auto keep = static_cast<metadata::KeepMetadata>(keepMetadata);
+  if (keep == metadata::KeepMetadata::kNone) return writePicture(output);
+  if (const OutputFormat* written = OutputFormatOfPath(output);
+      written == nullptr || !written->carriesMetadata) {
+    PrintError("note: --keep-metadata: " + output +
+               ": this format carries no metadata; written without it");
+    return writePicture(output);
   }
-  const auto entry = ParseInteger(value, 0, 65535);
-  if (!entry) {
-    error = "--icon-entry takes an entry number from 0";
-    return OptionResult::kError;
-  }
-  watermark::SetIconEntry(*entry);
-  return OptionResult::kConsumed;
+  std::string note;
+  const int32_t written = metadata::WriteWithMetadata(output, source, keep, writePicture, &note);
+  if (!note.empty() && written == 0) PrintError("note: " + output + ": " + note);
+  return written;
 }
 
 bool CheckNotOverwritingInput(const std::string& input, const std::string& output,
@@ -91,11 +89,11 @@ void FitTransparencyToOutput(const std::string& path, DibImage* picture,
                              bool carriesTransparency) {
   RasterServices* raster = host::Raster();
   if (picture == nullptr || raster == nullptr || !carriesTransparency) return;
-  const std::string extension = LowerExtension(path);
-  const bool png = extension == ".png";
-  const bool keeps = (png && (!format.pngColoursGiven || format.pngColourMode == 3)) ||
-                     extension == ".tga" || extension == ".webp" ||
-                     (extension == ".bmp" && format.bmpBits == 32);
+  const OutputFormat* written = OutputFormatOfPath(path);
+  const bool png = written != nullptr && written->alpha == AlphaRule::kPngColours;
+  const bool keeps =
+      written != nullptr &&
+      KeepsAlpha(*written, {format.pngColourMode, format.pngColoursGiven, format.bmpBits});
   if (!keeps) {
     raster->FlattenOnColour(picture, backgroundPixel);
   } else if (png && format.pngColourMode != 3) {
@@ -140,6 +138,49 @@ OptionResult ParseWriteOption(const std::vector<std::string>& args, size_t& inde
     return OptionResult::kNotMine;
   }
   return OptionResult::kConsumed;
+}
+
+bool CheckNamedFiles(const RenderOptions& options) {
+  const watermark::WatermarkSettings& marks = options.watermark;
+  if (!marks.logoPath.empty()) {
+    std::string extension =
+        marks.logoPath.substr(std::min(marks.logoPath.size(), marks.logoPath.find_last_of('.')));
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    DibImage* logo = nullptr;
+    {
+      app::LibraryReasons reasons(marks.logoPath);
+      if (extension == ".ico") {
+        logo = watermark::ReadIconImage(host::Raster(), marks.logoPath, marks.logoIconIndex);
+      } else if (host::FindModuleForFile(marks.logoPath) != nullptr) {
+        int32_t err = 0;
+        logo = host::ReadImage(marks.logoPath, nullptr, &err);
+      }
+    }
+    if (logo == nullptr) {
+      PrintError("--logo " + marks.logoPath + ": " + DescribeUnreadable(marks.logoPath));
+      return false;
+    }
+    host::Raster()->FreeImage32(logo);
+  }
+  if (options.fontGiven && !marks.watermarkText.empty() &&
+      marks.watermarkText != watermark::kExampleText) {
+    const std::string& wanted = marks.textFont.faceName;
+    const text::FontFamilyMatch match = text::MatchFontFamily(marks.textFont);
+    if (!match.found) {
+      PrintError("--font " + wanted + ": no outline font is installed");
+      return false;
+    }
+    if (!match.exact && !match.standIn) {
+      PrintError("--font " + wanted + ": no such font family is installed (the nearest is " +
+                 match.family + ")");
+      return false;
+    }
+    if (!match.exact) {
+      std::cerr << "velmora-cli: --font " << wanted << " is not installed; using " << match.family
+                << '\n';
+    }
+  }
+  return true;
 }
 
 }  // namespace velmora::cli

@@ -2,19 +2,26 @@
 // reports.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/cli/file_diagnosis.h"
-#include "app/cli/format_options.h"
+#include "app/job/format_options.h"
+#include "app/job/render_options.h"
 #include "host/abi/dib_image.h"
 
 namespace velmora::cli {
 
-// Options about reading: --icon-entry N (the entry of icon files). As
-// ParseFormatOption.
-OptionResult ParseReadOption(const std::vector<std::string>& args, size_t& index,
-                             std::string& error);
+// The commands read their options through app/job's rows and parsers.
+using namespace velmora::job;
+
+// With --keep-metadata, `source`'s metadata goes into the result at `output` (when its
+// format carries any; a one-line note says so otherwise). Returns what `writePicture`
+// returned; a note says when the metadata could not be added.
+int32_t WriteKeepingMetadata(const std::string& output, const std::string& source,
+                             int32_t keepMetadata,
+                             const std::function<int32_t(const std::string& path)>& writePicture);
 
 // False after reporting it when `output` names the same file as `input` (the user's
 // original) and replacing it was not allowed with --overwrite-input.
@@ -53,5 +60,9 @@ struct WriteOptions {
 // --output, --overwrite-input and --background at args[index], as ParseFormatOption.
 OptionResult ParseWriteOption(const std::vector<std::string>& args, size_t& index,
                               WriteOptions& options, std::string& error);
+
+// The desktop program draws without a logo it cannot read and with whatever font
+// fontconfig offers; on the command line the user named them, so say so instead.
+bool CheckNamedFiles(const RenderOptions& options);
 
 }  // namespace velmora::cli

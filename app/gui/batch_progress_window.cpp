@@ -14,6 +14,7 @@
 
 #include "app/gui/dialog_look.h"
 #include "app/gui/site_addresses.h"
+#include "app/job/output_formats.h"
 #include "app/job_settings.h"
 #include "host/plugin_host.h"
 #include "imaging/styles/style_settings.h"
@@ -39,8 +40,9 @@ QString Duration(double seconds) {
 // lies on white, as velmora-cli render writes it.
 bool KeepsAlpha(const std::string& extension) {
   const app::OutputFormatSettings& output = *app::GetOutputFormatSettings();
-  return (extension == "png" && output.pngColourMode == 3) || extension == "tga" ||
-         (extension == "bmp" && output.bmpBits == 32);
+  const job::OutputFormat* format = job::FindOutputFormat(extension);
+  return format != nullptr &&
+         job::KeepsAlpha(*format, {output.pngColourMode, true, output.bmpBits});
 }
 
 std::string ExtensionOf(const std::vector<batch::BatchItem>& items) {

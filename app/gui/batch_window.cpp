@@ -19,11 +19,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/batch/job_file.h"
-#include "app/batch/job_from_settings.h"
 #include "app/batch/naming.h"
 #include "app/gui/batch_progress_window.h"
 #include "app/gui/dialog_look.h"
+#include "app/job/job_file.h"
+#include "app/job/job_from_settings.h"
+#include "app/job/output_formats.h"
 #include "app/job_settings.h"
 #include "host/plugin_host.h"
 
@@ -71,9 +72,42 @@ BatchChoices& SessionBatchChoices() {
 }
 
 std::string ChosenExtension() {
-  static const char* const kExtensions[] = {"jpg", "gif", "png", "bmp", "tga"};
-  const int32_t index = app::GetOutputFormatSettings()->formatIndex;
-  return index >= 0 && index < 5 ? kExtensions[index] : "jpg";
+  const job::OutputFormat* format = job::WindowFormat(app::GetOutputFormatSettings()->formatIndex);
+  return format != nullptr ? format->name : "jpg";
+}
+
+void AddBatchChoices(const BatchChoices& choices, job::JobDocument& document) {
+  const auto text = [&document](const char* key, const std::string& value) {
+    document.batch.push_back({key, {job::JobValue::Kind::kText, value}});
+  };
+  if (!choices.outputFolder.isEmpty()) text("output", choices.outputFolder.toStdString());
+  text("name", choices.nameTemplate.toStdString());
+  if (choices.counterStart != 1) text("counter-start", std::to_string(choices.counterStart));
+  if (choices.counterStep != 1) text("counter-step", std::to_string(choices.counterStep));
+  if (choices.letterCase != batch::NameCase::kKeep) {
+    text("case", choices.letterCase == batch::NameCase::kLower ? "lower" : "upper");
+  }
+  if (choices.replaceSpaces) text("spaces", choices.spaces.toStdString());
+  for (int i = 0; i < 3; ++i) {
+    if (kPolicies[i] == choices.ifExists) text("if-exists", kPolicyWords[i]);
+  }
+  text("list", ListWords(choices.lists));
+  if (choices.recursive) {
+    document.batch.push_back({"recursive", {job::JobValue::Kind::kSwitch, "true"}});
+  }
+}
+
+void TakeLoadedChoices(const LoadedJob& loaded, BatchChoices& choices) {
+  choices.outputFolder = QString::fromStdString(loaded.outputFolder);
+  choices.recursive = loaded.recursive;
+  choices.nameTemplate = QString::fromStdString(loaded.naming.nameTemplate);
+  choices.counterStart = loaded.naming.counterStart;
+  choices.counterStep = loaded.naming.counterStep;
+  choices.letterCase = loaded.naming.letterCase;
+  choices.replaceSpaces = loaded.naming.spaces.has_value();
+  if (loaded.naming.spaces) choices.spaces = QString::fromStdString(*loaded.naming.spaces);
+  choices.ifExists = loaded.ifExists;
+  choices.lists = loaded.lists;
 }
 
 batch::PictureSetup SetupFromMainWindow() {
@@ -87,6 +121,8 @@ batch::PictureSetup SetupFromMainWindow() {
       !(crop.left == 0 && crop.top == 0 && crop.right == 1 && crop.bottom == 1)) {
     setup.crop = crop;
   }
+  // A hand-adjusted smart rectangle belongs to this picture; the batch's pictures get
+  // their own.
   // A video's chosen frame belongs to that video; the batch's videos give the frame
   // a tenth of the way in.
   return setup;
@@ -426,24 +462,9 @@ bool BatchWindow::SaveJob(const QString& path) {
     ShowProblem(QString::fromStdString(error));
     return false;
   }
-  batch::JobDocument job = batch::JobFromSettings(app::GetSourceList()->Current());
-  const auto text = [&job](const char* key, const std::string& value) {
-    job.batch.push_back({key, {batch::JobValue::Kind::kText, value}});
-  };
-  if (!choices_.outputFolder.isEmpty()) text("output", choices_.outputFolder.toStdString());
-  text("name", choices_.nameTemplate.toStdString());
-  if (naming.counterStart != 1) text("counter-start", std::to_string(naming.counterStart));
-  if (naming.counterStep != 1) text("counter-step", std::to_string(naming.counterStep));
-  if (naming.letterCase != batch::NameCase::kKeep) {
-    text("case", naming.letterCase == batch::NameCase::kLower ? "lower" : "upper");
-  }
-  if (naming.spaces) text("spaces", *naming.spaces);
-  const int policy = ifExists_->currentIndex();
-  text("if-exists", kPolicyWords[policy >= 0 && policy < 3 ? policy : 0]);
-  text("list", ListWords(choices_.lists));
-  if (choices_.recursive)
-    job.batch.push_back({"recursive", {batch::JobValue::Kind::kSwitch, "true"}});
-  if (!batch::WriteJobFile(path.toStdString(), job, error)) {
+  job::JobDocument document = job::JobFromSettings(app::GetSourceList()->Current());
+  AddBatchChoices(choices_, document);
+  if (!job::WriteJobFile(path.toStdString(), document, error)) {
     ShowProblem(QString::fromStdString(error));
     return false;
   }

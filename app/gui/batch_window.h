@@ -51,6 +51,12 @@ BatchChoices& SessionBatchChoices();
 // The extension of the format chosen in the main window (jpg, gif, png, bmp, tga).
 std::string ChosenExtension();
 
+// The choices as a job file's batch settings, added to `document`.
+void AddBatchChoices(const BatchChoices& choices, job::JobDocument& document);
+
+// A loaded job's batch settings become the choices (the pictures stay).
+void TakeLoadedChoices(const LoadedJob& loaded, BatchChoices& choices);
+
 // The crop state the main window's picture carries over to every picture of a batch.
 batch::PictureSetup SetupFromMainWindow();
 

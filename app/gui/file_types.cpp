@@ -8,19 +8,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/job/output_formats.h"
+
 namespace velmora::gui {
 namespace {
-
-struct SaveEntry {
-  const char* filter;
-  const char* extension;
-};
-constexpr SaveEntry kSaveEntries[] = {
-    {"JPEG (*.jpg;*.jpeg)|*.jpg;|", "jpg"}, {"GIF (*.gif)|*.gif;|", "gif"},
-    {"PNG (*.png)|*.png;|", "png"},         {"Windows Bitmaps (*.bmp)|*.bmp;|", "bmp"},
-    {"TGA (*.tga)|*.tga;|", "tga"},
-};
-constexpr int32_t kSaveEntryCount = static_cast<int32_t>(std::size(kSaveEntries));
 
 // Where the file name starts: after the last '/'.
 size_t NameStart(const std::string& path) {
@@ -73,13 +64,13 @@ std::vector<FilterEntry> OpenFilterEntries() {
 }
 
 QString SaveFilter(int32_t formatIndex) {
-  if (formatIndex < 0 || formatIndex >= kSaveEntryCount) return {};
-  return kSaveEntries[formatIndex].filter;
+  const job::OutputFormat* format = job::WindowFormat(formatIndex);
+  return format != nullptr ? format->saveFilter : QString();
 }
 
 QString SaveDefaultExtension(int32_t formatIndex) {
-  if (formatIndex < 0 || formatIndex >= kSaveEntryCount) return {};
-  return kSaveEntries[formatIndex].extension;
+  const job::OutputFormat* format = job::WindowFormat(formatIndex);
+  return format != nullptr ? format->name : QString();
 }
 
 QString WithDefaultExtension(const QString& path, int32_t formatIndex) {

@@ -4,6 +4,7 @@
 #include "app/gui/gif_settings_dialog.h"
 #include "app/gui/jpeg_settings_dialog.h"
 #include "app/gui/png_settings_dialog.h"
+#include "app/job/output_formats.h"
 #include "app/job_settings.h"
 #include "host/image_file_services.h"
 
@@ -13,23 +14,25 @@ bool RunFormatSettings(QWidget* parent, int32_t formatIndex, const std::string& 
   app::OutputFormatSettings* settings = app::GetOutputFormatSettings();
   if (settings == nullptr) return false;
 
+  const job::OutputFormat* format = job::WindowFormat(formatIndex);
+  if (format == nullptr) return false;
   bool confirmed = false;
-  switch (formatIndex) {
-    case 0: {
+  switch (format->dialog) {
+    case job::SettingsDialog::kJpeg: {
       JpegSettingsDialog dialog(parent, settings->jpegQuality, sourcePath);
       confirmed = dialog.exec() == QDialog::Accepted;
       if (confirmed) settings->jpegQuality = dialog.Quality();
       host::SetJpegQuality(settings->jpegQuality);
       break;
     }
-    case 1: {
+    case job::SettingsDialog::kGif: {
       GifSettingsDialog dialog(parent, settings->gifColours, sourcePath);
       confirmed = dialog.exec() == QDialog::Accepted;
       if (confirmed) settings->gifColours = dialog.Colours();
       host::SetGifColours(settings->gifColours);
       break;
     }
-    case 2: {
+    case job::SettingsDialog::kPng: {
       PngSettingsDialog dialog(parent, settings->pngColourMode, settings->pngInterlaced,
                                settings->pngFourth, sourcePath);
       confirmed = dialog.exec() == QDialog::Accepted;
@@ -40,14 +43,14 @@ bool RunFormatSettings(QWidget* parent, int32_t formatIndex, const std::string& 
       host::SetPngSettings(settings->pngColourMode, settings->pngInterlaced, settings->pngFourth);
       break;
     }
-    case 3: {
+    case job::SettingsDialog::kBmp: {
       BmpSettingsDialog dialog(parent, settings->bmpBits, sourcePath);
       confirmed = dialog.exec() == QDialog::Accepted;
       if (confirmed) settings->bmpBits = dialog.Bits();
       host::SetBmpBits(settings->bmpBits);
       break;
     }
-    default:
+    case job::SettingsDialog::kNone:
       break;  // TGA has no settings dialog
   }
   return confirmed;

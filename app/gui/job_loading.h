@@ -5,11 +5,15 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/batch/batch_engine.h"
 #include "app/batch/batch_plan.h"
 #include "app/batch/file_lists.h"
+#include "app/job/job_file.h"
+#include "imaging/crop.h"
 
 namespace velmora::gui {
 
@@ -22,7 +26,28 @@ struct LoadedJob {
   batch::NamingRules naming;
   batch::ExistingPolicy ifExists = batch::ExistingPolicy::kRename;
   batch::ListKinds lists;
+  std::vector<job::JobSetting> window;  // the window's own part, as the file holds it
 };
+
+// The window's own part of a kept job: where it was and what it remembers that the
+// command line has no use for.
+struct WindowPart {
+  std::optional<int32_t> x, y, width, height;
+  std::string picture;                        // the picture open when the window closed
+  std::optional<imaging::CropRect> handCrop;  // drawn by hand, waiting while Smart-Cropping is on
+  std::string openFolder, saveFolder, logoFolder;
+  bool proportionLock = true;
+  bool maskByHeight = false, maskByWidth = false, maskCut = false;  // the masks dialog's
+  bool liveUpdate = true;                                           // the watermarks dialog's
+};
+
+// The window part of a job file; false with `error` naming the key for an unknown key
+// or a value of another kind.
+bool ReadWindowPart(const std::vector<job::JobSetting>& settings, WindowPart& part,
+                    std::string& error);
+
+// The window part as a job file holds it.
+std::vector<job::JobSetting> WindowPartSettings(const WindowPart& part);
 
 // Reads the job file and, when every setting in it can be used, makes it the job: the
 // settings it leaves out go back to their defaults, as on the command line. False with

@@ -41,6 +41,10 @@
 #include "app/gui/styles_dialog.h"
 #include "app/gui/watermarks_dialog.h"
 #include "app/install_folder.h"
+#include "app/job/job_file.h"
+#include "app/job/job_from_settings.h"
+#include "app/job/output_formats.h"
+#include "app/job/render_job.h"
 #include "app/job_settings.h"
 #include "app/message_box.h"
 #include "app/render_pipeline.h"
@@ -74,13 +78,6 @@ const QRect kStripRect(QPoint(29, 396), QPoint(402, 415));
 // The right-hand column of settings.
 constexpr int kColumn = 420;
 constexpr int kColumnWidth = 168;
-
-// The format list's entries; the save dialog's filter and extension are in file_types.
-constexpr const char* kFormats[] = {
-    "JPEG Image (*.jpg, *.jpeg)", "GIF Image (*.gif)", "PNG Image (*.png)",
-    "BMP Image (*.bmp)",          "TGA Image (*.tga)",
-};
-constexpr int kTgaIndex = 4;
 
 // The six buttons the skin draws itself, and where it puts them.
 struct SkinnedButton {
@@ -352,7 +349,9 @@ void MainWindow::BuildControls() {
   formats_ = new QComboBox(this);
   formats_->setObjectName(IdName(kIdFormatList));
   formats_->setGeometry(kColumn, 426, kColumnWidth, 24);
-  for (const char* entry : kFormats) formats_->addItem(entry);
+  for (int32_t i = 0; i < job::WindowFormatCount(); ++i) {
+    formats_->addItem(job::WindowFormat(i)->windowEntry);
+  }
   formatSettings_ = button(kIdFormatSettings, "Settings...", QRect(kColumn, 456, kColumnWidth, 26));
 
   // Open and save.
@@ -455,6 +454,121 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
+void MainWindow::done(int result) {
+  // Escape, the title bar's close button and the window manager all end here.
+  if (keepsJob_) SaveKeptJob();
+  QDialog::done(result);
+}
+
+void MainWindow::KeepJobBetweenRuns(bool reopenPicture) {
+  keepsJob_ = true;
+  RestoreKeptJob(reopenPicture);
+}
+
+void MainWindow::RestoreKeptJob(bool reopenPicture) {
+  const std::string path = job::KeptJobPath();
+  if (!QFileInfo::exists(QString::fromStdString(path))) return;
+  const auto setAside = [&path](const std::string& why) {
+    std::string error;
+    const std::string aside = job::SetAsideFile(path, error);
+    std::fprintf(stderr, "velmora: the kept job %s cannot be used (%s); %s\n", path.c_str(),
+                 why.c_str(),
+                 aside.empty() ? ("it stays where it is: " + error).c_str()
+                               : ("set aside as " + aside + ", starting afresh").c_str());
+  };
+  job::JobDocument document;
+  std::string why;
+  WindowPart part;
+  if (!job::ReadJobFile(path, document, why) || !ReadWindowPart(document.window, part, why)) {
+    setAside(why);
+    return;
+  }
+  if (reopenPicture && !part.picture.empty() &&
+      QFileInfo(QString::fromStdString(part.picture)).isFile()) {
+    OpenFile(QString::fromStdString(part.picture));
+  }
+  LoadedJob loaded;
+  QString error;
+  if (!LoadJob(QString::fromStdString(path), loaded, error)) {
+    setAside(error.toStdString());
+    return;
+  }
+  TakeLoadedChoices(loaded, SessionBatchChoices());
+  if (part.x && part.y) move(*part.x, *part.y);
+  openFolder_ = QString::fromStdString(part.openFolder);
+  saveFolder_ = QString::fromStdString(part.saveFolder);
+  LogoFolder() = QString::fromStdString(part.logoFolder);
+  proportionLock_ = part.proportionLock ? 1 : 0;
+  lock_->SetLocked(part.proportionLock);
+  preview_->SetProportionFlag(part.proportionLock);
+  imaging::MaskSettings* mask = imaging::GetMaskSettings();
+  mask->byHeight = part.maskByHeight ? 1 : 0;
+  mask->byWidth = part.maskByWidth ? 1 : 0;
+  mask->cutByMask = part.maskCut ? 1 : 0;
+  watermark::GetWatermarkSettings()->liveUpdate = part.liveUpdate ? 1 : 0;
+  if (app::ImageSource* source = app::GetSourceList()->Current();
+      source != nullptr && part.handCrop) {
+    source->manualRect = *part.handCrop;
+  }
+  ReRender();
+}
+
+bool MainWindow::SaveKeptJob() {
+  const std::string path = job::KeptJobPath();
+  job::JobDocument document =
+      job::JobFromSettings(IsFileOpen() ? app::GetSourceList()->Current() : nullptr);
+  AddBatchChoices(SessionBatchChoices(), document);
+  WindowPart part;
+  part.x = x();
+  part.y = y();
+  part.width = width();
+  part.height = height();
+  if (IsFileOpen())
+    part.picture = QFileInfo(QString::fromStdString(sourcePath_)).absoluteFilePath().toStdString();
+  part.openFolder = openFolder_.toStdString();
+  part.saveFolder = saveFolder_.toStdString();
+  part.logoFolder = LogoFolder().toStdString();
+  part.proportionLock = proportionLock_ != 0;
+  const imaging::MaskSettings& mask = *imaging::GetMaskSettings();
+  part.maskByHeight = mask.byHeight != 0;
+  part.maskByWidth = mask.byWidth != 0;
+  part.maskCut = mask.cutByMask != 0;
+  part.liveUpdate = watermark::GetWatermarkSettings()->liveUpdate != 0;
+  for (job::JobSetting& setting : WindowPartSettings(part)) document.window.push_back(setting);
+  std::string error;
+  QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+  if (job::WriteJobFile(path, document, error)) return true;
+  std::fprintf(stderr, "velmora: the job is not kept: %s\n", error.c_str());
+  return false;
+}
+
+void MainWindow::ResetSettings() {
+  job::ResetJobToDefaults();
+  app::GetTargetSize()->width = viewOptions_.defaultWidth;
+  app::GetTargetSize()->height = viewOptions_.defaultHeight;
+  viewOptions_.resizeEnabled = 1;
+  proportionLock_ = 1;
+  lock_->SetLocked(true);
+  preview_->SetProportionFlag(true);
+  {
+    const QSignalBlocker quiet(formats_);
+    formats_->setCurrentIndex(0);
+  }
+  app::GetOutputFormatSettings()->formatIndex = 0;
+  BatchChoices& choices = SessionBatchChoices();
+  std::vector<batch::InputItem> pictures = std::move(choices.pictures);
+  choices = BatchChoices{};
+  choices.pictures = std::move(pictures);
+  openFolder_.clear();
+  saveFolder_.clear();
+  LogoFolder().clear();
+  // The picture starts over: no crop, no turns, the smart rectangle worked out afresh.
+  if (IsFileOpen()) OpenFile(QString::fromStdString(sourcePath_));
+  RefreshControls();
+  WriteSizeFields();
+  ReRender();
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (!urls.isEmpty() && urls.first().isLocalFile()) event->acceptProposedAction();
@@ -472,7 +586,7 @@ void MainWindow::Open() {
   if (askOpenPath) {
     path = askOpenPath();
   } else {
-    path = RunOpenDialog(this);
+    path = RunOpenDialog(this, openFolder_);
   }
   if (path.isEmpty()) return;
   OpenFile(path);
@@ -481,6 +595,7 @@ void MainWindow::Open() {
 void MainWindow::OpenFile(const QString& path) {
   if (path.isEmpty()) return;
   sourcePath_ = path.toStdString();
+  openFolder_ = QFileInfo(path).absolutePath();
   app::SourceList* sources = app::GetSourceList();
   sources->Clear();
   app::ImageSource* source = sources->Add(sourcePath_);
@@ -502,6 +617,7 @@ void MainWindow::Save() {
     path = askSavePath(index);
   } else {
     SaveDialog dialog(this, index, QString::fromStdString(sourcePath_));
+    if (!saveFolder_.isEmpty()) dialog.setDirectory(saveFolder_);
     if (dialog.exec() == QDialog::Accepted) path = dialog.Chosen();
   }
   if (path.isEmpty()) return;
@@ -529,6 +645,7 @@ bool MainWindow::SaveTo(const QString& path) {
                             .toStdString(),
                         app::MessageIcon::kError);
   }
+  if (status == app::RenderStatus::kDone) saveFolder_ = QFileInfo(path).absolutePath();
   return status == app::RenderStatus::kDone;
 }
 
@@ -762,6 +879,7 @@ void MainWindow::OnContextCommand(int id) {
   if (id == kCommandSaveImage && save_->isEnabled()) Save();
   if (id == kCommandOptions) OnOptions();
   if (id == kCommandBatch) OnBatch();
+  if (id == kCommandResetSettings) ResetSettings();
 }
 
 void MainWindow::OnBatch() {
@@ -828,7 +946,9 @@ void MainWindow::RefreshControls() {
   sharpen_->setChecked(app::GetSharpenSettings()->enabled != 0);
   save_->setEnabled(open);
   const int32_t index = formats_->currentIndex();
-  formatSettings_->setEnabled(open && index >= 0 && index < kTgaIndex);
+  const job::OutputFormat* format = job::WindowFormat(index);
+  formatSettings_->setEnabled(open && format != nullptr &&
+                              format->dialog != job::SettingsDialog::kNone);
 }
 
 void MainWindow::RefreshSizeControls() {

@@ -64,6 +64,7 @@ inline constexpr int32_t kCommandLoadImage = 32795;
 inline constexpr int32_t kCommandSaveImage = 32796;
 inline constexpr int32_t kCommandOptions = 32797;
 inline constexpr int32_t kCommandBatch = 32798;
+inline constexpr int32_t kCommandResetSettings = 32799;
 
 class MainWindow : public QDialog {
   Q_OBJECT
@@ -93,6 +94,17 @@ class MainWindow : public QDialog {
   // and nothing changed when the file can't be used.
   bool LoadJob(const QString& path, LoadedJob& loaded, QString& error);
 
+  // Keeps the job between runs: reads the kept job now (reopening its picture when
+  // `reopenPicture`), and writes it when the window closes. A kept job that can't be
+  // used is set aside with one line on standard error.
+  void KeepJobBetweenRuns(bool reopenPicture);
+  // "Reset Settings": every setting of the window and its dialogs back to what a new
+  // window has; the open picture stays, with its crop and turns undone.
+  void ResetSettings();
+  // Writes the job as the window holds it to the kept job's file; false after one line
+  // on standard error.
+  bool SaveKeptJob();
+
   // The standard rules of the window: enabling, checks and field texts from the settings.
   void RefreshControls();
   void RefreshSizeControls();
@@ -103,6 +115,7 @@ class MainWindow : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void done(int result) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -138,7 +151,12 @@ class MainWindow : public QDialog {
   void WriteSizeFields();
   void RecomputeAllSmartCrops();
 
+  void RestoreKeptJob(bool reopenPicture);
+
   std::string sourcePath_;
+  bool keepsJob_ = false;
+  QString openFolder_;  // where the last picture was opened from
+  QString saveFolder_;  // where the last picture was saved
   int32_t referenceWidth_ = 0;
   int32_t referenceHeight_ = 0;
   int32_t proportionLock_ = 1;

@@ -63,8 +63,9 @@ void OpenDialog::OnSelection(const QString& path) {
   }
 }
 
-QString RunOpenDialog(QWidget* parent) {
+QString RunOpenDialog(QWidget* parent, const QString& folder) {
   OpenDialog dialog(parent);
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList chosen = dialog.selectedFiles();
   return chosen.isEmpty() ? QString() : chosen.first();

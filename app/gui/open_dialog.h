@@ -36,6 +36,6 @@ class OpenDialog : public QFileDialog {
 };
 
 // Shows the dialog modally; the chosen file's full path, or empty when cancelled.
-QString RunOpenDialog(QWidget* parent);
+QString RunOpenDialog(QWidget* parent, const QString& folder = {});
 
 }  // namespace velmora::gui

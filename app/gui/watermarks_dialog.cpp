@@ -31,6 +31,11 @@
 
 namespace velmora::gui {
 
+QString& LogoFolder() {
+  static QString folder;
+  return folder;
+}
+
 namespace {
 
 using ui::DialogRect;
@@ -53,12 +58,6 @@ std::function<QString()>& FileChooser() {
 std::function<std::optional<text::FontSpec>(const text::FontSpec&)>& FontChooser() {
   static std::function<std::optional<text::FontSpec>(const text::FontSpec&)> chooser;
   return chooser;
-}
-
-// The folder the logo's file dialog starts in: where the last logo came from.
-QString& RememberedFolder() {
-  static QString folder;
-  return folder;
 }
 
 QLineEdit* NumberBox(QWidget* parent, int id, QRect rect) {
@@ -405,7 +404,7 @@ void LogoPage::OnBrowse() {
   if (FileChooser()) {
     path = FileChooser()();
   } else {
-    path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), RememberedFolder(),
+    path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), LogoFolder(),
                                         QString::fromUtf8(kLogoFilter), nullptr,
                                         QFileDialog::DontUseNativeDialog);
   }
@@ -426,7 +425,7 @@ void LogoPage::ChooseLogo(const QString& path) {
   values_.logoPath = file;
   values_.logoOffsetX = values_.logoOffsetY = 10;
   ReloadLogo();
-  RememberedFolder() = QFileInfo(path).absolutePath();
+  LogoFolder() = QFileInfo(path).absolutePath();
   WriteOffsets();
   RefreshEnabling();
   QApplication::restoreOverrideCursor();

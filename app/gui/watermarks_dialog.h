@@ -262,6 +262,9 @@ class WatermarksDialog : public QDialog {
 // then hold both pages' values).
 bool RunWatermarksDialog(QWidget* parent, const std::string& sourcePath);
 
+// The folder the logo's file dialog starts in: where the last logo came from.
+QString& LogoFolder();
+
 // Text to FontSpec and back for the font dialog.
 text::FontSpec FontSpecFromQFont(const QFont& font);
 QFont QFontFromFontSpec(const text::FontSpec& spec);

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/batch/json_value.h"
 #include "tests/pipeline/cli_run.h"
 #include "tests/pipeline/staged_install.h"
 
@@ -158,13 +158,12 @@ TEST_F(BatchCli, ProgressLines) {
   int count = 0;
   int64_t lastFinished = 0;
   while (std::getline(lines, line)) {
-    batch::JsonValue value;
-    std::string error;
-    ASSERT_TRUE(batch::ParseJson(line, value, error)) << line << ": " << error;
-    EXPECT_EQ(value.Find("total")->AsNumber(), 4);
-    EXPECT_EQ(value.Find("status")->Text(), "done");
-    lastFinished = static_cast<int64_t>(value.Find("finished")->AsNumber());
-    EXPECT_TRUE(fs::exists(value.Find("output")->Text()));
+    const nlohmann::json value = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_TRUE(value.is_object()) << line;
+    EXPECT_EQ(value["total"].get<int64_t>(), 4);
+    EXPECT_EQ(value["status"].get<std::string>(), "done");
+    lastFinished = value["finished"].get<int64_t>();
+    EXPECT_TRUE(fs::exists(value["output"].get<std::string>()));
     ++count;
   }
   EXPECT_EQ(count, 4);

@@ -16,7 +16,7 @@
 #include "app/batch/batch_plan.h"
 #include "app/batch/file_lists.h"
 #include "app/batch/inputs.h"
-#include "app/batch/json_value.h"
+#include "app/batch/json_quote.h"
 #include "app/reduced_source_cache.h"
 #include "app/render_pipeline.h"
 #include "imaging/styles/style_settings.h"
@@ -399,40 +399,11 @@ TEST_F(BatchEngine, FileListsHoldEveryRecord) {
   EXPECT_NE(error.find("cannot write"), std::string::npos);
 }
 
-// The job-file reader takes strict JSON only and says where it stopped.
-TEST(BatchJson, StrictDocuments) {
-  JsonValue value;
-  std::string error;
-  ASSERT_TRUE(ParseJson(R"({"a": [1, -2.5e3, true, false, null], "b": "\u00e9\ud83d\ude00\n"})",
-                        value, error))
-      << error;
-  ASSERT_TRUE(value.IsObject());
-  EXPECT_EQ(value.Find("a")->Items()[1].AsNumber(), -2500.0);
-  EXPECT_EQ(value.Find("a")->Items()[1].Text(), "-2.5e3");
-  EXPECT_TRUE(value.Find("a")->Items()[2].AsBool());
-  EXPECT_FALSE(value.Find("a")->Items()[3].AsBool());
-  EXPECT_EQ(value.Find("b")->Text(), "\xC3\xA9\xF0\x9F\x98\x80\n");
-  const char* const bad[] = {"",
-                             "{",
-                             "{\"a\":1,}",
-                             "[1,]",
-                             "01",
-                             "{'a':1}",
-                             "{\"a\":1} x",
-                             "\"\\x\"",
-                             "{\"a\":1,\"a\":2}",
-                             "\"\\ud800\"",
-                             "[1 2]",
-                             "\"tab\there\"",
-                             "1.",
-                             "-"};
-  for (const char* text : bad) {
-    EXPECT_FALSE(ParseJson(text, value, error)) << text;
-    EXPECT_EQ(error.rfind("line ", 0), 0u) << text;
-  }
-  EXPECT_FALSE(ParseJson(std::string(100, '[') + std::string(100, ']'), value, error));
-  EXPECT_NE(error.find("64 levels"), std::string::npos);
+// Names are bytes; JSON text is Unicode: well-formed UTF-8 passes, a stray byte is
+// written as the character of its number, and control characters are escaped.
+TEST(BatchJson, QuotedText) {
   EXPECT_EQ(JsonQuote("a\"b\\c\x01"), "\"a\\\"b\\\\c\\u0001\"");
+  EXPECT_EQ(JsonQuote("\xC3\xA9\xE9\n"), "\"\xC3\xA9\\u00e9\\n\"");
 }
 
 }  // namespace

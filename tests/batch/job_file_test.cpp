@@ -1,21 +1,22 @@
 // Job files written from the settings as they are (what the desktop program saves) read
 // back into the same settings, and the documents that are refused.
-#include "app/batch/job_file.h"
+#include "app/job/job_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "app/batch/job_from_settings.h"
-#include "app/cli/option_table.h"
-#include "app/cli/render_job.h"
+#include "app/job/job_from_settings.h"
+#include "app/job/option_table.h"
+#include "app/job/output_formats.h"
+#include "app/job/render_job.h"
 #include "app/render_pipeline.h"
 #include "imaging/styles/style_settings.h"
 #include "imaging/watermark/watermark_settings.h"
 #include "tests/pipeline/staged_install.h"
 
-namespace velmora::batch {
+namespace velmora::job {
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,15 +34,15 @@ void ResetEverything() {
 std::unique_ptr<app::ImageSource> Apply(std::vector<std::string> args, const std::string& picture) {
   ResetEverything();
   args.insert(args.end(), {"-o", "x.jpg", "--", picture});
-  cli::RenderOptions options;
+  RenderOptions options;
   std::string error;
   std::vector<std::string> expanded;
-  EXPECT_TRUE(cli::ExpandJobFiles(args, cli::kForRender, nullptr, expanded, error)) << error;
-  EXPECT_TRUE(cli::ParseRenderOptions(expanded, options, error)) << error;
-  EXPECT_TRUE(cli::ApplyJobSettings(options));
+  EXPECT_TRUE(ExpandJobFiles(args, kForRender, nullptr, expanded, error)) << error;
+  EXPECT_TRUE(ParseRenderOptions(expanded, options, error)) << error;
+  EXPECT_TRUE(ApplyJobSettings(options, error)) << error;
   auto source = app::MakeImageSource(picture);
   std::string reason;
-  EXPECT_TRUE(PrepareSource(*source, cli::PictureSetupFor(options), reason)) << reason;
+  EXPECT_TRUE(batch::PrepareSource(*source, PictureSetupFor(options), reason)) << reason;
   return source;
 }
 
@@ -99,6 +100,13 @@ TEST(JobFromSettings, SavedJobsReadBackToTheSameJob) {
        "now",
        "--gif-colors",
        "17"},
+      // What only the window could set before: any effect combination, the strength
+      // kept while sharpening is off, a font sized by its cell with a character set, a
+      // smart rectangle moved by hand.
+      {"--effect", "soft-border+shadow", "--sharpen-strength", "0.41", "--text", "#dddd", "--font",
+       "DejaVu Sans 19px bold charset=1", "--smart-crop", "--smart-crop-rect", "0.1,0.15,0.8,0.9",
+       "--turn", "1"},
+      {"--effect", "none", "--bmp-bits", "8", "--format", "bmp"},
   };
   for (const auto& job : jobs) {
     SCOPED_TRACE(::testing::PrintToString(job));
@@ -129,6 +137,12 @@ TEST(JobFile, RefusedDocuments) {
       {R"({"velmora-job": 1, "render": []})", "\"render\" must hold an object"},
       {R"({"velmora-job": 1, "render": {"text": null}})", "render.text: takes text"},
       {R"({"velmora-job": 1, "batch": {"name": ["a"]}})", "batch.name: takes text"},
+      {R"({"velmora-job": 2})", "version 2 is newer"},
+      {R"({"velmora-job": 1, "jobs": {}})", "unknown key \"jobs\""},
+      {R"({"velmora-job": 1, "render": {"size": "1x1", "size": "2x2"}})",
+       "\"size\" is given twice"},
+      {R"({"velmora-job": 1, "render": {},})", "syntax error"},
+      {R"({"velmora-job": 1} // note)", "syntax error"},
   };
   for (const auto& c : cases) {
     std::ofstream(file, std::ios::trunc) << c.document;
@@ -139,11 +153,72 @@ TEST(JobFile, RefusedDocuments) {
   }
   JobDocument job;
   std::string error;
+  EXPECT_FALSE(ParseJobText(
+      R"({"velmora-job": 1, "x": )" + std::string(100, '[') + std::string(100, ']') + "}", job,
+      error));
+  EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
   EXPECT_FALSE(ReadJobFile((StagedInstall::Folder() / "missing.json").string(), job, error));
 }
 
+// Every place that asks what a written format does gets the same answer.
+TEST(OutputFormats, OneTableAnswers) {
+  const struct {
+    const char* word;
+    const char* name;
+    int32_t windowIndex;
+    bool alphaByDefault;  // the command line without --png-colors or --bmp-bits
+    bool metadata;
+  } cases[] = {
+      {"JPEG", "jpg", 0, false, true},  {".jpe", "jpg", 0, false, true},
+      {"gif", "gif", 1, false, false},  {"png", "png", 2, true, true},
+      {"bmp", "bmp", 3, false, false},  {"tga", "tga", 4, true, false},
+      {"WebP", "webp", -1, true, true},
+  };
+  for (const auto& c : cases) {
+    const OutputFormat* format = FindOutputFormat(c.word);
+    ASSERT_NE(format, nullptr) << c.word;
+    EXPECT_STREQ(format->name, c.name);
+    EXPECT_EQ(format->windowIndex, c.windowIndex) << c.word;
+    EXPECT_EQ(KeepsAlpha(*format, {2, false, 24}), c.alphaByDefault) << c.word;
+    EXPECT_EQ(format->carriesMetadata, c.metadata) << c.word;
+    if (c.windowIndex >= 0) {
+      EXPECT_EQ(WindowFormat(c.windowIndex), format);
+    }
+  }
+  EXPECT_EQ(FindOutputFormat("tiff"), nullptr);
+  EXPECT_EQ(OutputFormatOfPath("a.b/photo"), nullptr);
+  EXPECT_STREQ(OutputFormatOfPath("/x/Photo.JPEG")->name, "jpg");
+  EXPECT_EQ(WindowFormatCount(), 5);
+  const OutputFormat& png = *FindOutputFormat("png");
+  const OutputFormat& bmp = *FindOutputFormat("bmp");
+  EXPECT_FALSE(KeepsAlpha(png, {2, true, 24}));  // 24-bit colours chosen
+  EXPECT_TRUE(KeepsAlpha(png, {3, true, 24}));
+  EXPECT_TRUE(KeepsAlpha(bmp, {2, true, 32}));
+}
+
+// Job files are strict JSON: what a lenient reader would guess at is refused as JSON,
+// before any key is looked at.
+TEST(JobFile, StrictJson) {
+  JobDocument job;
+  std::string error;
+  ASSERT_TRUE(ParseJobText(
+      R"({"velmora-job": 1, "render": {"text": "\u00e9\ud83d\ude00\n", "sharpen": 0.25}})", job,
+      error))
+      << error;
+  ASSERT_EQ(job.render.size(), 2u);
+  EXPECT_EQ(job.render[0].value.text, "\xC3\xA9\xF0\x9F\x98\x80\n");
+  EXPECT_EQ(job.render[1].value.text, "0.25");
+  const char* const bad[] = {
+      "",        "{",           "{\"a\":1,}", "[1,]",          "01", "{'a':1}", "{\"a\":1} x",
+      "\"\\x\"", "\"\\ud800\"", "[1 2]",      "\"tab\there\"", "1.", "-"};
+  for (const char* text : bad) {
+    EXPECT_FALSE(ParseJobText(text, job, error)) << text;
+    EXPECT_EQ(error.find("version"), std::string::npos) << text << ": " << error;
+  }
+}
+
 }  // namespace
-}  // namespace velmora::batch
+}  // namespace velmora::job
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/batch/json_value.h"
 #include "tests/metadata/photo_fixture.h"
 #include "tests/pipeline/cli_run.h"
 
@@ -181,27 +181,26 @@ TEST_F(MetadataCli, InfoJsonReportsTheFileFacts) {
   const testing::CliRun run = RunCli(
       "info --json " + Quoted(photo_) + " " + Quoted(withProfile) + " " + Quoted(plain), true);
   ASSERT_EQ(run.status, 0) << run.errors;
-  batch::JsonValue document;
-  std::string error;
-  ASSERT_TRUE(batch::ParseJson(run.output, document, error)) << error << run.output;
-  ASSERT_EQ(document.Items().size(), 3u);
-  const batch::JsonValue& photo = document.Items()[0];
-  const batch::JsonValue& profiled = document.Items()[1];
-  const batch::JsonValue& png = document.Items()[2];
+  const nlohmann::json document = nlohmann::json::parse(run.output, nullptr, false);
+  ASSERT_TRUE(document.is_array()) << run.output;
+  ASSERT_EQ(document.size(), 3u);
+  const nlohmann::json& photo = document[0];
+  const nlohmann::json& profiled = document[1];
+  const nlohmann::json& png = document[2];
 
-  EXPECT_EQ(photo.Find("orientation")->AsNumber(), 6);
-  EXPECT_EQ(photo.Find("dateTaken")->Text(), "2019-07-14T18:30:05");
-  EXPECT_TRUE(photo.Find("profile")->IsNull());
-  EXPECT_EQ(photo.Find("fileSize")->AsNumber(), static_cast<double>(fs::file_size(photo_)));
-  EXPECT_EQ(profiled.Find("profile")->Text(), "sRGB built-in");
-  EXPECT_EQ(profiled.Find("format")->Text(), photo.Find("format")->Text());
-  EXPECT_FALSE(photo.Find("format")->Text().empty());
+  EXPECT_EQ(photo["orientation"].get<double>(), 6);
+  EXPECT_EQ(photo["dateTaken"].get<std::string>(), "2019-07-14T18:30:05");
+  EXPECT_TRUE(photo["profile"].is_null());
+  EXPECT_EQ(photo["fileSize"].get<double>(), static_cast<double>(fs::file_size(photo_)));
+  EXPECT_EQ(profiled["profile"].get<std::string>(), "sRGB built-in");
+  EXPECT_EQ(profiled["format"].get<std::string>(), photo["format"].get<std::string>());
+  EXPECT_FALSE(photo["format"].get<std::string>().empty());
 
-  EXPECT_EQ(png.Find("orientation")->AsNumber(), 1);
-  EXPECT_TRUE(png.Find("dateTaken")->IsNull());
-  EXPECT_TRUE(png.Find("profile")->IsNull());
-  EXPECT_EQ(png.Find("fileSize")->AsNumber(), static_cast<double>(fs::file_size(plain)));
-  EXPECT_NE(png.Find("format")->Text(), photo.Find("format")->Text());
+  EXPECT_EQ(png["orientation"].get<double>(), 1);
+  EXPECT_TRUE(png["dateTaken"].is_null());
+  EXPECT_TRUE(png["profile"].is_null());
+  EXPECT_EQ(png["fileSize"].get<double>(), static_cast<double>(fs::file_size(plain)));
+  EXPECT_NE(png["format"].get<std::string>(), photo["format"].get<std::string>());
 }
 
 // The text watermark's file date is the day the photo was taken: the date tokens draw

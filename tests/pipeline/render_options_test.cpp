@@ -1,11 +1,11 @@
-#include "app/cli/render_options.h"
+#include "app/job/render_options.h"
 
 #include <gtest/gtest.h>
 
 #include "app/job_settings.h"
 #include "imaging/styles/style_settings.h"
 
-namespace velmora::cli {
+namespace velmora::job {
 namespace {
 
 std::vector<std::string> Split(const std::string& line) {
@@ -100,4 +100,4 @@ TEST(RenderOptions, UsageErrors) {
 }
 
 }  // namespace
-}  // namespace velmora::cli
+}  // namespace velmora::job

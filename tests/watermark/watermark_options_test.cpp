@@ -1,11 +1,11 @@
 // The watermark options of velmora-cli render.
-#include "app/cli/watermark_options.h"
+#include "app/job/watermark_options.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace velmora::cli {
+namespace velmora::job {
 namespace {
 
 using watermark::WatermarkSettings;
@@ -73,7 +73,7 @@ TEST(WatermarkOptions, Fonts) {
     text::FontSpec expected;
   };
   auto fontSpec = [](const char* face, int32_t height, int32_t weight, bool italic, bool underline,
-                 bool strikeOut) {
+                     bool strikeOut) {
     text::FontSpec s;
     s.faceName = face, s.height = height, s.weight = weight;
     s.italic = italic, s.underline = underline, s.strikeOut = strikeOut;
@@ -132,4 +132,4 @@ TEST(WatermarkOptions, OthersAreLeftAlone) {
 }
 
 }  // namespace
-}  // namespace velmora::cli
+}  // namespace velmora::job

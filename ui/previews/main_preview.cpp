@@ -31,6 +31,7 @@ constexpr int32_t kCommandLoad = 32795;
 constexpr int32_t kCommandSave = 32796;
 constexpr int32_t kCommandOptions = 32797;
 constexpr int32_t kCommandBatch = 32798;
+constexpr int32_t kCommandResetSettings = 32799;
 
 QColor FromColourValue(uint32_t value) {
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
@@ -401,12 +402,15 @@ void MainPreview::contextMenuEvent(QContextMenuEvent* event) {
   QAction* save = menu.addAction("Save Image...");
   QAction* options = menu.addAction("Options...");
   QAction* batch = menu.addAction("Batch...");
+  menu.addSeparator();
+  QAction* reset = menu.addAction("Reset Settings");
   save->setEnabled(SourceExists());
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen == load) emit ContextCommand(kCommandLoad);
   if (chosen == save) emit ContextCommand(kCommandSave);
   if (chosen == options) emit ContextCommand(kCommandOptions);
   if (chosen == batch) emit ContextCommand(kCommandBatch);
+  if (chosen == reset) emit ContextCommand(kCommandResetSettings);
 }
 
 }  // namespace velmora::ui

@@ -27,7 +27,8 @@ _velmora_cli() {
     --list) values="html,csv,json html csv json none" ;;
     --logo-anchor | --text-anchor)
       values="Center Left-Top Right-Top Left-Bottom Right-Bottom Bottom-Center Top-Center" ;;
-    --size | --crop | --turn | --style | --mask | --frame | --quality | --gif-colors | \
+    --size | --crop | --smart-crop-rect | --sharpen-strength | --turn | --style | --mask | \
+      --frame | --quality | --gif-colors | \
       --icon-entry | --logo-offset | --logo-opacity | --logo-icon | --text | --font | \
       --text-color | --text-opacity | --text-offset | --box-color | --box-opacity | --margins)
       return ;;

@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
         velmora::gui::TakeScreenshots(window, parser.value(screenshots), pictures.first());
     return failures == 0 ? 0 : 1;
   }
+  // The job of the last run comes back; a picture named here replaces its picture.
+  window.KeepJobBetweenRuns(pictures.isEmpty());
   if (!pictures.isEmpty()) window.OpenFile(pictures.first());
   window.show();
   // Timing start-up: the process ends as soon as the window has been shown.

@@ -1,8 +1,8 @@
-#include "app/cli/arguments.h"
+#include "app/job/arguments.h"
 
 #include <charconv>
 
-namespace velmora::cli {
+namespace velmora::job {
 
 std::optional<int32_t> ParseInteger(const std::string& text, int32_t low, int32_t high) {
   int64_t value = 0;
@@ -26,4 +26,4 @@ bool ParseSize(const std::string& text, int32_t low, int32_t high, int32_t& widt
   return true;
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora::job

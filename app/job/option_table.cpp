@@ -1,9 +1,9 @@
-#include "app/cli/option_table.h"
+#include "app/job/option_table.h"
 
 #include <algorithm>
 #include <sstream>
 
-namespace velmora::cli {
+namespace velmora::job {
 namespace {
 
 constexpr ValueKind kSwitch = ValueKind::kNone;
@@ -81,15 +81,23 @@ const std::vector<OptionSpec>& OptionTable() {
        "crop to the target's proportions, centred or on the picture's most interesting part "
        "(edges, saturated colours, skin tones)",
        "off; centre when given without a value", kForRenderJobs, kCrop},
+      {"--smart-crop-rect", nullptr, kValue, "L,T,R,B",
+       "with --smart-crop: its rectangle as adjusted by hand, fractions after the turns",
+       "worked out from the picture", kForRenderJobs, kCrop},
       {"--turn", nullptr, kValue, "N", "quarter turns clockwise", "0", kForRenderJobs, kCrop},
       {"--sharpen", nullptr, ValueKind::kOptional, "OPACITY", "sharpen, with this strength 0-1",
        "off; 0.12 when given without a strength", kForRenderJobs, kCrop},
+      {"--sharpen-strength", nullptr, kValue, "OPACITY",
+       "the strength sharpening keeps while it is off (job files keep it)", "0.12", kForRenderJobs,
+       kCrop},
 
       {"--plain", nullptr, kSwitch, nullptr, "no style and no mask: the plain picture", nullptr,
        kForRenderJobs, kStyles},
       {"--style", nullptr, kValue, "N", "style template (velmora-cli styles lists them)", "2",
        kForRenderJobs, kStyles},
-      {"--effect", nullptr, kValue, "NAME", "original, soft-border, bevel, shadow or bevel-shadow",
+      {"--effect", nullptr, kValue, "NAME",
+       "original, soft-border, bevel, shadow or bevel-shadow; or parts joined by + (corners, "
+       "soft-border, bevel, shadow), or none",
        "bevel-shadow", kForRenderJobs, kStyles},
       {"--styles-kind", nullptr, kValue, "styles|masks", "frame with a style or cut with a mask",
        "styles", kForRenderJobs, kStyles},
@@ -125,8 +133,10 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--text", nullptr, kValue, "TEXT",
        "stamp this line; #yyyy #yy #y #MMMM #MMM #MM #M #dddd #ddd #dd #d are parts of the date",
        nullptr, kForRenderJobs, kText},
-      {"--font", nullptr, kValue, "\"FAMILY SIZE [bold] [italic] [underline] [strikeout]\"",
-       "the font, SIZE in points", "\"Verdana 10\"", kForRenderJobs, kText},
+      {"--font", nullptr, kValue,
+       "\"FAMILY SIZE [bold] [italic] [underline] [strikeout] [charset=N]\"",
+       "the font, SIZE in points, or NNpx for a cell NN pixels high", "\"Verdana 10\"",
+       kForRenderJobs, kText},
       {"--text-color", nullptr, kValue, "RRGGBB", "text colour", "000000", kForRenderJobs, kText},
       {"--text-opacity", nullptr, kValue, "P", "opacity 0-100 percent", "80", kForRenderJobs,
        kText},
@@ -312,4 +322,4 @@ std::string OptionsHelp(uint32_t command) {
   return out.str();
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora::job

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/format_options.h"
+#include "app/job/format_options.h"
 #include "imaging/crop.h"
 #include "imaging/watermark/watermark_settings.h"
 
-namespace velmora::cli {
+namespace velmora::job {
 
 struct RenderOptions {
   std::string input;
@@ -22,12 +22,14 @@ struct RenderOptions {
   bool overwriteInput = false;            // --overwrite-input: the output may replace the input
   std::optional<imaging::CropRect> crop;  // --crop L,T,R,B (fractions, after the turns)
   bool smartCrop = false;
-  int32_t smartCropPlacement = 0;         // --smart-crop=centre|attention (app::SmartCropPlacement)
-  std::optional<int32_t> resampler;       // --resampler area|lanczos3 (app::Resampler)
-  int32_t turns = 0;             // presses of the turn-right button
-  std::optional<int32_t> frame;  // --frame N of a video; else the thumbnail's frame
-  std::optional<float> sharpen;  // --sharpen[=OPACITY]; bare takes the stored opacity
+  int32_t smartCropPlacement = 0;    // --smart-crop=centre|attention (app::SmartCropPlacement)
+  std::optional<int32_t> resampler;  // --resampler area|lanczos3 (app::Resampler)
+  int32_t turns = 0;                 // presses of the turn-right button
+  std::optional<int32_t> frame;      // --frame N of a video; else the thumbnail's frame
+  std::optional<float> sharpen;      // --sharpen[=OPACITY]; bare takes the stored opacity
   bool sharpenDefault = false;
+  std::optional<float> sharpenStrength;        // --sharpen-strength: kept while sharpening is off
+  std::optional<imaging::CropRect> smartRect;  // --smart-crop-rect: adjusted by hand
   std::optional<int32_t> style;
   std::optional<int32_t> effect;
   std::optional<int32_t> stylesKind;
@@ -47,10 +49,17 @@ struct RenderOptions {
 bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& options,
                         std::string& error);
 
+// The effect flags of an --effect value: one of the five named combinations, "none", or
+// parts joined by "+" (corners, soft-border, bevel, shadow).
+std::optional<int32_t> EffectFlags(const std::string& name);
+
+// The --effect value of the flags: a name where one fits, else the parts.
+std::string EffectText(int32_t flags);
+
 // "RRGGBB" to a colour value with red in the low byte.
 std::optional<uint32_t> ParseWebColour(const std::string& text);
 
 // "L,T,R,B", each a fraction from 0 to 1.
 std::optional<imaging::CropRect> ParseCropFractions(const std::string& text);
 
-}  // namespace velmora::cli
+}  // namespace velmora::job

@@ -3,13 +3,13 @@
 // same job whatever the reader's defaults.
 #pragma once
 
-#include "app/batch/job_file.h"
 #include "app/image_source.h"
+#include "app/job/job_file.h"
 
-namespace velmora::batch {
+namespace velmora::job {
 
 // The render settings of the job records, and the crop state of `source` (smart crop,
 // quarter turns, the manual rectangle, a video's frame) when one is given.
 JobDocument JobFromSettings(const app::ImageSource* source);
 
-}  // namespace velmora::batch
+}  // namespace velmora::job

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/format_options.h"
+#include "app/job/format_options.h"
 #include "imaging/watermark/watermark_settings.h"
 
-namespace velmora::cli {
+namespace velmora::job {
 
 // Looks at args[index]; on kConsumed, index points at the last argument used. On
 // kError, `error` says why. Accepts "--name VALUE" and "--name=VALUE".
 OptionResult ParseWatermarkOption(const std::vector<std::string>& args, size_t& index,
                                   watermark::WatermarkSettings& settings, std::string& error);
 
-}  // namespace velmora::cli
+}  // namespace velmora::job

@@ -1,10 +1,11 @@
-#include "app/cli/batch_options.h"
+#include "app/job/batch_options.h"
 
 #include "app/batch/naming.h"
-#include "app/cli/arguments.h"
-#include "app/cli/render_job.h"
+#include "app/job/arguments.h"
+#include "app/job/output_formats.h"
+#include "app/job/render_job.h"
 
-namespace velmora::cli {
+namespace velmora::job {
 
 std::string ParseBatchOption(const std::string& name, const std::string& value,
                              BatchArguments& out) {
@@ -76,10 +77,9 @@ std::string ParseBatchOption(const std::string& name, const std::string& value,
     else
       return "--progress takes bar, json or none";
   } else if (name == "--format") {
-    if (batch::ExtensionForFormat(value).empty()) {
-      return "--format takes jpg, png, gif, bmp, tga or webp";
-    }
-    out.plan.extension = batch::ExtensionForFormat(value);
+    const OutputFormat* format = FindOutputFormat(value);
+    if (format == nullptr) return "--format takes jpg, png, gif, bmp, tga or webp";
+    out.plan.extension = format->name;
   }
   return "";
 }
@@ -145,4 +145,4 @@ bool ReadBatchOptions(const std::vector<std::string>& args, BatchArguments& out,
   return true;
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora::job

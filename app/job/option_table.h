@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::cli {
+namespace velmora::job {
 
 // Which commands take an option.
 enum CommandMask : uint32_t {
@@ -58,4 +58,4 @@ bool ReadCommandLine(const std::vector<std::string>& args, uint32_t command, Com
 // The options of `command` grouped under their headings, with defaults.
 std::string OptionsHelp(uint32_t command);
 
-}  // namespace velmora::cli
+}  // namespace velmora::job

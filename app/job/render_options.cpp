@@ -1,18 +1,26 @@
-#include "app/cli/render_options.h"
+#include "app/job/render_options.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
-#include "app/cli/arguments.h"
-#include "app/cli/option_table.h"
-#include "app/cli/picture_io.h"
-#include "app/cli/watermark_options.h"
+#include "app/job/arguments.h"
+#include "app/job/option_table.h"
+#include "app/job/watermark_options.h"
 #include "app/job_settings.h"
 #include "imaging/styles/style_settings.h"
 
-namespace velmora::cli {
+namespace velmora::job {
 namespace {
+
+struct EffectPart {
+  const char* name;
+  int32_t flag;
+};
+constexpr EffectPart kEffectParts[] = {{"corners", imaging::kEffectCornerMask},
+                                       {"soft-border", imaging::kEffectSoftBorder},
+                                       {"bevel", imaging::kEffectBevel},
+                                       {"shadow", imaging::kEffectShadow}};
 
 std::optional<float> ParseFraction(const std::string& text) {
   if (text.empty()) return std::nullopt;
@@ -24,16 +32,54 @@ std::optional<float> ParseFraction(const std::string& text) {
   return static_cast<float>(value);
 }
 
+}  // namespace
+
 std::optional<int32_t> EffectFlags(const std::string& name) {
   if (name == "original") return imaging::kEffectOriginal;
   if (name == "soft-border") return imaging::kEffectSoftBorderOnly;
   if (name == "bevel") return imaging::kEffectBevelOnly;
   if (name == "shadow") return imaging::kEffectShadowOnly;
   if (name == "bevel-shadow") return imaging::kEffectBevelAndShadow;
-  return std::nullopt;
+  if (name == "none") return 0;
+  // Any other combination: its parts joined by "+", each at most once.
+  int32_t flags = 0;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t plus = name.find('+', start);
+    if (plus == std::string::npos) plus = name.size();
+    const std::string part = name.substr(start, plus - start);
+    int32_t bit = 0;
+    for (const EffectPart& known : kEffectParts) {
+      if (part == known.name) bit = known.flag;
+    }
+    if (bit == 0 || (flags & bit) != 0) return std::nullopt;
+    flags |= bit;
+    start = plus + 1;
+  }
+  return flags;
 }
 
-}  // namespace
+std::string EffectText(int32_t flags) {
+  switch (flags) {
+    case imaging::kEffectOriginal:
+      return "original";
+    case imaging::kEffectSoftBorderOnly:
+      return "soft-border";
+    case imaging::kEffectBevelOnly:
+      return "bevel";
+    case imaging::kEffectShadowOnly:
+      return "shadow";
+    case imaging::kEffectBevelAndShadow:
+      return "bevel-shadow";
+    default:
+      break;
+  }
+  std::string text;
+  for (const EffectPart& part : kEffectParts) {
+    if ((flags & part.flag) != 0) text += (text.empty() ? "" : "+") + std::string(part.name);
+  }
+  return text.empty() ? "none" : text;
+}
 
 std::optional<uint32_t> ParseWebColour(const std::string& text) {
   if (text.size() != 6) return std::nullopt;
@@ -152,10 +198,22 @@ bool ParseRenderOptions(const std::vector<std::string>& commandLine, RenderOptio
       options.sharpen = *opacity;
       continue;
     }
-    static const char* const kValued[] = {
-        "-o",       "--output", "--size",      "--bind",       "--crop",        "--turn", "--style",
-        "--effect", "--mask",   "--mask-turn", "--background", "--styles-kind", "--frame",
-        "--resampler"};
+    static const char* const kValued[] = {"-o",
+                                          "--output",
+                                          "--size",
+                                          "--bind",
+                                          "--crop",
+                                          "--turn",
+                                          "--style",
+                                          "--effect",
+                                          "--mask",
+                                          "--mask-turn",
+                                          "--background",
+                                          "--styles-kind",
+                                          "--frame",
+                                          "--resampler",
+                                          "--sharpen-strength",
+                                          "--smart-crop-rect"};
     bool known = false;
     for (const char* valued : kValued) known = known || name == valued;
     if (!known) {
@@ -192,6 +250,19 @@ bool ParseRenderOptions(const std::vector<std::string>& commandLine, RenderOptio
         error = "--bind takes both, width or height";
         return false;
       }
+    } else if (name == "--sharpen-strength") {
+      options.sharpenStrength = ParseFraction(value);
+      if (!options.sharpenStrength) {
+        error = "--sharpen-strength takes an opacity from 0 to 1";
+        return false;
+      }
+    } else if (name == "--smart-crop-rect") {
+      options.smartRect = ParseCropFractions(value);
+      if (!options.smartRect || !(options.smartRect->left < options.smartRect->right &&
+                                  options.smartRect->top < options.smartRect->bottom)) {
+        error = "--smart-crop-rect takes L,T,R,B, four fractions from 0 to 1, L < R and T < B";
+        return false;
+      }
     } else if (name == "--crop") {
       options.crop = ParseCropFractions(value);
       if (!options.crop) {
@@ -226,7 +297,9 @@ bool ParseRenderOptions(const std::vector<std::string>& commandLine, RenderOptio
     } else if (name == "--effect") {
       options.effect = EffectFlags(value);
       if (!options.effect) {
-        error = "--effect takes original, soft-border, bevel, shadow or bevel-shadow";
+        error =
+            "--effect takes original, soft-border, bevel, shadow or bevel-shadow, or parts "
+            "joined by + (corners, soft-border, bevel, shadow), or none";
         return false;
       }
     } else if (name == "--styles-kind") {
@@ -287,4 +360,4 @@ bool ParseRenderOptions(const std::vector<std::string>& commandLine, RenderOptio
   return true;
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora::job

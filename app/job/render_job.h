@@ -8,22 +8,22 @@
 #include <vector>
 
 #include "app/batch/batch_engine.h"
-#include "app/batch/job_file.h"
-#include "app/cli/render_options.h"
+#include "app/job/job_file.h"
+#include "app/job/render_options.h"
 
-namespace velmora::cli {
+namespace velmora::job {
 
 // Sets every job setting the options name that is not about the opened picture: target
 // size and binding, the resize switch, sharpening, style or mask, the output formats'
-// settings and the watermarks. False with a message when an index names nothing loaded.
-bool ApplyJobSettings(const RenderOptions& options);
+// settings and the watermarks. False with `error` when an index names nothing loaded.
+bool ApplyJobSettings(const RenderOptions& options, std::string& error);
+
+// Every job setting back to what the program starts with (the stored style selection
+// of the installation folder included); the opened pictures stay.
+void ResetJobToDefaults();
 
 // What the options do to each opened picture: smart crop, turns, crop, a video's frame.
 batch::PictureSetup PictureSetupFor(const RenderOptions& options);
-
-// The desktop program draws without a logo it cannot read and with whatever font
-// fontconfig offers; on the command line the user named them, so say so instead.
-bool CheckNamedFiles(const RenderOptions& options);
 
 // Checks one batch option's value ("--if-exists", "skip"); empty when it is fine.
 using BatchOptionCheck =
@@ -39,6 +39,6 @@ bool ExpandJobFiles(const std::vector<std::string>& args, uint32_t command,
 
 // The job document of options read by ReadCommandLine (their plain form), leaving out
 // the options that are no setting of the job (--save-job, --merge, --job).
-batch::JobDocument JobFromOptions(const std::vector<std::string>& options);
+JobDocument JobFromOptions(const std::vector<std::string>& options);
 
-}  // namespace velmora::cli
+}  // namespace velmora::job

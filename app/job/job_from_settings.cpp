@@ -1,15 +1,18 @@
-#include "app/batch/job_from_settings.h"
+#include "app/job/job_from_settings.h"
 
 #include <cstdio>
 #include <string>
 
+#include "app/job/output_formats.h"
+#include "app/job/render_options.h"
 #include "app/job_settings.h"
 #include "app/metadata/picture_metadata.h"
+#include "app/source_crop.h"
 #include "imaging/styles/style_settings.h"
 #include "imaging/text/font_settings.h"
 #include "imaging/watermark/watermark_settings.h"
 
-namespace velmora::batch {
+namespace velmora::job {
 namespace {
 
 class Section {
@@ -43,36 +46,43 @@ std::string WebColour(uint32_t colour) {
   return buffer;
 }
 
-std::string Pair(int32_t a, int32_t b) { return std::to_string(a) + "," + std::to_string(b); }
-
-const char* EffectName(int32_t flags) {
-  switch (flags) {
-    case imaging::kEffectOriginal:
-      return "original";
-    case imaging::kEffectSoftBorderOnly:
-      return "soft-border";
-    case imaging::kEffectBevelOnly:
-      return "bevel";
-    case imaging::kEffectShadowOnly:
-      return "shadow";
-    case imaging::kEffectBevelAndShadow:
-      return "bevel-shadow";
-    default:
-      return nullptr;
-  }
+std::string RectText(const imaging::CropRect& rect) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%.9g,%.9g,%.9g,%.9g", static_cast<double>(rect.left),
+                static_cast<double>(rect.top), static_cast<double>(rect.right),
+                static_cast<double>(rect.bottom));
+  return text;
 }
 
-// "FAMILY SIZE [bold] [italic] [underline] [strikeout]", SIZE in points.
+// Whether the smart rectangle is another than the one the picture gives (the crop
+// dialog moved it).
+bool SmartRectAdjusted(const app::ImageSource& source) {
+  app::ImageSource worked = source;
+  app::ComputeSmartCrop(worked);
+  const imaging::CropRect& a = worked.smartRect;
+  const imaging::CropRect& b = source.smartRect;
+  return a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom;
+}
+
+std::string Pair(int32_t a, int32_t b) { return std::to_string(a) + "," + std::to_string(b); }
+
+// "FAMILY SIZE [bold] [italic] [underline] [strikeout] [charset=N]": SIZE in points for
+// a font sized by its characters' height, NNpx for one sized by its cell's.
 std::string FontText(const text::FontSpec& font) {
-  const long double pixels = font.height < 0 ? -static_cast<long double>(font.height) : 13;
   char size[32];
-  std::snprintf(size, sizeof size, "%.10Lg", pixels * 72 / text::kScreenDpi);
+  if (font.height > 0) {
+    std::snprintf(size, sizeof size, "%dpx", font.height);
+  } else {
+    const long double pixels = font.height < 0 ? -static_cast<long double>(font.height) : 13;
+    std::snprintf(size, sizeof size, "%.10Lg", pixels * 72 / text::kScreenDpi);
+  }
   std::string result =
       (font.faceName.empty() ? std::string("Verdana") : font.faceName) + " " + size;
   if (font.weight >= 600) result += " bold";
   if (font.italic) result += " italic";
   if (font.underline) result += " underline";
   if (font.strikeOut) result += " strikeout";
+  if (font.charset != text::kDefaultCharset) result += " charset=" + std::to_string(font.charset);
   return result;
 }
 
@@ -90,19 +100,23 @@ JobDocument JobFromSettings(const app::ImageSource* source) {
                                                  : "both");
   render.Switch("no-resize", *app::GetResizeEnabled() == 0);
   const imaging::SharpenSettings& sharpen = *app::GetSharpenSettings();
-  if (sharpen.enabled != 0) render.Fraction("sharpen", sharpen.opacity);
+  if (sharpen.enabled != 0) {
+    render.Fraction("sharpen", sharpen.opacity);
+  } else {
+    render.Fraction("sharpen-strength", sharpen.opacity);
+  }
 
   if (source != nullptr) {
     render.Switch("smart-crop", source->cropSelector == app::kCropSmart);
     if (source->quarterTurns != 0) render.Number("turn", source->quarterTurns);
-    const imaging::CropRect& crop = source->manualRect;
-    if (source->cropSelector == app::kCropManual &&
-        !(crop.left == 0 && crop.top == 0 && crop.right == 1 && crop.bottom == 1)) {
-      char text[128];
-      std::snprintf(text, sizeof text, "%.9g,%.9g,%.9g,%.9g", static_cast<double>(crop.left),
-                    static_cast<double>(crop.top), static_cast<double>(crop.right),
-                    static_cast<double>(crop.bottom));
-      render.Text("crop", text);
+    // While Smart-Cropping is on, the hand-drawn rectangle waits for it to be turned
+    // off; only the window has a use for it then.
+    if (!imaging::IsWholePicture(source->manualRect)) {
+      Section(source->cropSelector == app::kCropManual ? job.render : job.window)
+          .Text("crop", RectText(source->manualRect));
+    }
+    if (source->cropSelector == app::kCropSmart && SmartRectAdjusted(*source)) {
+      render.Text("smart-crop-rect", RectText(source->smartRect));
     }
     if (source->frameIndex >= 0) render.Number("frame", source->frameIndex);
   }
@@ -111,7 +125,7 @@ JobDocument JobFromSettings(const app::ImageSource* source) {
   render.Text("styles-kind",
               *imaging::GetStyleKind() == imaging::kStyleKindMasks ? "masks" : "styles");
   render.Number("style", selection.styleIndex);
-  if (const char* effect = EffectName(selection.effectFlags)) render.Text("effect", effect);
+  render.Text("effect", EffectText(selection.effectFlags));
   const imaging::MaskSettings& mask = *imaging::GetMaskSettings();
   render.Number("mask", *imaging::GetMaskIndex());
   render.Switch("mask-fit", mask.fill == 0);
@@ -124,9 +138,8 @@ JobDocument JobFromSettings(const app::ImageSource* source) {
                                 : WebColour(mask.background));
 
   const app::OutputFormatSettings& output = *app::GetOutputFormatSettings();
-  static const char* const kFormats[] = {"jpg", "gif", "png", "bmp", "tga"};
-  if (output.formatIndex >= 0 && output.formatIndex < 5) {
-    render.Text("format", kFormats[output.formatIndex]);
+  if (const OutputFormat* format = WindowFormat(output.formatIndex)) {
+    render.Text("format", format->name);
   }
   render.Number("quality", output.jpegQuality);
   render.Number("gif-colors", output.gifColours);
@@ -164,4 +177,4 @@ JobDocument JobFromSettings(const app::ImageSource* source) {
   return job;
 }
 
-}  // namespace velmora::batch
+}  // namespace velmora::job

@@ -1,4 +1,4 @@
-#include "app/cli/watermark_options.h"
+#include "app/job/watermark_options.h"
 
 #include <cctype>
 #include <charconv>
@@ -6,10 +6,10 @@
 #include <optional>
 #include <sstream>
 
-#include "app/cli/arguments.h"
+#include "app/job/arguments.h"
 #include "imaging/text/font_settings.h"
 
-namespace velmora::cli {
+namespace velmora::job {
 
 using watermark::WatermarkSettings;
 
@@ -64,7 +64,8 @@ std::optional<long double> ParseNumber(const std::string& text, long double low,
   return value;
 }
 
-// "FAMILY SIZE [bold] [italic] [underline] [strikeout]"; the family may hold spaces.
+// "FAMILY SIZE [bold] [italic] [underline] [strikeout] [charset=N]"; the family may hold
+// spaces. SIZE is in points, or "NNpx" for a font whose cell is NN pixels high.
 std::optional<text::FontSpec> ParseFont(const std::string& text) {
   std::vector<std::string> words;
   std::istringstream in(text);
@@ -80,15 +81,26 @@ std::optional<text::FontSpec> ParseFont(const std::string& text) {
       fontSpec.underline = true;
     } else if (style == "strikeout") {
       fontSpec.strikeOut = true;
+    } else if (style.rfind("charset=", 0) == 0) {
+      const auto charset = ParseInteger(style.substr(8), 0, 255);
+      if (!charset) return std::nullopt;
+      fontSpec.charset = static_cast<uint8_t>(*charset);
     } else {
       break;
     }
     words.pop_back();
   }
   if (words.size() < 2) return std::nullopt;
-  const auto points = ParseNumber(words.back(), 1, 1000);
-  if (!points) return std::nullopt;
-  fontSpec.height = text::HeightForPoints(*points);
+  const std::string size = Lower(words.back());
+  if (size.size() > 2 && size.compare(size.size() - 2, 2, "px") == 0) {
+    const auto cell = ParseInteger(size.substr(0, size.size() - 2), 1, 1334);
+    if (!cell) return std::nullopt;
+    fontSpec.height = *cell;
+  } else {
+    const auto points = ParseNumber(words.back(), 1, 1000);
+    if (!points) return std::nullopt;
+    fontSpec.height = text::HeightForPoints(*points);
+  }
   words.pop_back();
   fontSpec.faceName = words.front();
   for (size_t i = 1; i < words.size(); ++i) fontSpec.faceName += " " + words[i];
@@ -177,8 +189,8 @@ OptionResult ParseWatermarkOption(const std::vector<std::string>& args, size_t& 
     const auto font = ParseFont(value);
     if (!font)
       error =
-          "--font takes \"FAMILY SIZE [bold] [italic] [underline] [strikeout]\", SIZE from 1 "
-          "to 1000 points";
+          "--font takes \"FAMILY SIZE [bold] [italic] [underline] [strikeout] [charset=N]\", "
+          "SIZE from 1 to 1000 points or NNpx";
     else
       settings.textFont = *font;
   } else if (name == "--text-color" || name == "--box-color") {
@@ -218,4 +230,4 @@ OptionResult ParseWatermarkOption(const std::vector<std::string>& args, size_t& 
   return error.empty() ? OptionResult::kConsumed : OptionResult::kError;
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora::job

@@ -1,23 +1,16 @@
-#include "app/cli/render_job.h"
+#include "app/job/render_job.h"
 
 #include <algorithm>
-#include <cctype>
-#include <iostream>
 
-#include "app/cli/command.h"
-#include "app/library_reasons.h"
-#include "app/cli/option_table.h"
-#include "app/cli/picture_io.h"
+#include "app/install_folder.h"
+#include "app/job/option_table.h"
 #include "app/job_settings.h"
-#include "host/image_file_services.h"
-#include "host/plugin_host.h"
+#include "app/state_files.h"
 #include "imaging/styles/mask_render.h"
 #include "imaging/styles/style_library.h"
 #include "imaging/styles/style_settings.h"
-#include "imaging/text/text_renderer.h"
-#include "imaging/watermark/icon_file.h"
 
-namespace velmora::cli {
+namespace velmora::job {
 namespace {
 
 const OptionSpec* FindOption(const std::string& name, uint32_t command) {
@@ -36,11 +29,11 @@ bool IsNoJobSetting(const std::string& name) {
 }
 
 // One section's settings as command-line options; checks each key and value.
-bool SectionOptions(const std::vector<batch::JobSetting>& settings, const std::string& section,
+bool SectionOptions(const std::vector<JobSetting>& settings, const std::string& section,
                     const BatchOptionCheck& checkBatchOption, std::vector<std::string>& out,
                     std::string& error) {
   const bool batchSection = section == "batch";
-  for (const batch::JobSetting& setting : settings) {
+  for (const JobSetting& setting : settings) {
     const std::string name = "--" + setting.key;
     const std::string where = section + "." + setting.key + ": ";
     const OptionSpec* spec = FindOption(name, batchSection ? kForBatch : kForRenderJobs);
@@ -50,8 +43,8 @@ bool SectionOptions(const std::vector<batch::JobSetting>& settings, const std::s
       return false;
     }
     std::vector<std::string> options;
-    const batch::JobValue& value = setting.value;
-    const bool isSwitch = value.kind == batch::JobValue::Kind::kSwitch;
+    const JobValue& value = setting.value;
+    const bool isSwitch = value.kind == JobValue::Kind::kSwitch;
     if (spec->value == ValueKind::kNone && !isSwitch) {
       error = where + "takes true or false";
       return false;
@@ -91,7 +84,7 @@ bool SectionOptions(const std::vector<batch::JobSetting>& settings, const std::s
 
 }  // namespace
 
-bool ApplyJobSettings(const RenderOptions& options) {
+bool ApplyJobSettings(const RenderOptions& options, std::string& error) {
   app::TargetSize* target = app::GetTargetSize();
   // The main window sets its target when it opens.
   target->width = app::kWindowTargetWidth;
@@ -106,6 +99,7 @@ bool ApplyJobSettings(const RenderOptions& options) {
   *app::GetSmartCropPlacement() = options.smartCropPlacement;
 
   imaging::SharpenSettings* sharpen = app::GetSharpenSettings();
+  if (options.sharpenStrength) sharpen->opacity = *options.sharpenStrength;
   if (options.sharpen) sharpen->opacity = *options.sharpen;
   if (options.sharpen || options.sharpenDefault) sharpen->enabled = 1;
 
@@ -113,8 +107,8 @@ bool ApplyJobSettings(const RenderOptions& options) {
   if (options.style) {
     const size_t loaded = imaging::GetStyleList().size();
     if (static_cast<size_t>(*options.style) >= loaded) {
-      PrintError("no style " + std::to_string(*options.style) + " (" + std::to_string(loaded) +
-                 " loaded)");
+      error =
+          "no style " + std::to_string(*options.style) + " (" + std::to_string(loaded) + " loaded)";
       return false;
     }
     selection->styleIndex = *options.style;
@@ -132,8 +126,8 @@ bool ApplyJobSettings(const RenderOptions& options) {
   if (options.mask) {
     const size_t loaded = imaging::GetMaskList().size();
     if (static_cast<size_t>(*options.mask) >= loaded) {
-      PrintError("no mask " + std::to_string(*options.mask) + " (" + std::to_string(loaded) +
-                 " loaded)");
+      error =
+          "no mask " + std::to_string(*options.mask) + " (" + std::to_string(loaded) + " loaded)";
       return false;
     }
     *imaging::GetMaskIndex() = *options.mask;
@@ -160,56 +154,29 @@ bool ApplyJobSettings(const RenderOptions& options) {
   return true;
 }
 
+void ResetJobToDefaults() {
+  app::SetSizeLockMode(app::kBindBoth);
+  *app::GetSharpenSettings() = imaging::SharpenSettings{};
+  *app::GetOutputFormatSettings() = app::OutputFormatSettings{};
+  *app::GetResampler() = app::kResamplerArea;
+  *app::GetSmartCropPlacement() = app::kSmartCropCentre;
+  *app::GetTargetSize() = app::TargetSize{};
+  *app::GetResizeEnabled() = 1;
+  imaging::ResetStyleSettings();
+  app::LoadStoredStyleSelection(app::GetInstallFolder());
+  imaging::PrepareMask();
+  *watermark::GetWatermarkSettings() = watermark::WatermarkSettings{};
+  HandOverFormatOptions(FormatOptions{});
+}
+
 batch::PictureSetup PictureSetupFor(const RenderOptions& options) {
   batch::PictureSetup setup;
   setup.smartCrop = options.smartCrop;
   setup.turns = options.turns;
   setup.crop = options.crop;
+  if (options.smartCrop) setup.smartRect = options.smartRect;
   setup.frame = options.frame;
   return setup;
-}
-
-bool CheckNamedFiles(const RenderOptions& options) {
-  const watermark::WatermarkSettings& marks = options.watermark;
-  if (!marks.logoPath.empty()) {
-    std::string extension =
-        marks.logoPath.substr(std::min(marks.logoPath.size(), marks.logoPath.find_last_of('.')));
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    DibImage* logo = nullptr;
-    {
-      app::LibraryReasons reasons(marks.logoPath);
-      if (extension == ".ico") {
-        logo = watermark::ReadIconImage(host::Raster(), marks.logoPath, marks.logoIconIndex);
-      } else if (host::FindModuleForFile(marks.logoPath) != nullptr) {
-        int32_t err = 0;
-        logo = host::ReadImage(marks.logoPath, nullptr, &err);
-      }
-    }
-    if (logo == nullptr) {
-      PrintError("--logo " + marks.logoPath + ": " + DescribeUnreadable(marks.logoPath));
-      return false;
-    }
-    host::Raster()->FreeImage32(logo);
-  }
-  if (options.fontGiven && !marks.watermarkText.empty() &&
-      marks.watermarkText != watermark::kExampleText) {
-    const std::string& wanted = marks.textFont.faceName;
-    const text::FontFamilyMatch match = text::MatchFontFamily(marks.textFont);
-    if (!match.found) {
-      PrintError("--font " + wanted + ": no outline font is installed");
-      return false;
-    }
-    if (!match.exact && !match.standIn) {
-      PrintError("--font " + wanted + ": no such font family is installed (the nearest is " +
-                 match.family + ")");
-      return false;
-    }
-    if (!match.exact) {
-      std::cerr << "velmora-cli: --font " << wanted << " is not installed; using " << match.family
-                << '\n';
-    }
-  }
-  return true;
 }
 
 bool ExpandJobFiles(const std::vector<std::string>& args, uint32_t command,
@@ -233,10 +200,10 @@ bool ExpandJobFiles(const std::vector<std::string>& args, uint32_t command,
       rest.push_back(arg);
       continue;
     }
-    batch::JobDocument job;
+    JobDocument job;
     std::string why;
     std::vector<std::string> renderOptions, batchOptions;
-    if (!batch::ReadJobFile(file, job, why) ||
+    if (!ReadJobFile(file, job, why) ||
         !SectionOptions(job.render, "render", checkBatchOption, renderOptions, why) ||
         !SectionOptions(job.batch, "batch", checkBatchOption, batchOptions, why)) {
       error = "job file " + file + ": " + why;
@@ -251,8 +218,8 @@ bool ExpandJobFiles(const std::vector<std::string>& args, uint32_t command,
   return true;
 }
 
-batch::JobDocument JobFromOptions(const std::vector<std::string>& options) {
-  batch::JobDocument job;
+JobDocument JobFromOptions(const std::vector<std::string>& options) {
+  JobDocument job;
   for (size_t i = 0; i < options.size(); ++i) {
     std::string name = options[i];
     std::string inlineValue;
@@ -264,20 +231,19 @@ batch::JobDocument JobFromOptions(const std::vector<std::string>& options) {
     }
     const OptionSpec* spec = FindOption(name, kForBatch);
     if (spec == nullptr) continue;
-    batch::JobSetting setting{name.substr(2), {}};
+    JobSetting setting{name.substr(2), {}};
     if (spec->value == ValueKind::kNone || (spec->value == ValueKind::kOptional && !hasInline)) {
-      setting.value = {batch::JobValue::Kind::kSwitch, "true"};
+      setting.value = {JobValue::Kind::kSwitch, "true"};
     } else if (spec->value == ValueKind::kOptional) {
-      setting.value = {batch::JobValue::Kind::kText, inlineValue};
+      setting.value = {JobValue::Kind::kText, inlineValue};
     } else {
-      setting.value = {batch::JobValue::Kind::kText, i + 1 < options.size() ? options[++i] : ""};
+      setting.value = {JobValue::Kind::kText, i + 1 < options.size() ? options[++i] : ""};
     }
     if (IsNoJobSetting(name)) continue;
     // A later value of the same option replaces the earlier one.
-    std::vector<batch::JobSetting>& section = IsBatchOnly(*spec) ? job.batch : job.render;
-    const auto same = std::find_if(section.begin(), section.end(), [&](const batch::JobSetting& s) {
-      return s.key == setting.key;
-    });
+    std::vector<JobSetting>& section = IsBatchOnly(*spec) ? job.batch : job.render;
+    const auto same = std::find_if(section.begin(), section.end(),
+                                   [&](const JobSetting& s) { return s.key == setting.key; });
     if (same != section.end()) {
       *same = setting;
     } else {
@@ -287,4 +253,4 @@ batch::JobDocument JobFromOptions(const std::vector<std::string>& options) {
   return job;
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora::job

@@ -1,21 +1,19 @@
-#include "app/cli/format_options.h"
+#include "app/job/format_options.h"
 
-#include <iostream>
-
-#include "app/cli/arguments.h"
-#include "app/cli/command.h"
+#include "app/job/arguments.h"
 #include "app/metadata/picture_metadata.h"
 #include "host/image_file_services.h"
+#include "imaging/watermark/icon_module.h"
 
-namespace velmora::cli {
+namespace velmora::job {
 
 OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& index,
                                FormatOptions& options, std::string& error) {
   const std::string& name = args[index];
   if (name == "--keep-metadata" || name.rfind("--keep-metadata=", 0) == 0) {
     const std::string value =
-        name.size() > 15 ? name.substr(16) : std::string(metadata::KeepMetadataName(
-                                                 metadata::KeepMetadata::kAll));
+        name.size() > 15 ? name.substr(16)
+                         : std::string(metadata::KeepMetadataName(metadata::KeepMetadata::kAll));
     const auto keep = metadata::ParseKeepMetadata(value);
     if (!keep) {
       error = "--keep-metadata takes all, copyright or none";
@@ -78,20 +76,28 @@ OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& ind
   return error.empty() ? OptionResult::kConsumed : OptionResult::kError;
 }
 
-int32_t WriteKeepingMetadata(const std::string& output, const std::string& source,
-                             int32_t keepMetadata,
-                             const std::function<int32_t(const std::string& path)>& writePicture) {
-  const auto keep = static_cast<metadata::KeepMetadata>(keepMetadata);
-  if (keep == metadata::KeepMetadata::kNone) return writePicture(output);
-  if (!metadata::CarriesMetadata(output)) {
-    PrintError("note: --keep-metadata: " + output +
-               ": this format carries no metadata; written without it");
-    return writePicture(output);
+OptionResult ParseReadOption(const std::vector<std::string>& args, size_t& index,
+                             std::string& error) {
+  std::string name = args[index];
+  std::string value;
+  if (name.rfind("--icon-entry=", 0) == 0) {
+    value = name.substr(name.find('=') + 1);
+  } else if (name == "--icon-entry") {
+    if (index + 1 >= args.size()) {
+      error = name + " needs a value";
+      return OptionResult::kError;
+    }
+    value = args[++index];
+  } else {
+    return OptionResult::kNotMine;
   }
-  std::string note;
-  const int32_t written = metadata::WriteWithMetadata(output, source, keep, writePicture, &note);
-  if (!note.empty() && written == 0) PrintError("note: " + output + ": " + note);
-  return written;
+  const auto entry = ParseInteger(value, 0, 65535);
+  if (!entry) {
+    error = "--icon-entry takes an entry number from 0";
+    return OptionResult::kError;
+  }
+  watermark::SetIconEntry(*entry);
+  return OptionResult::kConsumed;
 }
 
 void HandOverFormatOptions(const FormatOptions& options) {
@@ -104,4 +110,4 @@ void HandOverFormatOptions(const FormatOptions& options) {
   host::SetBmpBits(options.bmpBits);
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora::job

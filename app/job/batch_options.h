@@ -9,10 +9,10 @@
 
 #include "app/batch/batch_plan.h"
 #include "app/batch/file_lists.h"
-#include "app/cli/option_table.h"
-#include "app/cli/render_options.h"
+#include "app/job/option_table.h"
+#include "app/job/render_options.h"
 
-namespace velmora::cli {
+namespace velmora::job {
 
 enum class ProgressMode { kBar, kJson, kNone };
 
@@ -43,4 +43,4 @@ std::string ParseBatchOption(const std::string& name, const std::string& value,
 bool ReadBatchOptions(const std::vector<std::string>& args, BatchArguments& out, CommandLine& line,
                       std::string& error);
 
-}  // namespace velmora::cli
+}  // namespace velmora::job

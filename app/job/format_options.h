@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::cli {
+namespace velmora::job {
 
 struct FormatOptions {
   int32_t jpegQuality = 95;
@@ -30,14 +30,11 @@ enum class OptionResult { kConsumed, kNotMine, kError };
 OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& index,
                                FormatOptions& options, std::string& error);
 
-// With --keep-metadata, `source`'s metadata goes into the result at `output` (when its
-// format carries any; a one-line note says so otherwise). Returns what `writePicture`
-// returned; a note says when the metadata could not be added.
-int32_t WriteKeepingMetadata(const std::string& output, const std::string& source,
-                             int32_t keepMetadata,
-                             const std::function<int32_t(const std::string& path)>& writePicture);
+// Options about reading: --icon-entry N (the entry of icon files), as ParseFormatOption.
+OptionResult ParseReadOption(const std::vector<std::string>& args, size_t& index,
+                             std::string& error);
 
 // Hands every value to its writer module.
 void HandOverFormatOptions(const FormatOptions& options);
 
-}  // namespace velmora::cli
+}  // namespace velmora::job
