@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -418,11 +419,17 @@ bool TiffDecoder::DecodeSamples(const RasterView& raster, PixelLayout layout) {
   const uint64_t bandRowBytes = unitRowBytes * unitsAcross;
   const uint64_t unitBytes = unitRowBytes * bandRows;
   if (bandRowBytes * bandRows * planes > static_cast<uint64_t>(kMaxSingleAllocation)) return false;
-  std::vector<std::vector<uint8_t>> bands(planes, std::vector<uint8_t>(bandRowBytes * bandRows));
-  // libtiff writes a whole tile (or up to the size asked of a strip) into the buffer.
+  // The buffers are left uninitialised: libtiff fills them as it decodes, so a small file
+  // that claims a large picture fails before its pages are ever touched. A strip is
+  // decoded straight into its band; tiles go through one tile's buffer.
+  std::vector<std::unique_ptr<uint8_t[]>> bands;
+  for (uint32_t plane = 0; plane < planes; ++plane)
+    bands.emplace_back(new uint8_t[bandRowBytes * bandRows]);
+  // libtiff writes a whole tile into the buffer.
   const tmsize_t coded = tiled ? TIFFTileSize(tiff_) : 0;
   if (coded < 0 || coded > kMaxSingleAllocation) return false;
-  std::vector<uint8_t> unit(std::max<uint64_t>(unitBytes, static_cast<uint64_t>(coded)));
+  std::unique_ptr<uint8_t[]> unit(
+      tiled ? new uint8_t[std::max<uint64_t>(unitBytes, static_cast<uint64_t>(coded))] : nullptr);
 
   const bool lab = photometric_ == PHOTOMETRIC_CIELAB || photometric_ == PHOTOMETRIC_ICCLAB;
   const bool swap = layout == PixelLayout::kBgra;
@@ -447,18 +454,18 @@ bool TiffDecoder::DecodeSamples(const RasterView& raster, PixelLayout layout) {
     const uint32_t rows = std::min(bandRows, storedHeight_ - bandTop);
     for (uint32_t plane = 0; plane < planes; ++plane) {
       for (uint32_t across = 0; across < unitsAcross; ++across) {
-        if (tiled) {
-          const tmsize_t got = TIFFReadTile(tiff_, unit.data(), across * unitWidth, bandTop, 0,
-                                            static_cast<uint16_t>(plane));
-          if (got < 0) return false;
-        } else {
+        if (!tiled) {
           const tstrip_t strip = TIFFComputeStrip(tiff_, bandTop, static_cast<uint16_t>(plane));
           const tmsize_t want = static_cast<tmsize_t>(unitRowBytes * rows);
-          if (TIFFReadEncodedStrip(tiff_, strip, unit.data(), want) < want) return false;
+          if (TIFFReadEncodedStrip(tiff_, strip, bands[plane].get(), want) < want) return false;
+          continue;
         }
+        const tmsize_t got = TIFFReadTile(tiff_, unit.get(), across * unitWidth, bandTop, 0,
+                                          static_cast<uint16_t>(plane));
+        if (got < 0) return false;
         for (uint32_t r = 0; r < rows; ++r) {
-          std::memcpy(bands[plane].data() + r * bandRowBytes + across * unitRowBytes,
-                      unit.data() + r * unitRowBytes, unitRowBytes);
+          std::memcpy(bands[plane].get() + r * bandRowBytes + across * unitRowBytes,
+                      unit.get() + r * unitRowBytes, unitRowBytes);
         }
       }
     }
@@ -468,7 +475,7 @@ bool TiffDecoder::DecodeSamples(const RasterView& raster, PixelLayout layout) {
         const uint32_t plane = separate ? s : 0;
         const uint32_t within = separate ? 0 : s;
         const uint8_t* row =
-            bands[plane].data() + r * bandRowBytes + (x / unitWidth) * unitRowBytes;
+            bands[plane].get() + r * bandRowBytes + (x / unitWidth) * unitRowBytes;
         return SampleAt(row, uint64_t{x % unitWidth} * perUnit + within, bits_, format_);
       };
       const auto unitValue = [&](uint32_t x, uint32_t s) {
