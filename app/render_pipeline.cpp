@@ -1,7 +1,6 @@
 #include "app/render_pipeline.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 
 #include "app/file_diagnosis.h"
@@ -17,21 +16,13 @@
 #include "imaging/styles/mask_render.h"
 #include "imaging/styles/style_render.h"
 #include "imaging/styles/style_settings.h"
+#include "imaging/watermark/logo_watermark.h"
 #include "imaging/watermark/stamp_watermarks.h"
 
 namespace velmora::app {
 
-std::string LowerExtensionOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string extension = path.substr(dot);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
-}
-
 bool OutputKeepsAlpha(const std::string& extension, bool pngAlpha) {
-  const std::string lower = LowerExtensionOf("x" + extension);
+  const std::string lower = watermark::LowerExtension("x" + extension);
   if (lower == ".png") return pngAlpha;
   return lower == ".tga" || lower == ".webp";
 }
@@ -149,7 +140,7 @@ RenderStatus RenderAndWrite(const std::string& sourcePath, const std::string& ou
   // white. The PNG writer is asked for alpha for this one write only.
   const OutputFormatSettings* format = GetOutputFormatSettings();
   const ImageSource* source = GetSourceList()->Current();
-  const std::string extension = LowerExtensionOf(outputPath);
+  const std::string extension = watermark::LowerExtension(outputPath);
   const bool withAlpha =
       FitAlphaToOutput(result, source != nullptr && ResultCarriesAlpha(*source, result), extension,
                        format->pngColourMode != 1, kPlainBackgroundPixel);

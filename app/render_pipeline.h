@@ -67,9 +67,6 @@ bool ResultCarriesAlpha(const ImageSource& source, const DibImage* result);
 bool FitAlphaToOutput(DibImage* result, bool carriesAlpha, const std::string& extension,
                       bool pngAlpha, uint32_t underPixel);
 
-// The extension of a path, lower case with its dot ("" without one).
-std::string LowerExtensionOf(const std::string& path);
-
 // Renders the job and writes it to `outputPath` in the format of its extension, with
 // the settings last handed to that writer. Shows "Can't generate image!" when the
 // resize gives nothing. A failed write leaves an existing file as it was.

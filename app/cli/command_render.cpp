@@ -24,6 +24,7 @@
 #include "imaging/styles/style_settings.h"
 #include "imaging/text/text_renderer.h"
 #include "imaging/watermark/icon_file.h"
+#include "imaging/watermark/logo_watermark.h"
 
 namespace velmora::cli {
 namespace {
@@ -122,7 +123,7 @@ int Run(const std::vector<std::string>& args) {
             ? MakePixel(*options.background & 0xFF, *options.background >> 8 & 0xFF,
                         *options.background >> 16 & 0xFF)
             : app::kPlainBackgroundPixel;
-    const std::string extension = app::LowerExtensionOf(options.output);
+    const std::string extension = watermark::LowerExtension(options.output);
     const bool pngAlpha = !options.format.pngColoursGiven || options.format.pngColourMode == 3;
     const app::ImageSource* rendered = app::GetSourceList()->Current();
     if (app::FitAlphaToOutput(result,
