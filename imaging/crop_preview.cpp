@@ -1,8 +1,8 @@
 #include "imaging/crop_preview.h"
 
 #include <algorithm>
-#include <utility>
 
+#include "imaging/crop_frame.h"
 #include "imaging/fit.h"
 
 namespace velmora::imaging {
@@ -51,10 +51,7 @@ DibImage* RenderCropPreview(RasterServices& raster, const DibImage* picture, con
     return FitAndResample(raster, picture, boxWidth, boxHeight, request.highQuality);
   }
 
-  CropRect ordered = rect;
-  if (ordered.left > ordered.right) std::swap(ordered.left, ordered.right);
-  if (ordered.top > ordered.bottom) std::swap(ordered.top, ordered.bottom);
-  const PixelRect pixels = ToPixelRect(ordered, Width(picture), Height(picture));
+  const PixelRect pixels = ToPixelRect(OrderedCrop(rect), Width(picture), Height(picture));
   if (pixels.x1 - pixels.x0 <= 1 || pixels.y1 - pixels.y0 <= 0) return nullptr;
   DibImage* crop = CropTopDown(raster, picture, pixels.x0, pixels.y0, pixels.x1, pixels.y1);
   if (crop == nullptr) return nullptr;

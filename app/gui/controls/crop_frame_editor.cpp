@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "host/plugin_host.h"
 #include "imaging/fit.h"
@@ -14,6 +13,8 @@
 
 namespace velmora::gui::controls {
 namespace {
+
+using imaging::CropGrip;
 
 constexpr int kFitMargin = 16;  // the display fit leaves this much of the client free
 const QColor kFrameColour(255, 255, 80);
@@ -25,15 +26,6 @@ constexpr int kBigStep = 10;    // display pixels an arrow moves with Shift
 
 // Half-open interval test [low, high).
 bool In(int value, int low, int high) { return value >= low && value < high; }
-
-int32_t CornerMode(int sx, int sy) {
-  if (sx < 0) return sy < 0 ? CropFrameEditor::kTopLeft : CropFrameEditor::kBottomLeft;
-  return sy < 0 ? CropFrameEditor::kTopRight : CropFrameEditor::kBottomRight;
-}
-
-bool IsCorner(int32_t mode) {
-  return mode >= CropFrameEditor::kTopLeft && mode <= CropFrameEditor::kBottomRight;
-}
 
 }  // namespace
 
@@ -105,7 +97,7 @@ QRect CropFrameEditor::ScreenRect() const {
   return QRect(QPoint(l, t), QPoint(r, b));  // right and bottom are the edges' own pixels
 }
 
-QPointF CropFrameEditor::ToFractions(QPoint point) const {
+imaging::CropPoint CropFrameEditor::ToFractions(QPoint point) const {
   const QRect place = PicturePlacement();
   if (place.isEmpty()) return {};
   const int pw = place.width(), ph = place.height();
@@ -114,42 +106,42 @@ QPointF CropFrameEditor::ToFractions(QPoint point) const {
   return {x, y};
 }
 
-int32_t CropFrameEditor::HitTest(QPoint point) const {
+CropGrip CropFrameEditor::HitTest(QPoint point) const {
   const QRect place = PicturePlacement();
-  if (place.isEmpty()) return kNone;
+  if (place.isEmpty()) return CropGrip::kNone;
   const QRect screen = ScreenRect();
   const int L = screen.left(), T = screen.top(), R = screen.right(), B = screen.bottom();
   const int x = point.x(), y = point.y();
-  if (In(x, L - 4, L + 5) && In(y, T - 4, T + 5)) return kTopLeft;
-  if (In(x, R - 5, R + 4) && In(y, T - 4, T + 5)) return kTopRight;
-  if (In(x, L - 4, L + 5) && In(y, B - 5, B + 4)) return kBottomLeft;
-  if (In(x, R - 5, R + 4) && In(y, B - 5, B + 4)) return kBottomRight;
-  if (In(x, L - 3, L + 3) && In(y, T, B)) return kLeftEdge;
-  if (In(x, R - 3, R + 3) && In(y, T, B)) return kRightEdge;
-  if (In(x, L, R) && In(y, T - 3, T + 3)) return kTopEdge;
-  if (In(x, L, R) && In(y, B - 3, B + 3)) return kBottomEdge;
-  if (In(x, L, R) && In(y, T, B)) return kMove;
-  if (place.contains(point)) return kNewRect;
-  return kNone;
+  if (In(x, L - 4, L + 5) && In(y, T - 4, T + 5)) return CropGrip::kTopLeft;
+  if (In(x, R - 5, R + 4) && In(y, T - 4, T + 5)) return CropGrip::kTopRight;
+  if (In(x, L - 4, L + 5) && In(y, B - 5, B + 4)) return CropGrip::kBottomLeft;
+  if (In(x, R - 5, R + 4) && In(y, B - 5, B + 4)) return CropGrip::kBottomRight;
+  if (In(x, L - 3, L + 3) && In(y, T, B)) return CropGrip::kLeftEdge;
+  if (In(x, R - 3, R + 3) && In(y, T, B)) return CropGrip::kRightEdge;
+  if (In(x, L, R) && In(y, T - 3, T + 3)) return CropGrip::kTopEdge;
+  if (In(x, L, R) && In(y, B - 3, B + 3)) return CropGrip::kBottomEdge;
+  if (In(x, L, R) && In(y, T, B)) return CropGrip::kMove;
+  if (place.contains(point)) return CropGrip::kNewRect;
+  return CropGrip::kNone;
 }
 
-Qt::CursorShape CropFrameEditor::CursorFor(int32_t hit) const {
+Qt::CursorShape CropFrameEditor::CursorFor(CropGrip hit) const {
   switch (hit) {
-    case kNewRect:
+    case CropGrip::kNewRect:
       return Qt::CrossCursor;
-    case kMove:
+    case CropGrip::kMove:
       return Qt::SizeAllCursor;
-    case kTopLeft:
-    case kBottomRight:
+    case CropGrip::kTopLeft:
+    case CropGrip::kBottomRight:
       return Qt::SizeFDiagCursor;
-    case kTopRight:
-    case kBottomLeft:
+    case CropGrip::kTopRight:
+    case CropGrip::kBottomLeft:
       return Qt::SizeBDiagCursor;
-    case kLeftEdge:
-    case kRightEdge:
+    case CropGrip::kLeftEdge:
+    case CropGrip::kRightEdge:
       return IsLocked() ? Qt::ArrowCursor : Qt::SizeHorCursor;
-    case kTopEdge:
-    case kBottomEdge:
+    case CropGrip::kTopEdge:
+    case CropGrip::kBottomEdge:
       return IsLocked() ? Qt::ArrowCursor : Qt::SizeVerCursor;
     default:
       return Qt::ArrowCursor;
@@ -157,156 +149,34 @@ Qt::CursorShape CropFrameEditor::CursorFor(int32_t hit) const {
 }
 
 void CropFrameEditor::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || mode_ != kNone) return;
+  if (event->button() != Qt::LeftButton || drag_.grip != CropGrip::kNone) return;
   const QPoint point = event->position().toPoint();
-  const int32_t hit = HitTest(point);
-  pressRect_ = rect_;
-  if (hit == kNone) return;
-  if (hit >= kLeftEdge && IsLocked()) return;
-  mode_ = hit;
-  pressPoint_ = ToFractions(point);
-  if (IsCorner(hit) && IsLocked()) StartLockedCorner(hit);
-  setCursor(CursorFor(hit == kNewRect ? kBottomRight : hit));
+  const CropGrip hit = HitTest(point);
+  if (hit == CropGrip::kNone) return;
+  if (imaging::IsEdgeGrip(hit) && IsLocked()) return;
+  drag_ = imaging::StartCropDrag(hit, rect_, ToFractions(point), IsLocked());
+  setCursor(CursorFor(hit == CropGrip::kNewRect ? CropGrip::kBottomRight : hit));
   emit Notify(kDragStartCode);
 }
 
 void CropFrameEditor::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
-  if (mode_ == kNone) {
+  if (drag_.grip == CropGrip::kNone) {
     if (event->buttons() == Qt::NoButton) setCursor(CursorFor(HitTest(point)));
     return;
   }
-  DragTo(ToFractions(point));
+  imaging::DragCropTo(drag_, rect_, ToFractions(point));
   update();
   emit Notify(kDragStepCode);
 }
 
 void CropFrameEditor::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || mode_ == kNone) return;
-  mode_ = kNone;
-  Order();
+  if (event->button() != Qt::LeftButton || drag_.grip == CropGrip::kNone) return;
+  drag_.grip = CropGrip::kNone;
+  rect_ = imaging::OrderedCrop(rect_);
   setCursor(CursorFor(HitTest(event->position().toPoint())));
   emit Notify(kDragEndCode);
   update();
-}
-
-void CropFrameEditor::DragTo(QPointF c) {
-  const float cx = static_cast<float>(c.x()), cy = static_cast<float>(c.y());
-  const float w0 = pressRect_.right - pressRect_.left;
-  const float h0 = pressRect_.bottom - pressRect_.top;
-  switch (mode_) {
-    case kLeftEdge:
-      rect_.left = cx;
-      break;
-    case kTopEdge:
-      rect_.top = cy;
-      break;
-    case kRightEdge:
-      rect_.right = cx;
-      break;
-    case kBottomEdge:
-      rect_.bottom = cy;
-      break;
-    case kMove:
-      rect_.left = cx - (static_cast<float>(pressPoint_.x()) - pressRect_.left);
-      rect_.top = cy - (static_cast<float>(pressPoint_.y()) - pressRect_.top);
-      rect_.right = rect_.left + w0;
-      rect_.bottom = rect_.top + h0;
-      if (rect_.right > 1.0f) rect_.right = 1.0f, rect_.left = 1.0f - w0;
-      if (rect_.left < 0.0f) rect_.left = 0.0f, rect_.right = w0;
-      if (rect_.top < 0.0f) rect_.top = 0.0f, rect_.bottom = h0;
-      if (rect_.bottom > 1.0f) rect_.bottom = 1.0f, rect_.top = 1.0f - h0;
-      break;
-    case kNewRect:
-      if (IsLocked()) {
-        // The press point becomes the fixed corner once the mouse has left it both ways.
-        const float dx = cx - static_cast<float>(pressPoint_.x());
-        const float dy = cy - static_cast<float>(pressPoint_.y());
-        if (dx == 0.0f || dy == 0.0f) break;
-        fixed_ = pressPoint_;
-        w0_ = std::fabs(w0);
-        h0_ = std::fabs(h0);
-        sx_ = dx > 0 ? 1 : -1;
-        sy_ = dy > 0 ? 1 : -1;
-        mode_ = CornerMode(sx_, sy_);
-        LockedCornerTo(c);
-      } else {
-        rect_.left = static_cast<float>(pressPoint_.x());
-        rect_.top = static_cast<float>(pressPoint_.y());
-        rect_.right = cx;
-        rect_.bottom = cy;
-      }
-      break;
-    default:
-      if (!IsCorner(mode_)) break;
-      if (IsLocked()) {
-        LockedCornerTo(c);
-        break;
-      }
-      if (mode_ == kTopLeft || mode_ == kBottomLeft) rect_.left = cx;
-      if (mode_ == kTopRight || mode_ == kBottomRight) rect_.right = cx;
-      if (mode_ == kTopLeft || mode_ == kTopRight) rect_.top = cy;
-      if (mode_ == kBottomLeft || mode_ == kBottomRight) rect_.bottom = cy;
-      break;
-  }
-}
-
-void CropFrameEditor::StartLockedCorner(int32_t mode) {
-  imaging::CropRect r = pressRect_;
-  if (r.left > r.right) std::swap(r.left, r.right);
-  if (r.top > r.bottom) std::swap(r.top, r.bottom);
-  w0_ = r.right - r.left;
-  h0_ = r.bottom - r.top;
-  sx_ = (mode == kTopRight || mode == kBottomRight) ? 1 : -1;
-  sy_ = (mode == kBottomLeft || mode == kBottomRight) ? 1 : -1;
-  fixed_ = QPointF(sx_ > 0 ? r.left : r.right, sy_ > 0 ? r.top : r.bottom);
-}
-
-// The dragged corner follows the projection of the mouse offset on the diagonal, so the
-// proportions at the press are kept; the corner opposite stays where it is.
-void CropFrameEditor::LockedCornerTo(QPointF c) {
-  const double fx = fixed_.x(), fy = fixed_.y();
-  if ((c.x() - fx) * sx_ < 0 && (c.y() - fy) * sy_ < 0) {
-    // Crossed the fixed corner both ways: go on as the opposite corner's drag.
-    sx_ = -sx_;
-    sy_ = -sy_;
-    mode_ = CornerMode(sx_, sy_);
-  }
-  const double w0 = w0_, h0 = h0_;
-  const double norm = w0 * w0 + h0 * h0;
-  if (norm <= 0.0) return;
-  const double u = std::fabs(c.x() - fx), v = std::fabs(c.y() - fy);
-  const double s = (u * w0 + v * h0) / norm;
-  double dx = fx + sx_ * s * w0;
-  double dy = fy + sy_ * s * h0;
-  if (dx > 1.0 || dx < 0.0) {
-    dx = std::clamp(dx, 0.0, 1.0);
-    if (w0 > 0.0) dy = fy + sy_ * std::fabs(dx - fx) * h0 / w0;
-  }
-  if (dy > 1.0 || dy < 0.0) {
-    dy = std::clamp(dy, 0.0, 1.0);
-    if (h0 > 0.0) dx = fx + sx_ * std::fabs(dy - fy) * w0 / h0;
-  }
-  const auto f = [](double value) { return static_cast<float>(value); };
-  rect_.left = f(sx_ < 0 ? dx : fx);
-  rect_.right = f(sx_ < 0 ? fx : dx);
-  rect_.top = f(sy_ < 0 ? dy : fy);
-  rect_.bottom = f(sy_ < 0 ? fy : dy);
-}
-
-void CropFrameEditor::Order() {
-  if (rect_.left > rect_.right) std::swap(rect_.left, rect_.right);
-  if (rect_.top > rect_.bottom) std::swap(rect_.top, rect_.bottom);
-}
-
-// Moves the rectangle without changing its size, stopping at the picture's edges.
-void CropFrameEditor::MoveBy(float dx, float dy) {
-  Order();
-  const float w = rect_.right - rect_.left, h = rect_.bottom - rect_.top;
-  rect_.left = std::clamp(rect_.left + dx, 0.0f, std::max(0.0f, 1.0f - w));
-  rect_.top = std::clamp(rect_.top + dy, 0.0f, std::max(0.0f, 1.0f - h));
-  rect_.right = rect_.left + w;
-  rect_.bottom = rect_.top + h;
 }
 
 void CropFrameEditor::keyPressEvent(QKeyEvent* event) {
@@ -330,14 +200,14 @@ void CropFrameEditor::keyPressEvent(QKeyEvent* event) {
       return;
   }
   event->accept();
-  if (place.isEmpty() || mode_ != kNone) return;
+  if (place.isEmpty() || drag_.grip != CropGrip::kNone) return;
   const int step = (event->modifiers() & Qt::ShiftModifier) ? kBigStep : 1;
   if (!keyDrag_) {
     keyDrag_ = true;
     emit Notify(kDragStartCode);
   }
-  MoveBy(static_cast<float>(dx * step) / place.width(),
-         static_cast<float>(dy * step) / place.height());
+  rect_ = imaging::MoveCropBy(rect_, static_cast<float>(dx * step) / place.width(),
+                             static_cast<float>(dy * step) / place.height());
   update();
   emit Notify(kDragStepCode);
 }

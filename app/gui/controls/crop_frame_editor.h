@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPointF>
 #include <QRect>
 #include <cstdint>
 #include <memory>
@@ -14,6 +13,7 @@
 
 #include "host/abi/dib_image.h"
 #include "imaging/crop.h"
+#include "imaging/crop_frame.h"
 #include "app/gui/framework/own_control.h"
 
 namespace velmora::gui::controls {
@@ -26,20 +26,6 @@ class CropFrameEditor : public framework::OwnControl {
   static constexpr int kDragStartCode = 16;
   static constexpr int kDragStepCode = 18;
   static constexpr int kDragEndCode = 17;
-
-  enum Mode : int32_t {
-    kNone = 0,
-    kNewRect = 1,
-    kMove = 2,
-    kTopLeft = 3,
-    kTopRight = 4,
-    kBottomLeft = 5,
-    kBottomRight = 6,
-    kLeftEdge = 7,
-    kTopEdge = 8,
-    kRightEdge = 9,
-    kBottomEdge = 10,
-  };
 
   explicit CropFrameEditor(QWidget* parent = nullptr);
   ~CropFrameEditor() override;
@@ -58,10 +44,9 @@ class CropFrameEditor : public framework::OwnControl {
   // Where the display picture lies and where the rectangle lies on screen.
   QRect PicturePlacement() const;
   QRect ScreenRect() const;
-  // What lies under a point: one of the modes a press there would start (1 picture,
-  // 2 inside, 3 ... 10 handles) or 0.
-  int32_t HitTest(QPoint point) const;
-  int32_t DragMode() const { return mode_; }
+  // What lies under a point: what a press there would hold.
+  imaging::CropGrip HitTest(QPoint point) const;
+  imaging::CropGrip DragMode() const { return drag_.grip; }
 
  signals:
   void Notify(int code);
@@ -81,13 +66,8 @@ class CropFrameEditor : public framework::OwnControl {
   };
 
   void LayOut();
-  QPointF ToFractions(QPoint point) const;
-  Qt::CursorShape CursorFor(int32_t hit) const;
-  void DragTo(QPointF c);
-  void StartLockedCorner(int32_t mode);
-  void LockedCornerTo(QPointF c);
-  void MoveBy(float dx, float dy);
-  void Order();
+  imaging::CropPoint ToFractions(QPoint point) const;
+  Qt::CursorShape CursorFor(imaging::CropGrip hit) const;
   void DrawFrame(QPainter& painter, const QRect& r) const;
 
   bool locked_ = false;
@@ -95,18 +75,8 @@ class CropFrameEditor : public framework::OwnControl {
   QImage display_;
 
   imaging::CropRect rect_;
-  imaging::CropRect pressRect_;
-  QPointF pressPoint_;
-  int32_t mode_ = kNone;
+  imaging::CropDrag drag_;  // its grip is kNone between drags
   bool keyDrag_ = false;
-
-  // The locked corner drag: the corner that stays, the size at the press and which way
-  // the dragged corner lies from it.
-  QPointF fixed_;
-  float w0_ = 0.0f;
-  float h0_ = 0.0f;
-  int sx_ = 1;
-  int sy_ = 1;
 };
 
 }  // namespace velmora::gui::controls

@@ -15,6 +15,7 @@
 #include "host/builtin_pictures.h"
 #include "host/drawing_services.h"
 #include "host/plugin_host.h"
+#include "imaging/crop_frame.h"
 #include "imaging/fit.h"
 #include "app/gui/framework/corner_piece.h"
 #include "app/gui/framework/dib_view.h"
@@ -303,14 +304,7 @@ void MainPreview::mousePressEvent(QMouseEvent* event) {
 
 void MainPreview::ProjectCornerDrag(int32_t w0, int32_t h0, int32_t bx, int32_t by, int32_t* width,
                                     int32_t* height) {
-  using Extended = long double;
-  const Extended W0 = w0, H0 = h0, BX = bx, BY = by;
-  const Extended c = W0 + std::trunc(H0 * (H0 / W0));
-  const Extended d = H0 + std::trunc(W0 * (W0 / H0));
-  const Extended t = std::sqrt(d * d + c * c) / d * BY;
-  const Extended s = (std::sqrt(t * t - BY * BY) + BX) / c;
-  *width = AtLeastTwo(2 * static_cast<int32_t>(std::trunc(W0 * s)));
-  *height = AtLeastTwo(2 * static_cast<int32_t>(std::trunc(H0 * s)));
+  imaging::ProjectCornerDrag(w0, h0, bx, by, width, height);
 }
 
 void MainPreview::DragTo(QPoint point) {
@@ -338,7 +332,8 @@ void MainPreview::DragTo(QPoint point) {
     const int32_t bx = std::abs(cx - (point.x() - grabX_));
     const int32_t by = std::abs(cy - (point.y() - grabY_));
     if (proportion_) {
-      ProjectCornerDrag(startWidth_, startHeight_, bx, by, &target->width, &target->height);
+      imaging::ProjectCornerDrag(startWidth_, startHeight_, bx, by, &target->width,
+                                 &target->height);
     } else {
       target->width = AtLeastTwo(2 * bx);
       target->height = AtLeastTwo(2 * by);

@@ -58,9 +58,8 @@ class MainPreview : public QWidget {
   // The target box in client pixels (the hit box of the guide lines).
   QRect TargetBox() const;
 
-  // The new target size for a corner drag with the proportion kept: the pointer is
-  // projected onto the box's diagonal in extended precision. bx and by are the
-  // pointer's distances from the centre; w0 x h0 the target at the press.
+  // The new target size for a corner drag with the proportion kept (the arithmetic is
+  // imaging::ProjectCornerDrag's).
   static void ProjectCornerDrag(int32_t w0, int32_t h0, int32_t bx, int32_t by, int32_t* width,
                                 int32_t* height);
 
