@@ -39,7 +39,7 @@
 #include "app/gui/options_dialog.h"
 #include "app/gui/site_addresses.h"
 #include "app/gui/styles_dialog.h"
-#include "app/gui/watermarks_dialog.h"
+#include "app/gui/watermarks/watermarks_dialog.h"
 #include "app/install_folder.h"
 #include "app/job/job_file.h"
 #include "app/job/job_from_settings.h"
@@ -497,7 +497,7 @@ void MainWindow::RestoreKeptJob(bool reopenPicture) {
   if (part.x && part.y) move(*part.x, *part.y);
   openFolder_ = QString::fromStdString(part.openFolder);
   saveFolder_ = QString::fromStdString(part.saveFolder);
-  LogoFolder() = QString::fromStdString(part.logoFolder);
+  watermarks::LogoFolder() = QString::fromStdString(part.logoFolder);
   proportionLock_ = part.proportionLock ? 1 : 0;
   lock_->SetLocked(part.proportionLock);
   preview_->SetProportionFlag(part.proportionLock);
@@ -527,7 +527,7 @@ bool MainWindow::SaveKeptJob() {
     part.picture = QFileInfo(QString::fromStdString(sourcePath_)).absoluteFilePath().toStdString();
   part.openFolder = openFolder_.toStdString();
   part.saveFolder = saveFolder_.toStdString();
-  part.logoFolder = LogoFolder().toStdString();
+  part.logoFolder = watermarks::LogoFolder().toStdString();
   part.proportionLock = proportionLock_ != 0;
   const imaging::MaskSettings& mask = *imaging::GetMaskSettings();
   part.maskByHeight = mask.byHeight != 0;
@@ -561,7 +561,7 @@ void MainWindow::ResetSettings() {
   choices.pictures = std::move(pictures);
   openFolder_.clear();
   saveFolder_.clear();
-  LogoFolder().clear();
+  watermarks::LogoFolder().clear();
   // The picture starts over: no crop, no turns, the smart rectangle worked out afresh.
   if (IsFileOpen()) OpenFile(QString::fromStdString(sourcePath_));
   RefreshControls();
@@ -843,7 +843,7 @@ void MainWindow::OnChangeStyle() {
 }
 void MainWindow::OnAddWatermarks() {
   if (app::GetSourceList()->Current() == nullptr || sourcePath_.empty()) return;
-  RunWatermarksDialog(this, sourcePath_);
+  watermarks::RunWatermarksDialog(this, sourcePath_);
   // The dialog's "Live Update" and Insert Date's source are kept even on Cancel.
   BusyCursor busy;
   ReRender();

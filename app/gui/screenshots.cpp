@@ -25,7 +25,7 @@
 #include "app/gui/options_dialog.h"
 #include "app/gui/png_settings_dialog.h"
 #include "app/gui/styles_dialog.h"
-#include "app/gui/watermarks_dialog.h"
+#include "app/gui/watermarks/watermarks_dialog.h"
 #include "app/job_settings.h"
 #include "app/source_resize.h"
 #include "host/plugin_host.h"
@@ -166,12 +166,12 @@ int TakeScreenshots(MainWindow& window, const QString& folder, const QString& pi
       marks->logoAnchor = watermark::kAnchorLeftTop;
     }
     {
-      WatermarksDialog dialog(&window, source);
+      watermarks::WatermarksDialog dialog(&window, source);
       shot(dialog, "watermarks-text.png");
     }
     {
-      WatermarksDialog dialog(&window, source);
-      dialog.ShowPage(WatermarksDialog::kLogoTab);
+      watermarks::WatermarksDialog dialog(&window, source);
+      dialog.ShowPage(watermarks::WatermarksDialog::kLogoTab);
       shot(dialog, "watermarks-logo.png");
     }
     *marks = kept;

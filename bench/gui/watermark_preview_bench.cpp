@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/gui/main_window.h"
-#include "app/gui/watermarks_dialog.h"
+#include "app/gui/watermarks/watermarks_dialog.h"
 #include "app/job_settings.h"
 #include "bench/pipeline/large_jpeg.h"
 #include "imaging/watermark/watermark_settings.h"
@@ -57,9 +57,9 @@ void DragSteps(benchmark::State& state, velmora::gui::previews::MarkPosControl* 
 void BM_LogoDragStep(benchmark::State& state) {
   auto window = OpenWindow(state);
   if (!window) return;
-  velmora::gui::WatermarksDialog dialog(window.get(), window->SourcePath());
+  velmora::gui::watermarks::WatermarksDialog dialog(window.get(), window->SourcePath());
   dialog.show();
-  dialog.ShowPage(velmora::gui::WatermarksDialog::kLogoTab);
+  dialog.ShowPage(velmora::gui::watermarks::WatermarksDialog::kLogoTab);
   DragSteps(state, dialog.Logo()->LogoPreview());
 }
 BENCHMARK(BM_LogoDragStep)->Unit(benchmark::kMillisecond);
@@ -67,7 +67,7 @@ BENCHMARK(BM_LogoDragStep)->Unit(benchmark::kMillisecond);
 void BM_TextDragStep(benchmark::State& state) {
   auto window = OpenWindow(state);
   if (!window) return;
-  velmora::gui::WatermarksDialog dialog(window.get(), window->SourcePath());
+  velmora::gui::watermarks::WatermarksDialog dialog(window.get(), window->SourcePath());
   dialog.show();
   DragSteps(state, dialog.Text()->TextPreview());
 }
@@ -77,7 +77,7 @@ void BM_OpenWatermarksDialog(benchmark::State& state) {
   auto window = OpenWindow(state);
   if (!window) return;
   for (auto _ : state) {
-    velmora::gui::WatermarksDialog dialog(window.get(), window->SourcePath());
+    velmora::gui::watermarks::WatermarksDialog dialog(window.get(), window->SourcePath());
     benchmark::DoNotOptimize(dialog.Text()->Preview()->Working());
   }
 }

@@ -1,7 +1,7 @@
 // The Watermarks dialog, its two position previews, Insert Date and the icon entry
 // chooser, driven with real mouse and key events on the offscreen platform against the
 // staged installation folder.
-#include "app/gui/watermarks_dialog.h"
+#include "app/gui/watermarks/watermarks_dialog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -41,6 +41,7 @@
 
 namespace app = velmora::app;
 namespace gui = velmora::gui;
+namespace watermarks = velmora::gui::watermarks;
 namespace vt = velmora::testing;
 namespace wm = velmora::watermark;
 using velmora::DibImage;
@@ -131,7 +132,7 @@ void TypeInto(QLineEdit* edit, const QString& text) {
   QTest::keyClicks(edit, text);
 }
 
-void ClickTab(gui::WatermarksDialog& dialog, int index) {
+void ClickTab(watermarks::WatermarksDialog& dialog, int index) {
   QTest::mouseClick(dialog.Tabs(), Qt::LeftButton, Qt::NoModifier,
                     dialog.Tabs()->TabRect(index).center());
 }
@@ -173,8 +174,8 @@ class WatermarksDialogTest : public QObject {
     OpenSource(Landscape());
     app::GetTargetSize()->width = 200;
     app::GetTargetSize()->height = 150;
-    gui::LogoPage::SetFileChooserForTesting({});
-    gui::TextPage::SetFontChooserForTesting({});
+    watermarks::LogoPage::SetFileChooserForTesting({});
+    watermarks::TextPage::SetFontChooserForTesting({});
   }
 
   // Dropping the logo anywhere and pressing OK saves the picture with the logo there:
@@ -203,16 +204,16 @@ class WatermarksDialogTest : public QObject {
 
     QImage shown;
     {
-      gui::WatermarksDialog dialog(nullptr, source);
+      watermarks::WatermarksDialog dialog(nullptr, source);
       dialog.show();
-      ClickTab(dialog, gui::WatermarksDialog::kLogoTab);
+      ClickTab(dialog, watermarks::WatermarksDialog::kLogoTab);
       QVERIFY(dialog.Logo()->isVisible());
       velmora::gui::previews::LogoPosControl* preview = dialog.Logo()->LogoPreview();
       QVERIFY(preview->Working() != nullptr);
       DragTo(preview, drop);
-      QCOMPARE(Control<QLineEdit>(dialog.Logo(), gui::kIdOffsetX)->text(),
+      QCOMPARE(Control<QLineEdit>(dialog.Logo(), watermarks::kIdOffsetX)->text(),
                QString::number(preview->Marks().logoOffsetX));
-      QCOMPARE(Control<QLineEdit>(dialog.Logo(), gui::kIdOffsetY)->text(),
+      QCOMPARE(Control<QLineEdit>(dialog.Logo(), watermarks::kIdOffsetY)->text(),
                QString::number(preview->Marks().logoOffsetY));
       shown = velmora::gui::framework::ToQImage(preview->Working(), true);
       QTest::mouseClick(Control<QPushButton>(dialog.Logo(), 1), Qt::LeftButton);
@@ -237,11 +238,11 @@ class WatermarksDialogTest : public QObject {
     const int typedX = settings->logoOffsetX, typedY = settings->logoOffsetY;
     settings->logoOffsetX = settings->logoOffsetY = 3;
     {
-      gui::WatermarksDialog dialog(nullptr, source);
+      watermarks::WatermarksDialog dialog(nullptr, source);
       dialog.show();
-      ClickTab(dialog, gui::WatermarksDialog::kLogoTab);
-      TypeInto(Control<QLineEdit>(dialog.Logo(), gui::kIdOffsetX), QString::number(typedX));
-      TypeInto(Control<QLineEdit>(dialog.Logo(), gui::kIdOffsetY), QString::number(typedY));
+      ClickTab(dialog, watermarks::WatermarksDialog::kLogoTab);
+      TypeInto(Control<QLineEdit>(dialog.Logo(), watermarks::kIdOffsetX), QString::number(typedX));
+      TypeInto(Control<QLineEdit>(dialog.Logo(), watermarks::kIdOffsetY), QString::number(typedY));
       QTest::mouseClick(Control<QPushButton>(dialog.Logo(), 1), Qt::LeftButton);
     }
     const QString typed = folder_.filePath("typed.png");
@@ -267,7 +268,7 @@ class WatermarksDialogTest : public QObject {
     const std::string source = Landscape().toStdString();
     QImage shown;
     {
-      gui::WatermarksDialog dialog(nullptr, source);
+      watermarks::WatermarksDialog dialog(nullptr, source);
       dialog.show();
       velmora::gui::previews::TextPosControl* preview = dialog.Text()->TextPreview();
       DragTo(preview, drop);
@@ -302,9 +303,9 @@ class WatermarksDialogTest : public QObject {
     wm::WatermarkSettings* settings = wm::GetWatermarkSettings();
     settings->logoPath = logo_.toStdString();
     settings->logoAnchor = wm::kAnchorRightTop;
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
-    ClickTab(dialog, gui::WatermarksDialog::kLogoTab);
+    ClickTab(dialog, watermarks::WatermarksDialog::kLogoTab);
     velmora::gui::previews::LogoPosControl* preview = dialog.Logo()->LogoPreview();
     DragTo(preview, QPoint(Width(preview->Working()), 0));
     QCOMPARE(preview->Marks().logoOffsetX, -(31 / 2));
@@ -324,11 +325,11 @@ class WatermarksDialogTest : public QObject {
     app::GetTargetSize()->width = 900;
     app::GetTargetSize()->height = 700;
     wm::GetWatermarkSettings()->logoPath = logo_.toStdString();
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
-    ClickTab(dialog, gui::WatermarksDialog::kLogoTab);
+    ClickTab(dialog, watermarks::WatermarksDialog::kLogoTab);
     velmora::gui::previews::LogoPosControl* preview = dialog.Logo()->LogoPreview();
-    QComboBox* anchors = Control<QComboBox>(dialog.Logo(), gui::kIdAnchor);
+    QComboBox* anchors = Control<QComboBox>(dialog.Logo(), watermarks::kIdAnchor);
     anchors->setCurrentIndex(anchor == 0 ? 1 : 0);
     anchors->setCurrentIndex(anchor);
     QVERIFY(preview->horizontalScrollBar()->isVisible());
@@ -361,10 +362,10 @@ class WatermarksDialogTest : public QObject {
     app::RenderStatus status;
     DibImage* saved = app::RenderJob(source, &status);
     QVERIFY(saved != nullptr);
-    gui::WatermarksDialog dialog(nullptr, source);
+    watermarks::WatermarksDialog dialog(nullptr, source);
     dialog.show();
     QCOMPARE(Bytes(dialog.Text()->Preview()->Working()), Bytes(saved));
-    ClickTab(dialog, gui::WatermarksDialog::kLogoTab);
+    ClickTab(dialog, watermarks::WatermarksDialog::kLogoTab);
     QCOMPARE(Bytes(dialog.Logo()->Preview()->Working()), Bytes(saved));
     velmora::host::Raster()->FreeImage32(saved);
   }
@@ -372,27 +373,27 @@ class WatermarksDialogTest : public QObject {
   // The placeholder is shown in the preview although saving leaves it out.
   void PreviewShowsExampleText() {
     wm::GetWatermarkSettings()->watermarkText = std::string(wm::kExampleText);
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     velmora::gui::previews::MarkPosControl* preview = dialog.Text()->Preview();
     QVERIFY(Bytes(preview->Working()) != Bytes(preview->Base()));
   }
 
   void EmptyTextDisablesTextControls() {
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
-    gui::TextPage* page = dialog.Text();
-    QLineEdit* text = Control<QLineEdit>(page, gui::kIdText);
+    watermarks::TextPage* page = dialog.Text();
+    QLineEdit* text = Control<QLineEdit>(page, watermarks::kIdText);
     QCOMPARE(text->text(), QString());
-    const std::vector<int> ids = {gui::kIdOffsetX, gui::kIdOffsetY,       gui::kIdSpinX,
-                                  gui::kIdSpinY,   gui::kIdOpacitySlider, gui::kIdOpacity,
-                                  gui::kIdErase};
+    const std::vector<int> ids = {watermarks::kIdOffsetX, watermarks::kIdOffsetY,       watermarks::kIdSpinX,
+                                  watermarks::kIdSpinY,   watermarks::kIdOpacitySlider, watermarks::kIdOpacity,
+                                  watermarks::kIdErase};
     for (int id : ids)
       QVERIFY2(!Control<QWidget>(page, id)->isEnabled(), qPrintable(QString::number(id)));
     QTest::keyClicks(text, "A");
     for (int id : ids) QVERIFY(Control<QWidget>(page, id)->isEnabled());
-    QTest::mouseClick(Control<QPushButton>(page, gui::kIdErase), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(page, watermarks::kIdErase), Qt::LeftButton);
     QCOMPARE(text->text(), QString());
-    QVERIFY(!Control<QWidget>(page, gui::kIdOffsetX)->isEnabled());
+    QVERIFY(!Control<QWidget>(page, watermarks::kIdOffsetX)->isEnabled());
   }
 
   // The centred bottom and top anchors put the logo against the bottom and top edges.
@@ -408,13 +409,13 @@ class WatermarksDialogTest : public QObject {
     wm::WatermarkSettings* settings = wm::GetWatermarkSettings();
     settings->logoPath = logo_.toStdString();
     settings->logoOpacity = 100;
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
-    ClickTab(dialog, gui::WatermarksDialog::kLogoTab);
-    Control<QComboBox>(dialog.Logo(), gui::kIdAnchor)->setCurrentIndex(anchor);
+    ClickTab(dialog, watermarks::WatermarksDialog::kLogoTab);
+    Control<QComboBox>(dialog.Logo(), watermarks::kIdAnchor)->setCurrentIndex(anchor);
     // Offsets back to 0 put the mark right against the edge.
-    TypeInto(Control<QLineEdit>(dialog.Logo(), gui::kIdOffsetX), "0");
-    TypeInto(Control<QLineEdit>(dialog.Logo(), gui::kIdOffsetY), "0");
+    TypeInto(Control<QLineEdit>(dialog.Logo(), watermarks::kIdOffsetX), "0");
+    TypeInto(Control<QLineEdit>(dialog.Logo(), watermarks::kIdOffsetY), "0");
     const QImage shown = velmora::gui::framework::ToQImage(dialog.Logo()->Preview()->Working(), true);
     const int W = shown.width(), H = shown.height();
     const int edgeRow = bottom ? H - 1 : 0, insideRow = bottom ? H - 21 : 20,
@@ -436,15 +437,15 @@ class WatermarksDialogTest : public QObject {
     wm::WatermarkSettings* settings = wm::GetWatermarkSettings();
     settings->logoPath = logo_.toStdString();
     settings->watermarkText = "Velmora";
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
-    if (logoPage) ClickTab(dialog, gui::WatermarksDialog::kLogoTab);
+    if (logoPage) ClickTab(dialog, watermarks::WatermarksDialog::kLogoTab);
     QWidget* page = logoPage ? static_cast<QWidget*>(dialog.Logo()) : dialog.Text();
-    TypeInto(Control<QLineEdit>(page, gui::kIdOffsetX), "33");
-    TypeInto(Control<QLineEdit>(page, gui::kIdOffsetY), "-7");
-    Control<QComboBox>(page, gui::kIdAnchor)->setCurrentIndex(wm::kAnchorLeftTop);
-    QCOMPARE(Control<QLineEdit>(page, gui::kIdOffsetX)->text(), QStringLiteral("10"));
-    QCOMPARE(Control<QLineEdit>(page, gui::kIdOffsetY)->text(), QStringLiteral("10"));
+    TypeInto(Control<QLineEdit>(page, watermarks::kIdOffsetX), "33");
+    TypeInto(Control<QLineEdit>(page, watermarks::kIdOffsetY), "-7");
+    Control<QComboBox>(page, watermarks::kIdAnchor)->setCurrentIndex(wm::kAnchorLeftTop);
+    QCOMPARE(Control<QLineEdit>(page, watermarks::kIdOffsetX)->text(), QStringLiteral("10"));
+    QCOMPARE(Control<QLineEdit>(page, watermarks::kIdOffsetY)->text(), QStringLiteral("10"));
     QTest::mouseClick(Control<QPushButton>(page, 1), Qt::LeftButton);
     if (logoPage) {
       QCOMPARE(QPoint(settings->logoOffsetX, settings->logoOffsetY), QPoint(10, 10));
@@ -471,10 +472,10 @@ class WatermarksDialogTest : public QObject {
     wm::WatermarkSettings* settings = wm::GetWatermarkSettings();
     settings->logoPath = logo_.toStdString();
     settings->logoOffsetX = 7;
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
-    ClickTab(dialog, gui::WatermarksDialog::kLogoTab);
-    TypeInto(Control<QLineEdit>(dialog.Logo(), gui::kIdOffsetY), typed);
+    ClickTab(dialog, watermarks::WatermarksDialog::kLogoTab);
+    TypeInto(Control<QLineEdit>(dialog.Logo(), watermarks::kIdOffsetY), typed);
     QTest::mouseClick(Control<QPushButton>(dialog.Logo(), 1), Qt::LeftButton);
     QCOMPARE(settings->logoOffsetY, value);
     QCOMPARE(settings->logoOffsetX, 7);
@@ -486,11 +487,11 @@ class WatermarksDialogTest : public QObject {
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("value");
-    QTest::newRow("left") << int(gui::kIdMarginLeft) << "20" << 20;
-    QTest::newRow("left clamped") << int(gui::kIdMarginLeft) << "150" << 100;
-    QTest::newRow("right") << int(gui::kIdMarginRight) << "0" << 0;
-    QTest::newRow("top clamped") << int(gui::kIdMarginTop) << "45" << 30;
-    QTest::newRow("bottom negative") << int(gui::kIdMarginBottom) << "-4" << 0;
+    QTest::newRow("left") << int(watermarks::kIdMarginLeft) << "20" << 20;
+    QTest::newRow("left clamped") << int(watermarks::kIdMarginLeft) << "150" << 100;
+    QTest::newRow("right") << int(watermarks::kIdMarginRight) << "0" << 0;
+    QTest::newRow("top clamped") << int(watermarks::kIdMarginTop) << "45" << 30;
+    QTest::newRow("bottom negative") << int(watermarks::kIdMarginBottom) << "-4" << 0;
   }
   void MarginsAfterSlider() {
     QFETCH(int, box);
@@ -498,9 +499,9 @@ class WatermarksDialogTest : public QObject {
     QFETCH(int, value);
     wm::WatermarkSettings* settings = wm::GetWatermarkSettings();
     settings->watermarkText = "Velmora";
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
-    auto* slider = Control<velmora::gui::controls::FloatSlider>(dialog.Text(), gui::kIdOpacitySlider);
+    auto* slider = Control<velmora::gui::controls::FloatSlider>(dialog.Text(), watermarks::kIdOpacitySlider);
     const QPoint thumb = slider->ThumbRect().center();
     QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, thumb);
     QTest::mouseMove(slider, thumb - QPoint(30, 0));
@@ -509,10 +510,10 @@ class WatermarksDialogTest : public QObject {
     TypeInto(Control<QLineEdit>(dialog.Text(), box), typed);
     QTest::mouseClick(Control<QPushButton>(dialog.Text(), 1), Qt::LeftButton);
     QVERIFY(settings->textOpacity < 80);
-    const std::map<int, int*> fields = {{gui::kIdMarginLeft, &settings->marginLeft},
-                                        {gui::kIdMarginRight, &settings->marginRight},
-                                        {gui::kIdMarginTop, &settings->marginTop},
-                                        {gui::kIdMarginBottom, &settings->marginBottom}};
+    const std::map<int, int*> fields = {{watermarks::kIdMarginLeft, &settings->marginLeft},
+                                        {watermarks::kIdMarginRight, &settings->marginRight},
+                                        {watermarks::kIdMarginTop, &settings->marginTop},
+                                        {watermarks::kIdMarginBottom, &settings->marginBottom}};
     QCOMPARE(*fields.at(box), value);
     (void)before;
   }
@@ -521,19 +522,19 @@ class WatermarksDialogTest : public QObject {
   void SignsAppended_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("copyright") << int(gui::kIdCopyright) << QString::fromUtf8("Velmora\u00A9");
-    QTest::newRow("registered") << int(gui::kIdRegistered) << QString::fromUtf8("Velmora\u00AE");
+    QTest::newRow("copyright") << int(watermarks::kIdCopyright) << QString::fromUtf8("Velmora\u00A9");
+    QTest::newRow("registered") << int(watermarks::kIdRegistered) << QString::fromUtf8("Velmora\u00AE");
   }
   void SignsAppended() {
     QFETCH(int, button);
     QFETCH(QString, expected);
     wm::WatermarkSettings* settings = wm::GetWatermarkSettings();
     settings->watermarkText = "Velmora";
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
     const QByteArray before = Bytes(dialog.Text()->Preview()->Working());
     QTest::mouseClick(Control<QPushButton>(dialog.Text(), button), Qt::LeftButton);
-    QCOMPARE(Control<QLineEdit>(dialog.Text(), gui::kIdText)->text(), expected);
+    QCOMPARE(Control<QLineEdit>(dialog.Text(), watermarks::kIdText)->text(), expected);
     QVERIFY(Bytes(dialog.Text()->Preview()->Working()) != before);
     QTest::mouseClick(Control<QPushButton>(dialog.Text(), 1), Qt::LeftButton);
     QCOMPARE(QString::fromStdString(settings->watermarkText), expected);
@@ -542,10 +543,10 @@ class WatermarksDialogTest : public QObject {
   // Text in another script, typed as UTF-8, is drawn in the preview as it will be saved.
   void OtherScriptsAreDrawn() {
     const std::string source = Landscape().toStdString();
-    gui::WatermarksDialog dialog(nullptr, source);
+    watermarks::WatermarksDialog dialog(nullptr, source);
     dialog.show();
     // Typed as one key event carrying the text, as an input method delivers it.
-    QLineEdit* text = Control<QLineEdit>(dialog.Text(), gui::kIdText);
+    QLineEdit* text = Control<QLineEdit>(dialog.Text(), watermarks::kIdText);
     text->setFocus();
     QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("Ωμέγα Ж"));
     QApplication::sendEvent(text, &typed);
@@ -569,18 +570,18 @@ class WatermarksDialogTest : public QObject {
     bigger.height = -30;
     bigger.weight = velmora::text::kWeightBold;
     bool cancel = true;
-    gui::TextPage::SetFontChooserForTesting(
+    watermarks::TextPage::SetFontChooserForTesting(
         [&](const velmora::text::FontSpec&) -> std::optional<velmora::text::FontSpec> {
           if (cancel) return std::nullopt;
           return bigger;
         });
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
     const QByteArray before = Bytes(dialog.Text()->Preview()->Working());
-    QTest::mouseClick(Control<QPushButton>(dialog.Text(), gui::kIdFont), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog.Text(), watermarks::kIdFont), Qt::LeftButton);
     QCOMPARE(Bytes(dialog.Text()->Preview()->Working()), before);
     cancel = false;
-    QTest::mouseClick(Control<QPushButton>(dialog.Text(), gui::kIdFont), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog.Text(), watermarks::kIdFont), Qt::LeftButton);
     QVERIFY(Bytes(dialog.Text()->Preview()->Working()) != before);
     QTest::mouseClick(Control<QPushButton>(dialog.Text(), 1), Qt::LeftButton);
     QCOMPARE(settings->textFont, bigger);
@@ -593,7 +594,7 @@ class WatermarksDialogTest : public QObject {
     spec.weight = velmora::text::kWeightBold;
     spec.italic = true;
     spec.underline = true;
-    QCOMPARE(gui::FontSpecFromQFont(gui::QFontFromFontSpec(spec)), spec);
+    QCOMPARE(watermarks::FontSpecFromQFont(watermarks::QFontFromFontSpec(spec)), spec);
   }
 
   // Insert Date accepted and then the whole dialog cancelled: the date source stays (the
@@ -602,14 +603,14 @@ class WatermarksDialogTest : public QObject {
     wm::WatermarkSettings* settings = wm::GetWatermarkSettings();
     settings->watermarkText = "Taken";
     settings->dateSource = wm::kDateOfFile;
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
     WhenOpen<gui::InsertDateDialog>([](gui::InsertDateDialog* insert) {
       QTest::mouseClick(insert->CurrentDate(), Qt::LeftButton);
       QTest::mouseClick(Control<QPushButton>(insert, 1), Qt::LeftButton);
     });
-    QTest::mouseClick(Control<QPushButton>(dialog.Text(), gui::kIdInsertDate), Qt::LeftButton);
-    QCOMPARE(Control<QLineEdit>(dialog.Text(), gui::kIdText)->text(),
+    QTest::mouseClick(Control<QPushButton>(dialog.Text(), watermarks::kIdInsertDate), Qt::LeftButton);
+    QCOMPARE(Control<QLineEdit>(dialog.Text(), watermarks::kIdText)->text(),
              QStringLiteral("Taken #M.#d.#yy"));
     QCOMPARE(settings->dateSource, int(wm::kDateNow));
     QTest::mouseClick(Control<QPushButton>(dialog.Text(), 2), Qt::LeftButton);
@@ -624,15 +625,15 @@ class WatermarksDialogTest : public QObject {
     wm::WatermarkSettings* settings = wm::GetWatermarkSettings();
     settings->watermarkText = "Velmora";
     settings->textAnchor = wm::kAnchorLeftTop;
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
-    QCheckBox* live = Control<QCheckBox>(dialog.Text(), gui::kIdLiveUpdate);
+    QCheckBox* live = Control<QCheckBox>(dialog.Text(), watermarks::kIdLiveUpdate);
     QVERIFY(live->isChecked());
     QTest::mouseClick(live, Qt::LeftButton);
     QCOMPARE(settings->liveUpdate, 0);
     velmora::gui::previews::MarkPosControl* preview = dialog.Text()->Preview();
-    QLineEdit* x = Control<QLineEdit>(dialog.Text(), gui::kIdOffsetX);
-    auto* spin = Control<velmora::gui::controls::SpinControl>(dialog.Text(), gui::kIdSpinX);
+    QLineEdit* x = Control<QLineEdit>(dialog.Text(), watermarks::kIdOffsetX);
+    auto* spin = Control<velmora::gui::controls::SpinControl>(dialog.Text(), watermarks::kIdSpinX);
     const QByteArray before = Bytes(preview->Working());
     const QPoint upper(spin->width() / 2, 2);
     QTest::mousePress(spin, Qt::LeftButton, Qt::NoModifier, upper);
@@ -653,11 +654,11 @@ class WatermarksDialogTest : public QObject {
     wm::WatermarkSettings* settings = wm::GetWatermarkSettings();
     settings->logoPath = logo_.toStdString();
     settings->logoIconIndex = 0;
-    gui::LogoPage::SetFileChooserForTesting([] { return SeveralIcon(); });
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::LogoPage::SetFileChooserForTesting([] { return SeveralIcon(); });
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
-    ClickTab(dialog, gui::WatermarksDialog::kLogoTab);
-    QPushButton* browse = Control<QPushButton>(dialog.Logo(), gui::kIdBrowse);
+    ClickTab(dialog, watermarks::WatermarksDialog::kLogoTab);
+    QPushButton* browse = Control<QPushButton>(dialog.Logo(), watermarks::kIdBrowse);
     const int preferred = wm::PickIconEntry(SeveralIcon().toStdString());
     WhenOpen<gui::IconEntryDialog>([&](gui::IconEntryDialog* chooser) {
       QCOMPARE(chooser->Strip()->Marked(), preferred);
@@ -675,7 +676,7 @@ class WatermarksDialogTest : public QObject {
     QTest::mouseClick(browse, Qt::LeftButton);
     QCOMPARE(dialog.Logo()->Values().logoPath, SeveralIcon().toStdString());
     QCOMPARE(dialog.Logo()->Values().logoIconIndex, 1);
-    QCOMPARE(Control<QLineEdit>(dialog.Logo(), gui::kIdLogoName)->text(),
+    QCOMPARE(Control<QLineEdit>(dialog.Logo(), watermarks::kIdLogoName)->text(),
              QStringLiteral("several"));
     QCOMPARE(dialog.Logo()->Note(), QString());
   }
@@ -704,16 +705,16 @@ class WatermarksDialogTest : public QObject {
     }
     wm::GetWatermarkSettings()->logoPath = path.toStdString();
     wm::GetWatermarkSettings()->watermarkText = "Velmora";
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
-    ClickTab(dialog, gui::WatermarksDialog::kLogoTab);
+    ClickTab(dialog, watermarks::WatermarksDialog::kLogoTab);
     QCOMPARE(dialog.Logo()->Note(), note);
     // The page still works: the text is still drawn, the anchor still applies.
     QVERIFY(Bytes(dialog.Logo()->Preview()->Working()) != Bytes(dialog.Logo()->Preview()->Base()));
-    Control<QComboBox>(dialog.Logo(), gui::kIdAnchor)->setCurrentIndex(wm::kAnchorCenter);
-    QTest::mouseClick(Control<QPushButton>(dialog.Logo(), gui::kIdErase), Qt::LeftButton);
+    Control<QComboBox>(dialog.Logo(), watermarks::kIdAnchor)->setCurrentIndex(wm::kAnchorCenter);
+    QTest::mouseClick(Control<QPushButton>(dialog.Logo(), watermarks::kIdErase), Qt::LeftButton);
     QCOMPARE(dialog.Logo()->Note(), QString());
-    QVERIFY(!Control<QWidget>(dialog.Logo(), gui::kIdAnchor)->isEnabled());
+    QVERIFY(!Control<QWidget>(dialog.Logo(), watermarks::kIdAnchor)->isEnabled());
     QTest::mouseClick(Control<QPushButton>(dialog.Logo(), 1), Qt::LeftButton);
     QCOMPARE(wm::GetWatermarkSettings()->logoPath, std::string());
   }
@@ -734,12 +735,12 @@ class WatermarksDialogTest : public QObject {
     wm::WatermarkSettings* settings = wm::GetWatermarkSettings();
     settings->watermarkText = "Velmora";
     settings->logoPath = logo_.toStdString();
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     ClickTab(dialog, tab);
     QWidget* page = tab == 1 ? static_cast<QWidget*>(dialog.Logo()) : dialog.Text();
-    QLineEdit* x = Control<QLineEdit>(page, gui::kIdOffsetX);
+    QLineEdit* x = Control<QLineEdit>(page, watermarks::kIdOffsetX);
     TypeInto(x, "21");
     QTest::keyClick(x, Qt::Key(key));
     QCOMPARE(dialog.result(), result);
@@ -752,14 +753,14 @@ class WatermarksDialogTest : public QObject {
   // Switching tabs hands each preview the other page's current mark.
   void TabsShareTheOtherMark() {
     wm::GetWatermarkSettings()->logoPath = logo_.toStdString();
-    gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
+    watermarks::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
-    QTest::keyClicks(Control<QLineEdit>(dialog.Text(), gui::kIdText), "Shared");
-    ClickTab(dialog, gui::WatermarksDialog::kLogoTab);
+    QTest::keyClicks(Control<QLineEdit>(dialog.Text(), watermarks::kIdText), "Shared");
+    ClickTab(dialog, watermarks::WatermarksDialog::kLogoTab);
     QVERIFY(!dialog.Text()->isVisible());
     QCOMPARE(dialog.Logo()->Preview()->Marks().watermarkText, std::string("Shared"));
-    TypeInto(Control<QLineEdit>(dialog.Logo(), gui::kIdOffsetX), "44");
-    ClickTab(dialog, gui::WatermarksDialog::kTextTab);
+    TypeInto(Control<QLineEdit>(dialog.Logo(), watermarks::kIdOffsetX), "44");
+    ClickTab(dialog, watermarks::WatermarksDialog::kTextTab);
     QCOMPARE(dialog.Text()->Preview()->Marks().logoOffsetX, 44);
     QCOMPARE(Bytes(dialog.Text()->Preview()->Working()),
              Bytes(dialog.Logo()->Preview()->Working()));

@@ -17,7 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The area of a path: its folder, where a folder's subfolders are rooms of their own
-// only for the plug-ins, the desktop program and the core's parts.
+// only for the plug-ins, the desktop program's floors and the core's parts. Other
+// folders under app/gui (the Watermarks dialog's, say) gather the files of one window
+// and stand on the windows' own floor.
 std::string AreaOf(const std::string& path) {
   std::vector<std::string> parts;
   for (const auto& part : fs::path(path)) parts.push_back(part.string());
@@ -28,7 +30,11 @@ std::string AreaOf(const std::string& path) {
   if (top == "app") {
     static const std::set<std::string> rooms = {"batch", "cli", "job", "metadata", "gui"};
     if (parts.size() == 2 || rooms.count(parts[1]) == 0) return "app";
-    if (parts[1] == "gui" && parts.size() > 3) return "app/gui/" + parts[2];
+    static const std::set<std::string> floors = {"framework", "controls", "skin",
+                                                 "previews",  "editors",  "main"};
+    if (parts[1] == "gui" && parts.size() > 3 && floors.count(parts[2]) != 0)
+      return "app/gui/" + parts[2];
+    if (parts[1] == "gui") return "app/gui";
     return "app/" + parts[1];
   }
   return top;
@@ -68,7 +74,7 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
     t["app/gui/editors"].insert("app/gui/previews");
     std::set<std::string> windows = views;
     windows.insert({"app/gui/previews", "app/gui/editors", "app/batch", "app/job"});
-    for (const char* room : {"app/gui", "app/gui/watermarks", "app/gui/main"}) t[room] = windows;
+    for (const char* room : {"app/gui", "app/gui/main"}) t[room] = windows;
     t["app/gui/main"].insert("app/gui");
     return t;
   }();
@@ -137,6 +143,8 @@ TEST(IncludeRules, AreasFollowTheFolders) {
       {"app/job/output_formats.h", "app/job"},
       {"app/gui/main_window.cpp", "app/gui"},
       {"app/gui/controls/spin_control.h", "app/gui/controls"},
+      {"app/gui/watermarks/logo_page.cpp", "app/gui"},
+      {"app/gui/main/main.cpp", "app/gui/main"},
       {"imaging/watermark/logo.h", "imaging"},
   };
   for (const auto& [path, area] : cases) EXPECT_EQ(AreaOf(path), area) << path;
