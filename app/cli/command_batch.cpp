@@ -13,6 +13,7 @@
 
 #include "app/batch/batch_engine.h"
 #include "app/batch/batch_plan.h"
+#include "app/batch/duration_text.h"
 #include "app/batch/file_lists.h"
 #include "app/batch/inputs.h"
 #include "app/batch/json_quote.h"
@@ -70,19 +71,6 @@ void CatchStopSignals() {
   action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-}
-
-std::string Duration(double seconds) {
-  const int64_t whole = static_cast<int64_t>(seconds + 0.5);
-  char buffer[32];
-  if (whole >= 3600) {
-    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
-                  static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60));
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%lld:%02lld", static_cast<long long>(whole / 60),
-                  static_cast<long long>(whole % 60));
-  }
-  return buffer;
 }
 
 std::string ProgressLine(const batch::BatchItem& item, int64_t finished, int64_t total) {
@@ -270,7 +258,8 @@ int Run(const std::vector<std::string>& args) {
       std::snprintf(figures, sizeof figures, "%.1f/s", rate);
       std::cerr << figures;
       if (rate > 0 && finished < total) {
-        std::cerr << "  " << Duration(static_cast<double>(total - finished) / rate) << " left";
+        std::cerr << "  " << batch::DurationText(static_cast<double>(total - finished) / rate)
+                  << " left";
       }
       std::cerr << "\033[K" << std::flush;
     }

@@ -10,8 +10,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
 
+#include "app/batch/duration_text.h"
 #include "app/gui/dialog_look.h"
 #include "app/gui/site_addresses.h"
 #include "app/job/output_formats.h"
@@ -21,20 +21,6 @@
 
 namespace velmora::gui {
 namespace {
-
-// m:ss, or h:mm:ss from an hour on.
-QString Duration(double seconds) {
-  const int64_t whole = static_cast<int64_t>(seconds + 0.5);
-  char buffer[32];
-  if (whole >= 3600) {
-    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
-                  static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60));
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%lld:%02lld", static_cast<long long>(whole / 60),
-                  static_cast<long long>(whole % 60));
-  }
-  return buffer;
-}
 
 // Whether the chosen format keeps a transparent outside; where it does not, the outside
 // lies on white, as velmora-cli render writes it.
@@ -157,9 +143,9 @@ void BatchProgressWindow::OnProgress(const QString& path, qint64 finished, qint6
   count_->setText(QString("%1 of %2").arg(finished).arg(total));
   const double seconds = static_cast<double>(clock_.elapsed()) / 1000.0;
   if (finished > 0 && finished < total && seconds > 0) {
-    left_->setText(
-        Duration(seconds / static_cast<double>(finished) * static_cast<double>(total - finished)) +
-        " left");
+    const double left =
+        seconds / static_cast<double>(finished) * static_cast<double>(total - finished);
+    left_->setText(QString::fromStdString(batch::DurationText(left)) + " left");
   } else {
     left_->clear();
   }

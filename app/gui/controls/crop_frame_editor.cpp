@@ -207,7 +207,7 @@ void CropFrameEditor::keyPressEvent(QKeyEvent* event) {
     emit Notify(kDragStartCode);
   }
   rect_ = imaging::MoveCropBy(rect_, static_cast<float>(dx * step) / place.width(),
-                             static_cast<float>(dy * step) / place.height());
+                              static_cast<float>(dy * step) / place.height());
   update();
   emit Notify(kDragStepCode);
 }

@@ -230,9 +230,7 @@ void TextPage::WriteTo(watermark::WatermarkSettings& settings) const {
   settings.fitToWidth = values_.fitToWidth;
 }
 
-void TextPage::WriteText() {
-  WriteGuarded(text_, QString::fromStdString(values_.watermarkText));
-}
+void TextPage::WriteText() { WriteGuarded(text_, QString::fromStdString(values_.watermarkText)); }
 
 void TextPage::WriteBackground() {
   background_->setChecked(values_.backgroundEnabled != 0);
