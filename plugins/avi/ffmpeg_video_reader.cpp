@@ -16,6 +16,8 @@ extern "C" {
 #include <mutex>
 #include <utility>
 
+#include "host/abi/dib_header.h"
+
 namespace velmora::avi {
 
 namespace {
@@ -86,17 +88,6 @@ bool IsFullRangeFormat(int format) {
     default:
       return false;
   }
-}
-
-void FillHeader(BitmapInfoHeader& header, int32_t width, int32_t height, int bits,
-                int64_t rowBytes) {
-  header = BitmapInfoHeader{};
-  header.size = sizeof(BitmapInfoHeader);
-  header.width = width;
-  header.height = height;
-  header.planes = 1;
-  header.bitCount = static_cast<uint16_t>(bits);
-  header.sizeImage = static_cast<uint32_t>(rowBytes * height);
 }
 
 }  // namespace

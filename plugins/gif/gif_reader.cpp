@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "host/abi/dib_header.h"
 #include "plugins/gif/gif_scanner.h"
 #include "plugins/gif/lzw_decoder.h"
 
@@ -68,17 +69,6 @@ Status DecodeRows(std::span<const uint8_t> data, const FirstImage& image, PutRow
   return Status::Ok();
 }
 
-void ResetHeader(BitmapInfoHeader* header, int32_t width, int32_t height, uint16_t bits,
-                 int64_t rowBytes) {
-  *header = BitmapInfoHeader{};
-  header->size = sizeof(BitmapInfoHeader);
-  header->width = width;
-  header->height = height;
-  header->planes = 1;
-  header->bitCount = bits;
-  header->sizeImage = static_cast<uint32_t>(rowBytes * height);
-}
-
 // What differs between the two picture kinds the reader fills.
 struct Picture32 {
   using Type = DibImage;
@@ -127,7 +117,7 @@ typename Kind::Type* ReadPicture(std::span<const uint8_t> file, typename Kind::T
   const int64_t rowBytes = Kind::RowBytes(image.width);
   typename Kind::Type* picture = target;
   if (picture != nullptr) {
-    ResetHeader(&picture->header, image.width, image.height, Kind::kBits, rowBytes);
+    FillHeader(picture->header, image.width, image.height, Kind::kBits, rowBytes);
   } else {
     picture = raster != nullptr ? Kind::Create(raster, image.width, image.height) : nullptr;
     if (picture == nullptr) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "host/abi/dib_header.h"
+
 namespace velmora::mpeg {
 
 namespace {
@@ -19,17 +21,6 @@ constexpr int kMaxForwardFrames = 20;
 constexpr int kMaxFramesAfterSeek = 4096;
 // A stream whose frame-rate code names no rate is reported at the old fixed rate.
 constexpr double kFallbackFrameRate = 30.0;
-
-void FillHeader(BitmapInfoHeader& header, int32_t width, int32_t height, int bits,
-                int64_t rowBytes) {
-  header = BitmapInfoHeader{};
-  header.size = sizeof(BitmapInfoHeader);
-  header.width = width;
-  header.height = height;
-  header.planes = 1;
-  header.bitCount = static_cast<uint16_t>(bits);
-  header.sizeImage = static_cast<uint32_t>(rowBytes * height);
-}
 
 }  // namespace
 

@@ -3,18 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/abi/dib_header.h"
+
 namespace velmora::rasterkit {
 
 namespace {
-
-void InitHeader(BitmapInfoHeader& header, int32_t width, int32_t height, uint16_t bits) {
-  std::memset(&header, 0, sizeof header);
-  header.size = sizeof(BitmapInfoHeader);
-  header.width = width;
-  header.height = height;
-  header.planes = 1;
-  header.bitCount = bits;
-}
 
 // Zeroed memory: a picture made without pixels never exposes stale bytes.
 void* AllocateBlock(size_t bytes) { return std::calloc(1, bytes); }
@@ -56,11 +49,11 @@ MaskImage* NewMask(int64_t width, int64_t height) {
 void FreeBlock(void* block) { std::free(block); }
 
 void InitHeader32(DibImage* image, int32_t width, int32_t height) {
-  InitHeader(image->header, width, height, 32);
+  FillHeader(image->header, width, height, 32);
 }
 
 void InitHeader24(Image24* image, int32_t width, int32_t height) {
-  InitHeader(image->header, width, height, 24);
+  FillHeader(image->header, width, height, 24);
 }
 
 DibImage* PrepareTarget32(DibImage* target, int64_t width, int64_t height) {

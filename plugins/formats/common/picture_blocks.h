@@ -11,9 +11,6 @@
 
 namespace velmora::formats {
 
-// The header every 32-bit (or 24-bit) picture of the system carries.
-void InitialiseHeader(BitmapInfoHeader& header, int32_t width, int32_t height, uint16_t bits);
-
 // A new picture, or `target` with its header set to width x height (the caller promises
 // room). Null when the size is not allowed or the raster services fail.
 DibImage* NewOrTarget32(RasterServices& raster, DibImage* target, int32_t width, int32_t height);

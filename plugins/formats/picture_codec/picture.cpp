@@ -3,17 +3,10 @@
 #include <cstring>
 #include <new>
 
+#include "host/abi/dib_header.h"
+
 namespace velmora::codec {
 namespace {
-
-void InitialiseHeader(BitmapInfoHeader& header, int32_t width, int32_t height, uint16_t bits) {
-  header = BitmapInfoHeader{};
-  header.size = sizeof(BitmapInfoHeader);
-  header.width = width;
-  header.height = height;
-  header.planes = 1;
-  header.bitCount = bits;
-}
 
 uint32_t SwapRedBlue(uint32_t pixel) {
   return (pixel & 0xff00ff00u) | ((pixel >> 16) & 0xffu) | ((pixel & 0xffu) << 16);
@@ -42,7 +35,7 @@ DibImage* ToDibImage(const Picture& picture, RasterServices* raster, DibImage* t
     image = raster->CreateImage32(picture.width, picture.height, nullptr);
     if (image == nullptr) return nullptr;
   }
-  InitialiseHeader(image->header, picture.width, picture.height, 32);
+  FillHeader(image->header, picture.width, picture.height, 32);
   uint32_t* out = Pixels(image);
   if (rgbOrder == 1) {
     for (size_t i = 0; i < picture.pixels.size(); ++i) out[i] = SwapRedBlue(picture.pixels[i]);
@@ -60,7 +53,7 @@ Image24* ToImage24(const Picture& picture, RasterServices* raster, Image24* targ
     image = raster->CreateImage24(picture.width, picture.height, nullptr);
     if (image == nullptr) return nullptr;
   }
-  InitialiseHeader(image->header, picture.width, picture.height, 24);
+  FillHeader(image->header, picture.width, picture.height, 24);
   const size_t rowBytes = static_cast<size_t>(Row24Bytes(picture.width));
   uint8_t* bytes = Bytes(image);
   for (int32_t y = 0; y < picture.height; ++y) {
