@@ -3,12 +3,8 @@
 #include <iostream>
 
 #include "app/cli/command.h"
-#include "app/cli/picture_io.h"
-#include "app/cli/standard_streams.h"
-#include "app/job/format_options.h"
+#include "app/cli/picture_command.h"
 #include "app/job/option_table.h"
-#include "app/job/render_options.h"
-#include "app/startup.h"
 
 namespace velmora::cli {
 namespace {
@@ -30,20 +26,8 @@ int Run(const std::vector<std::string>& args) {
   WriteOptions writing;
   const std::vector<std::string>& o = line.options;
   for (size_t i = 0; i < o.size(); ++i) {
-    if (const OptionResult read = ParseReadOption(o, i, error); read != OptionResult::kNotMine) {
-      if (read == OptionResult::kError) return UsageError(error);
-      continue;
-    }
-    if (const OptionResult format = ParseFormatOption(o, i, options, error);
-        format != OptionResult::kNotMine) {
-      if (format == OptionResult::kError) return UsageError(error);
-      continue;
-    }
-    if (const OptionResult write = ParseWriteOption(o, i, writing, error);
-        write != OptionResult::kNotMine) {
-      if (write == OptionResult::kError) return UsageError(error);
-      continue;
-    }
+    if (ParsePictureOption(o, i, options, writing, error) == OptionResult::kError)
+      return UsageError(error);
   }
   std::vector<std::string> files = line.files;
   if (!writing.output.empty()) files.push_back(writing.output);
@@ -51,26 +35,13 @@ int Run(const std::vector<std::string>& args) {
 
   InputFile input;
   OutputFile destination;
-  if (!destination.Open(files[1], options.format, error)) return UsageError(error);
-  if (!CheckNotOverwritingInput(files[0], files[1], writing.overwriteInput || files[0] == "-"))
-    return 1;
-  app::StartUp();
-  if (!input.Open(files[0], error)) {
-    PrintError(error);
-    return 1;
-  }
-  HandOverFormatOptions(options);
+  if (const int status = OpenPictureFiles(files[0], files[1], options, writing, input, destination);
+      status != 0)
+    return status;
 
   DibImage* picture = ReadPicture(input.path());
   if (picture == nullptr) return 1;
-  FitTransparencyToOutput(destination.path(), picture, options, writing.backgroundPixel,
-                          CarriesTransparency(input.path()));
-  if (!WritePicture(destination.path(), picture, input.path(), options.keepMetadata)) return 1;
-  if (!destination.Finish()) {
-    PrintError("cannot write the picture to " + destination.finalName());
-    return 1;
-  }
-  return 0;
+  return WritePictureOut(picture, input, destination, options, writing);
 }
 
 const CommandRegistration registration({"convert", kUsage,

@@ -3,15 +3,10 @@
 #include <iostream>
 
 #include "app/cli/command.h"
-#include "app/job/format_options.h"
-#include "app/library_reasons.h"
-#include "app/cli/picture_io.h"
-#include "app/cli/standard_streams.h"
+#include "app/cli/picture_command.h"
 #include "app/job/arguments.h"
-#include "app/job/format_options.h"
 #include "app/job/option_table.h"
-#include "app/job/render_options.h"
-#include "app/startup.h"
+#include "app/library_reasons.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 
@@ -40,20 +35,9 @@ int Run(const std::vector<std::string>& args) {
   bool sized = false;
   const std::vector<std::string>& o = line.options;
   for (size_t i = 0; i < o.size(); ++i) {
-    if (const OptionResult read = ParseReadOption(o, i, error); read != OptionResult::kNotMine) {
-      if (read == OptionResult::kError) return UsageError(error);
-      continue;
-    }
-    if (const OptionResult format = ParseFormatOption(o, i, options, error);
-        format != OptionResult::kNotMine) {
-      if (format == OptionResult::kError) return UsageError(error);
-      continue;
-    }
-    if (const OptionResult write = ParseWriteOption(o, i, writing, error);
-        write != OptionResult::kNotMine) {
-      if (write == OptionResult::kError) return UsageError(error);
-      continue;
-    }
+    const OptionResult taken = ParsePictureOption(o, i, options, writing, error);
+    if (taken == OptionResult::kError) return UsageError(error);
+    if (taken == OptionResult::kConsumed) continue;
     if (o[i] == "--size") {
       // One number is a square box: the longer side, as a file manager asks.
       const std::string& size = o[++i];
@@ -86,15 +70,9 @@ int Run(const std::vector<std::string>& args) {
 
   InputFile input;
   OutputFile destination;
-  if (!destination.Open(files[1], options.format, error)) return UsageError(error);
-  if (!CheckNotOverwritingInput(files[0], files[1], writing.overwriteInput || files[0] == "-"))
-    return 1;
-  app::StartUp();
-  if (!input.Open(files[0], error)) {
-    PrintError(error);
-    return 1;
-  }
-  HandOverFormatOptions(options);
+  if (const int status = OpenPictureFiles(files[0], files[1], options, writing, input, destination);
+      status != 0)
+    return status;
 
   const std::string& path = input.path();
   if (host::FindModuleForFile(path) == nullptr) {
@@ -112,14 +90,7 @@ int Run(const std::vector<std::string>& args) {
     PrintError(files[0] + ": cannot read the picture: " + DescribeUnreadable(path));
     return 1;
   }
-  FitTransparencyToOutput(destination.path(), picture, options, writing.backgroundPixel,
-                          CarriesTransparency(input.path()));
-  if (!WritePicture(destination.path(), picture, input.path(), options.keepMetadata)) return 1;
-  if (!destination.Finish()) {
-    PrintError("cannot write the picture to " + destination.finalName());
-    return 1;
-  }
-  return 0;
+  return WritePictureOut(picture, input, destination, options, writing);
 }
 
 const CommandRegistration registration(
