@@ -7,18 +7,11 @@
 #   bench/compare_whole_process.sh [BUILD_DIR] [RUNS] [ROW...]
 # Rows: info thumbnail render floor gif mpeg2 h264 lanczos (default: all).
 # The build folder must hold a staged installation (cmake --build BUILD_DIR).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build/test}" && pwd)
+. "$(dirname "$0")/preamble.sh" "${1:-}" build/test
 runs=${2:-11}
 shift $(($# < 2 ? $# : 2))
 rows=("$@")
 [ ${#rows[@]} -gt 0 ] || rows=(info thumbnail render floor gif mpeg2 h264 lanczos)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cli="$build/stage/velmora-cli"
-printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
-export VELMORA_REGISTRY="$work/key.reg"
 
 # measure CMD: one run; appends "cpu_ms wall_ms rss_kib" to $work/last
 measure() {

@@ -5,17 +5,9 @@
 # memory of the batch beside that of a single render.
 #   bench/batch/compare_batch_with_peer.sh [BUILD_DIR] [PICTURES] [RUNS]
 # The build folder must hold a staged installation (cmake --build BUILD_DIR).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
+. "$(dirname "$0")/../preamble.sh" "${1:-}" build
 pictures=${2:-100}
 runs=${3:-3}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
-export VELMORA_REGISTRY="$work/key.reg"
-cli="$build/stage/velmora-cli"
 
 # Camera-sized pictures: the sample landscape at four qualities, so that the files are
 # not all alike, copied up to the count.

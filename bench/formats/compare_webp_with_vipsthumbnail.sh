@@ -4,15 +4,9 @@
 # with farm-bench; prints its report (quote the median ratio).
 #   bench/formats/compare_webp_with_vipsthumbnail.sh [BUILD_DIR] [RUNS]
 # The build folder must hold a staged installation (cmake --build BUILD_DIR).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
+. "$(dirname "$0")/../preamble.sh" "${1:-}" build
 runs=${2:-7}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
-printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
-export VELMORA_REGISTRY="$work/key.reg"
 "$build/tools/sample/make_sample" "$work/photo.png" 4000 3000
 convert "$work/photo.png" -quality 90 "$work/photo.webp"
 rm "$work/photo.png"

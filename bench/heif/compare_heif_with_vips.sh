@@ -4,15 +4,9 @@
 # (A B A B ...); prints farm-bench's report for each format, the ratio A/B included.
 #   bench/heif/compare_heif_with_vips.sh [BUILD_DIR] [RUNS]
 # The build folder must hold a staged installation and tools/sample/make_sample.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build/dev}" && pwd)
+. "$(dirname "$0")/../preamble.sh" "${1:-}" build/dev
 runs=${2:-5}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
-printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
-export VELMORA_REGISTRY="$work/key.reg"
 # A photograph-like landscape with fine noise, as a phone would make it.
 "$build/tools/sample/make_sample" "$work/photo.png" 4000 3000
 convert "$work/photo.png" -attenuate 0.2 +noise Gaussian "$work/photo.png"
@@ -21,7 +15,6 @@ convert "$work/photo.png" -quality 70 -define heic:speed=8 "$work/photo.avif"
 rm "$work/photo.png"
 ls -l "$work"/photo.* >&2
 
-cli="$build/stage/velmora-cli"
 for format in heic avif; do
   echo "== $format: velmora-cli thumbnail (A) against vipsthumbnail (B), 4000 x 3000 to 320 x 240"
   farm-bench -n "$runs" --timeout 600 \

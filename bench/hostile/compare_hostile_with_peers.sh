@@ -4,15 +4,7 @@
 # Every run is cut off after 30 s; "cut" marks one that was.
 #   bench/hostile/compare_hostile_with_peers.sh [BUILD_DIR]
 # The build folder must hold a staged installation (cmake --build BUILD_DIR).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
-export VELMORA_REGISTRY="$work/key.reg"
-cli="$build/stage/velmora-cli"
+. "$(dirname "$0")/../preamble.sh" "${1:-}" build
 
 mkdir -p "$work/in"
 cp "$root"/tests/hostile/corpus/* "$work/in/"

@@ -3,15 +3,9 @@
 # processes; prints the median wall time of each and their ratio.
 #   bench/pipeline/compare_with_peers.sh [BUILD_DIR] [RUNS]
 # The build folder must hold a staged installation (cmake --build BUILD_DIR).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
+. "$(dirname "$0")/../preamble.sh" "${1:-}" build
 runs=${2:-7}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
-printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
-export VELMORA_REGISTRY="$work/key.reg"
 "$build/tools/sample/make_sample" "$work/landscape.png" 6000 4000
 convert "$work/landscape.png" -quality 90 "$work/landscape.jpg"
 rm "$work/landscape.png"
@@ -36,7 +30,6 @@ compare() {  # label, our command, peer command
     printf "%-28s velmora %6.3f s   peer %6.3f s   ratio %.2f\n", label, a / 1000, b / 1000, a / b }'
 }
 
-cli="$build/stage/velmora-cli"
 compare "default job" "'$cli' render '$work/landscape.jpg' -o '$work/a.jpg'" \
   "vipsthumbnail -s 320x240 -o '$work/b.jpg' '$work/landscape.jpg'"
 compare "default job, smart crop" \

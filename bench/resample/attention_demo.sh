@@ -4,17 +4,10 @@
 # crops; prints the share of the subject's pixels each crop keeps (counted on the
 # crops at full size), and keeps 240 x 240 results in OUT_DIR when one is given.
 #   bench/resample/attention_demo.sh [BUILD_DIR] [OUT_DIR]
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build/dev}" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../preamble.sh" "${1:-}" build/dev
 out=${2:-$work}
 mkdir -p "$out"
 
-printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
-export VELMORA_REGISTRY="$work/key.reg"
-cli="$build/stage/velmora-cli"
 names=(face flower kite boat)
 colours=("#E0AC8C" "#DC1E32" "#F0C814" "#FAD214")
 

@@ -5,16 +5,9 @@
 # render times of the two resamplers, paired by farm-bench.
 #   bench/resample/compare_resamplers.sh [BUILD_DIR] [RUNS]   (RUNS 0: PSNR only)
 # The build folder must hold a staged installation and bench/resample/resample_chart.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build/dev}" && pwd)
+. "$(dirname "$0")/../preamble.sh" "${1:-}" build/dev
 runs=${2:-9}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
-printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
-export VELMORA_REGISTRY="$work/key.reg"
-cli="$build/stage/velmora-cli"
 "$build/bench/resample/resample_chart" chart "$work/chart.ppm" 6000 4000
 convert "$work/chart.ppm" "$work/chart.png"
 # The JPEG's own pixels as PNG: the same picture reduced by averaging instead of DCT-scaled.

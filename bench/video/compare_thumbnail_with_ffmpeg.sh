@@ -4,16 +4,8 @@
 # against whole process, paired run by run with farm-bench.
 #   bench/video/compare_thumbnail_with_ffmpeg.sh [BUILD_DIR] [RUNS]
 # The build folder must hold a staged installation (cmake --build BUILD_DIR).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build/dev}" && pwd)
+. "$(dirname "$0")/../preamble.sh" "${1:-}" build/dev
 runs=${2:-10}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
-export VELMORA_REGISTRY="$work/key.reg"
-cli="$build/stage/velmora-cli"
 
 # 10 s at 25 frames a second, a key frame every 250 frames (libx264's default): the
 # frame a tenth of the way in (25) lies after the first key frame, as in most phone
