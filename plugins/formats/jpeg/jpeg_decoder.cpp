@@ -96,7 +96,9 @@ bool JpegDecoder::Open(const char* path) {
   file_ = std::fopen(path, "rb");
   if (file_ == nullptr) return false;
   // libjpeg asks for 4 KiB at a time; a larger buffer saves most of the system calls.
-  std::setvbuf(file_, nullptr, _IOFBF, kFileBufferBytes);
+  // The C library keeps its own block size unless it is handed the buffer.
+  fileBuffer_.resize(kFileBufferBytes);
+  std::setvbuf(file_, fileBuffer_.data(), _IOFBF, fileBuffer_.size());
   if (!CreateAndReadHeader()) return false;
   if (!IsAllowedImageSize(info_.image_width, info_.image_height)) return false;
   // A frame header patched to a huge size over a small scan: refused before a picture

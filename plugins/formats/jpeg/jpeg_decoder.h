@@ -85,6 +85,7 @@ class JpegDecoder {
   jpeg_decompress_struct info_{};
   JpegErrorManager error_{};
   jpeg_progress_mgr progress_{};
+  std::vector<char> fileBuffer_;  // the stream's buffer, closed with it in ~JpegDecoder
   std::FILE* file_ = nullptr;
   std::string path_;
   bool created_ = false;
