@@ -25,8 +25,11 @@ struct ReaderOptions {
   // Pictures larger than this are refused before anything is decoded (the fuzzer lowers
   // it); 0 means the process's cap.
   int64_t pixelLimit = 0;
-  // Decoding threads; 0 lets the decoder choose one per core.
-  int threads = 0;
+  // Decoding threads; 0 lets the decoder choose one per core. One by default: a frame
+  // far in is reached through a chain of pictures that each need the one before, which
+  // a second thread shortens little while every thread adds its own buffers, and
+  // thumbnails are usually made several at a time.
+  int threads = 1;
   // Reasons for failing go to standard output, as the other readers' do.
   bool printReasons = true;
 };
