@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "host/abi/host_service_table.h"
 #include "host/abi/library_table.h"
+#include "host/abi/module_table.h"
 
 namespace velmora::plugin {
 
@@ -57,6 +59,35 @@ class SingleModuleLibrary : public LibraryTable {
   void* module_;
   void* libraryHandle_ = nullptr;
   HostContext context_;
+};
+
+// Holds a library's module, so that it is made before the table that points at it.
+template <typename Module>
+struct ModuleHolder {
+  Module module;
+};
+
+// The table of a file-format library, holding its one module. The module learns of the
+// host the way it asks: the whole context at once (SetContext; the initialisation fills
+// it in), or the raster services once the host has handed them over (AttachRasterServices).
+// Every format library's entry point returns one of these.
+template <typename Module>
+class FormatLibrary final : private ModuleHolder<Module>, public SingleModuleLibrary {
+ public:
+  template <typename... Args>
+  explicit FormatLibrary(Args&&... args)
+      : ModuleHolder<Module>{Module(std::forward<Args>(args)...)},
+        SingleModuleLibrary(kModuleKindFileFormat, static_cast<ModuleTable*>(&this->module)) {
+    if constexpr (requires(Module & m, const HostContext* c) { m.SetContext(c); })
+      this->module.SetContext(&context());
+  }
+
+  int32_t Initialize(HostServiceTable* host, void* libraryHandle) override {
+    const int32_t result = SingleModuleLibrary::Initialize(host, libraryHandle);
+    if constexpr (requires(Module & m, RasterServices * r) { m.AttachRasterServices(r); })
+      this->module.AttachRasterServices(context().raster);
+    return result;
+  }
 };
 
 }  // namespace velmora::plugin

@@ -17,7 +17,7 @@ class GifModule final : public plugin::ModuleDefaults {
   // caller's target succeed.
   explicit GifModule(RasterServices* raster = nullptr) : raster_(raster) {}
 
-  void SetRasterServices(RasterServices* raster) { raster_.store(raster); }
+  void AttachRasterServices(RasterServices* raster) { raster_.store(raster); }
   int32_t colourCount() const { return colourCount_.load(); }
 
   const char* GetExtensions() override { return ".gif"; }

@@ -8,7 +8,6 @@
 #include "host/abi/image_info.h"
 #include "host/abi/raster_services.h"
 #include "plugins/common/module_defaults.h"
-#include "plugins/common/single_module_library.h"
 
 namespace velmora::formats {
 
@@ -36,24 +35,5 @@ inline void FillStillImageInfo(ImageInfo& info, int32_t width, int32_t height, i
   info.reserved1 = 0;
   info.reserved2 = 0;
 }
-
-// The library of one format module: hands the raster services to the module once the
-// host has initialised it.
-template <typename Module>
-class FormatLibrary : public plugin::SingleModuleLibrary {
- public:
-  explicit FormatLibrary(Module& module)
-      : SingleModuleLibrary(kModuleKindFileFormat, static_cast<ModuleTable*>(&module)),
-        module_(module) {}
-
-  int32_t Initialize(HostServiceTable* host, void* libraryHandle) override {
-    const int32_t result = SingleModuleLibrary::Initialize(host, libraryHandle);
-    module_.AttachRasterServices(context().raster);
-    return result;
-  }
-
- private:
-  Module& module_;
-};
 
 }  // namespace velmora::formats

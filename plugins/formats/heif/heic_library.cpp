@@ -2,23 +2,15 @@
 // when the first HEIC picture is.
 #include "host/abi/library_table.h"
 #include "plugins/common/codec_module.h"
+#include "plugins/common/single_module_library.h"
 #include "plugins/formats/heif/heif_module.h"
 
-namespace {
-
-struct HeicLibrary {
-  velmora::plugin::CodecModule module{{.codecFile = "libvelmora_heic_codec.so",
-                                       .extensions = velmora::formats::heif::kHeicExtensions,
-                                       .description = velmora::formats::heif::kHeicDescription,
-                                       .canRead32 = 1,
-                                       .canMakeThumbnail = 1}};
-  velmora::plugin::SingleModuleLibrary table{velmora::kModuleKindFileFormat, &module};
-  HeicLibrary() { module.SetContext(&table.context()); }
-};
-
-}  // namespace
-
 VELMORA_PLUGIN_ENTRY_POINT {
-  static HeicLibrary library;
-  return &library.table;
+  static velmora::plugin::FormatLibrary<velmora::plugin::CodecModule> library(
+      velmora::plugin::CodecDescription{.codecFile = "libvelmora_heic_codec.so",
+                                        .extensions = velmora::formats::heif::kHeicExtensions,
+                                        .description = velmora::formats::heif::kHeicDescription,
+                                        .canRead32 = 1,
+                                        .canMakeThumbnail = 1});
+  return &library;
 }

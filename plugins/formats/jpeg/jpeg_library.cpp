@@ -1,11 +1,8 @@
 // JPEG.pio: the library's only export hands out its one-module table.
+#include "plugins/common/single_module_library.h"
 #include "plugins/formats/jpeg/jpeg_module.h"
 
-namespace {
-
-velmora::formats::jpeg::JpegModule module;
-velmora::formats::FormatLibrary<velmora::formats::jpeg::JpegModule> library(module);
-
-}  // namespace
-
-VELMORA_PLUGIN_ENTRY_POINT { return &library; }
+VELMORA_PLUGIN_ENTRY_POINT {
+  static velmora::plugin::FormatLibrary<velmora::formats::jpeg::JpegModule> library;
+  return &library;
+}

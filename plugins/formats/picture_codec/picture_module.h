@@ -28,7 +28,7 @@ inline constexpr size_t kProbeBytes = 64 * 1024;
 class PictureModule : public plugin::ModuleDefaults {
  public:
   // The raster services every picture is made with; null until the host has them.
-  void SetRasterServices(RasterServices* raster) { raster_.store(raster); }
+  void AttachRasterServices(RasterServices* raster) { raster_.store(raster); }
   RasterServices* raster() const { return raster_.load(); }
 
   int32_t GetImageInfo(const char* path, ImageInfo* info) override;

@@ -2,22 +2,14 @@
 // when the first TIFF file is.
 #include "host/abi/library_table.h"
 #include "plugins/common/codec_module.h"
+#include "plugins/common/single_module_library.h"
 #include "plugins/formats/tiff/tiff_module.h"
 
-namespace {
-
-struct TiffLibrary {
-  velmora::plugin::CodecModule module{{.codecFile = "libvelmora_tiff_codec.so",
-                                       .extensions = velmora::formats::tiff::kTiffExtensions,
-                                       .description = velmora::formats::tiff::kTiffDescription,
-                                       .canRead32 = 1}};
-  velmora::plugin::SingleModuleLibrary table{velmora::kModuleKindFileFormat, &module};
-  TiffLibrary() { module.SetContext(&table.context()); }
-};
-
-}  // namespace
-
 VELMORA_PLUGIN_ENTRY_POINT {
-  static TiffLibrary library;
-  return &library.table;
+  static velmora::plugin::FormatLibrary<velmora::plugin::CodecModule> library(
+      velmora::plugin::CodecDescription{.codecFile = "libvelmora_tiff_codec.so",
+                                        .extensions = velmora::formats::tiff::kTiffExtensions,
+                                        .description = velmora::formats::tiff::kTiffDescription,
+                                        .canRead32 = 1});
+  return &library;
 }

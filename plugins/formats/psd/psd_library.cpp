@@ -1,8 +1,8 @@
 // PSD.pio: the library's only export.
-#include "plugins/formats/picture_codec/picture_library.h"
+#include "plugins/common/single_module_library.h"
 #include "plugins/formats/psd/psd_module.h"
 
 VELMORA_PLUGIN_ENTRY_POINT {
-  static velmora::codec::PictureLibrary<velmora::psd::PsdModule> library;
+  static velmora::plugin::FormatLibrary<velmora::psd::PsdModule> library;
   return &library;
 }
