@@ -1,13 +1,13 @@
 #include "app/render_pipeline.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "app/file_diagnosis.h"
 #include "app/install_folder.h"
 #include "app/job_settings.h"
 #include "app/message_box.h"
 #include "app/metadata/picture_metadata.h"
+#include "app/output_formats.h"
 #include "app/source_resize.h"
 #include "host/drawing_services.h"
 #include "host/image_file_services.h"
@@ -22,15 +22,17 @@
 namespace velmora::app {
 
 bool OutputKeepsAlpha(const std::string& extension, bool pngAlpha) {
-  const std::string lower = watermark::LowerExtension("x" + extension);
-  if (lower == ".png") return pngAlpha;
-  return lower == ".tga" || lower == ".webp";
+  const OutputFormat* format = OutputFormatOfPath("x" + extension);
+  if (format == nullptr) return false;
+  // The renders write a BMP without alpha whatever its bits, so that choice stays 24.
+  AlphaChoice choice;
+  choice.pngColourMode = pngAlpha ? 3 : 2;
+  return KeepsAlpha(*format, choice);
 }
 
 std::string FormatListExtension(int32_t formatIndex) {
-  static const char* const kExtensions[] = {".jpg", ".gif", ".png", ".bmp", ".tga"};
-  if (formatIndex < 0 || formatIndex >= static_cast<int32_t>(std::size(kExtensions))) return "";
-  return kExtensions[formatIndex];
+  const OutputFormat* format = WindowFormat(formatIndex);
+  return format != nullptr ? std::string(".") + format->name : std::string();
 }
 
 bool ResultCarriesAlpha(const ImageSource& source, const DibImage* result) {

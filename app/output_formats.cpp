@@ -1,8 +1,8 @@
-#include "app/job/output_formats.h"
+#include "app/output_formats.h"
 
 #include <cctype>
 
-namespace velmora::job {
+namespace velmora::app {
 
 const std::vector<OutputFormat>& OutputFormats() {
   static const std::vector<OutputFormat> table = {
@@ -112,4 +112,4 @@ bool KeepsAlpha(const OutputFormat& format, const AlphaChoice& choice) {
   return false;
 }
 
-}  // namespace velmora::job
+}  // namespace velmora::app
