@@ -24,11 +24,12 @@ namespace velmora::app {
 bool OutputKeepsAlpha(const std::string& extension, bool pngAlpha) {
   const std::string lower = watermark::LowerExtension("x" + extension);
   if (lower == ".png") return pngAlpha;
-  return lower == ".tga" || lower == ".webp";
+  return lower == ".tga" || lower == ".webp" || lower == ".avif";
 }
 
 std::string FormatListExtension(int32_t formatIndex) {
-  static const char* const kExtensions[] = {".jpg", ".gif", ".png", ".bmp", ".tga"};
+  static const char* const kExtensions[] = {".jpg", ".gif", ".png", ".bmp",
+                                            ".tga", ".webp", ".avif"};
   if (formatIndex < 0 || formatIndex >= static_cast<int32_t>(std::size(kExtensions))) return "";
   return kExtensions[formatIndex];
 }
