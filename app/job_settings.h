@@ -26,8 +26,12 @@ enum SizeLockMode : int32_t {
 };
 
 struct OutputFormatSettings {
-  int32_t formatIndex = 0;  // 0 JPEG, 1 GIF, 2 PNG, 3 BMP, 4 TGA
+  int32_t formatIndex = 0;  // 0 JPEG, 1 GIF, 2 PNG, 3 BMP, 4 TGA, 5 WebP, 6 AVIF
   int32_t jpegQuality = 95;
+  int32_t webpQuality = 90;
+  int32_t webpLossless = 0;
+  int32_t avifQuality = 60;
+  int32_t avifSpeed = 6;  // 0 slowest and smallest to 9
   int32_t pngColourMode = 2;  // 1 8-bit, 2 24-bit, 3 24-bit with alpha
   int32_t pngInterlaced = 0;
   int32_t pngReserved = 0;

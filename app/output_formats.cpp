@@ -51,15 +51,26 @@ const std::vector<OutputFormat>& OutputFormats() {
        false,
        WriterSettings::kNone,
        SettingsDialog::kNone},
+      // The later formats follow the first five, whose indexes job files and kept
+      // settings hold.
       {"webp",
        {"webp"},
-       -1,
-       nullptr,
-       nullptr,
+       5,
+       "WebP Image (*.webp)",
+       "WebP (*.webp)|*.webp;|",
        AlphaRule::kAlways,
        true,
        WriterSettings::kWebp,
-       SettingsDialog::kNone},
+       SettingsDialog::kWebp},
+      {"avif",
+       {"avif"},
+       6,
+       "AVIF Image (*.avif)",
+       "AVIF (*.avif)|*.avif;|",
+       AlphaRule::kAlways,
+       false,
+       WriterSettings::kAvif,
+       SettingsDialog::kAvif},
   };
   return table;
 }

@@ -14,10 +14,10 @@
 namespace velmora::app {
 
 // The writer record a format's settings go into (host::Set...).
-enum class WriterSettings { kNone, kJpeg, kGif, kPng, kBmp, kWebp };
+enum class WriterSettings { kNone, kJpeg, kGif, kPng, kBmp, kWebp, kAvif };
 
 // The main window's dialog for a format's settings.
-enum class SettingsDialog { kNone, kJpeg, kGif, kPng, kBmp };
+enum class SettingsDialog { kNone, kJpeg, kGif, kPng, kBmp, kWebp, kAvif };
 
 // How a format holds transparency.
 enum class AlphaRule {

@@ -48,7 +48,13 @@ bool ResultCarriesAlpha(const ImageSource& source, const DibImage* result) {
 
 bool FitAlphaToOutput(DibImage* result, bool carriesAlpha, const std::string& extension,
                       bool pngAlpha, uint32_t underPixel) {
-  if (result == nullptr || !carriesAlpha) return false;
+  if (result == nullptr) return false;
+  if (!carriesAlpha) {
+    // Stray alpha that resampling left in an opaque picture would make WebP, AVIF and
+    // TGA files faintly transparent.
+    if (RasterServices* raster = host::Raster()) raster->SetAlphaChannel(result, 255);
+    return false;
+  }
   if (OutputKeepsAlpha(extension, pngAlpha)) return true;
   if (RasterServices* raster = host::Raster()) raster->FlattenOnColour(result, underPixel);
   return false;

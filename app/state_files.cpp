@@ -1,9 +1,16 @@
 #include "app/state_files.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+
+#include "app/registry.h"
 
 namespace velmora::app {
 namespace {
@@ -112,6 +119,56 @@ void LoadRememberedFolders(const std::string& installFolder) {
 
 void LoadStoredStyleSelection(const std::string& installFolder) {
   ReadStyleSelection(installFolder + "/thumbs.stg", imaging::GetStyleSelection());
+}
+
+std::string RecentFilesPath() {
+  const std::string registry = RegistryFilePath();
+  const size_t slash = registry.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : registry.substr(0, slash);
+  return folder + "/Velmora Recent.txt";
+}
+
+std::vector<std::string> ReadRecentFiles(const std::string& path) {
+  std::vector<std::string> list;
+  std::ifstream in(path);
+  std::string line;
+  while (list.size() < kRecentFileCount && std::getline(in, line)) {
+    if (line.empty() || std::find(list.begin(), list.end(), line) != list.end()) continue;
+    struct stat facts {};
+    if (stat(line.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) continue;
+    list.push_back(line);
+  }
+  return list;
+}
+
+std::vector<std::string> WithRecentFile(std::vector<std::string> list, const std::string& opened) {
+  if (opened.empty()) return list;
+  list.erase(std::remove(list.begin(), list.end(), opened), list.end());
+  list.insert(list.begin(), opened);
+  if (list.size() > kRecentFileCount) list.resize(kRecentFileCount);
+  return list;
+}
+
+bool WriteRecentFiles(const std::string& path, const std::vector<std::string>& list) {
+  std::error_code error;
+  const std::filesystem::path target(path);
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
+  const std::string temporary = path + ".new";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    // A name with a line break in it would come back as two names.
+    for (const std::string& file : list) {
+      if (file.find('\n') == std::string::npos) out << file << '\n';
+    }
+    out.flush();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  std::remove(temporary.c_str());
+  return false;
 }
 
 }  // namespace velmora::app

@@ -253,4 +253,14 @@ void SetPngSettings(int32_t colourMode, int32_t interlaced, int32_t fourth) {
 
 void SetJpegQuality(int32_t quality) { SetWriteSettings("c:\\b.jpg", QualityAsRecord(quality)); }
 
+void SetWebpSettings(int32_t quality, int32_t lossless) {
+  const int32_t record[2] = {quality, lossless};
+  SetWriteSettings("c:\\b.webp", record);
+}
+
+void SetAvifSettings(int32_t quality, int32_t speed) {
+  const int32_t record[2] = {quality, speed};
+  SetWriteSettings("c:\\b.avif", record);
+}
+
 }  // namespace velmora::host

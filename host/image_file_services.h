@@ -36,5 +36,7 @@ void SetGifColours(int32_t colours);
 void SetBmpBits(int32_t bits);
 void SetPngSettings(int32_t colourMode, int32_t interlaced, int32_t fourth);
 void SetJpegQuality(int32_t quality);
+void SetWebpSettings(int32_t quality, int32_t lossless);
+void SetAvifSettings(int32_t quality, int32_t speed);
 
 }  // namespace velmora::host

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -22,7 +23,7 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// The files of `folder` (and below with `recursive`), sorted by name at each level,
+// The files of `folder` (and below with `recursive`), in natural order at each level,
 // with their paths relative to the folder that was given.
 void WalkFolder(const std::string& folder, const std::string& below, bool recursive, int depth,
                 std::vector<InputItem>& items, std::vector<InputProblem>& problems) {
@@ -38,7 +39,7 @@ void WalkFolder(const std::string& folder, const std::string& below, bool recurs
     names.emplace_back(entry->d_name);
   }
   closedir(dir);
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), NaturalLess);
   for (const std::string& name : names) {
     const std::string relative = below.empty() ? name : below + "/" + name;
     const std::string path = Join(folder, relative);
@@ -57,7 +58,41 @@ void WalkFolder(const std::string& folder, const std::string& below, bool recurs
   }
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// -1, 0 or 1 as `a` sorts before, with or after `b`, ignoring case and leading zeros.
+int NaturalCompare(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      while (i < a.size() && a[i] == '0') ++i;
+      while (j < b.size() && b[j] == '0') ++j;
+      const size_t startA = i, startB = j;
+      while (i < a.size() && IsDigit(a[i])) ++i;
+      while (j < b.size() && IsDigit(b[j])) ++j;
+      // More digits without leading zeros is the larger number, whatever its length.
+      if (i - startA != j - startB) return i - startA < j - startB ? -1 : 1;
+      const int digits = a.compare(startA, i - startA, b, startB, j - startB);
+      if (digits != 0) return digits < 0 ? -1 : 1;
+      continue;
+    }
+    const int x = std::tolower(static_cast<unsigned char>(a[i]));
+    const int y = std::tolower(static_cast<unsigned char>(b[j]));
+    if (x != y) return x < y ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
 }  // namespace
+
+bool NaturalLess(const std::string& a, const std::string& b) {
+  const int order = NaturalCompare(a, b);
+  return order != 0 ? order < 0 : a < b;
+}
 
 bool AddInput(const std::string& path, bool recursive, std::vector<InputItem>& items,
               std::vector<InputProblem>& problems) {

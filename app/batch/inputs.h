@@ -1,5 +1,5 @@
-// The pictures of a batch: files, folders (their files sorted by name, optionally with
-// every folder below, keeping the tree), and list files (one path a line).
+// The pictures of a batch: files, folders (their files in natural order, optionally
+// with every folder below, keeping the tree), and list files (one path a line).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,11 @@ bool AddInput(const std::string& path, bool recursive, std::vector<InputItem>& i
 // out; a path relative to nothing is taken as it stands).
 void AddListedInputs(std::istream& list, bool recursive, std::vector<InputItem>& items,
                      std::vector<InputProblem>& problems);
+
+// Natural order of names: runs of digits compare by their value ("photo 2" before
+// "photo 10"), letters without regard to case; names equal that way fall back to their
+// bytes, so the order is total.
+bool NaturalLess(const std::string& a, const std::string& b);
 
 // The 64-bit FNV-1a hash of the relative path: the same on every machine.
 uint64_t StableHash(const std::string& text);

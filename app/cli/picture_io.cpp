@@ -88,7 +88,12 @@ void FitTransparencyToOutput(const std::string& path, DibImage* picture,
                              const FormatOptions& format, uint32_t backgroundPixel,
                              bool carriesTransparency) {
   RasterServices* raster = host::Raster();
-  if (picture == nullptr || raster == nullptr || !carriesTransparency) return;
+  if (picture == nullptr || raster == nullptr) return;
+  if (!carriesTransparency) {
+    // Writers that keep alpha would keep that stray 254 too.
+    raster->SetAlphaChannel(picture, 255);
+    return;
+  }
   const OutputFormat* written = OutputFormatOfPath(path);
   const bool png = written != nullptr && written->alpha == AlphaRule::kPngColours;
   const bool keeps =

@@ -83,6 +83,11 @@ void BatchProgressWindow::BuildControls() {
   layout->addWidget(result_);
   failures_ = new QListWidget(this);
   failures_->setObjectName("failures");
+  // Reasons are long sentences: they wrap, and each shows whole as its tooltip.
+  failures_->setWordWrap(true);
+  failures_->setTextElideMode(Qt::ElideNone);
+  failures_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  failures_->setResizeMode(QListView::Adjust);
   failures_->hide();
   layout->addWidget(failures_);
   auto* actions = new QHBoxLayout;
@@ -175,7 +180,10 @@ void BatchProgressWindow::OnEnded() {
   }
   result_->setText(result);
   const QStringList failures = Failures();
-  failures_->addItems(failures);
+  for (const QString& failure : failures) {
+    auto* entry = new QListWidgetItem(failure, failures_);
+    entry->setToolTip(failure);
+  }
   failures_->setVisible(!failures.isEmpty());
   openFolder_->setEnabled(true);
   cancel_->setText("Close");

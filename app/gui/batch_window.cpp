@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/batch/inputs.h"
 #include "app/batch/naming.h"
 #include "app/gui/batch_progress_window.h"
 #include "app/gui/dialog_look.h"
@@ -26,6 +27,7 @@
 #include "app/job/job_from_settings.h"
 #include "app/job/output_formats.h"
 #include "app/job_settings.h"
+#include "app/size_text.h"
 #include "host/plugin_host.h"
 
 namespace velmora::gui {
@@ -172,6 +174,9 @@ void BatchWindow::BuildControls() {
   pictureButtons->addStretch(1);
   pictures->addLayout(pictureButtons);
   layout->addLayout(pictures);
+  summary_ = new QLabel(this);
+  summary_->setObjectName("summary");
+  layout->addWidget(summary_);
 
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel("Output folder:", this), 0, 0);
@@ -248,6 +253,18 @@ void BatchWindow::BuildControls() {
   problem_->setWordWrap(true);
   problem_->setStyleSheet("color: #ffd0d0;");
   layout->addWidget(problem_);
+  auto* collision = new QHBoxLayout;
+  collision_ = new QLabel(this);
+  collision_->setObjectName("collision");
+  collision_->setWordWrap(true);
+  collision_->setStyleSheet("color: #ffd0d0;");
+  collision_->hide();
+  addExtension_ = button("addExtension", "Add {ext} to the Name");
+  addExtension_->setToolTip("Names keep the original's extension: clip-mp4.jpg, clip-mpg.jpg");
+  addExtension_->hide();
+  collision->addWidget(collision_, 1);
+  collision->addWidget(addExtension_, 0, Qt::AlignTop);
+  layout->addLayout(collision);
 
   auto* actions = new QHBoxLayout;
   loadJob_ = button("loadJob", "Load Job...");
@@ -280,6 +297,7 @@ void BatchWindow::BuildControls() {
   connect(loadJob_, &QPushButton::clicked, this, [this] { OnLoadJob(); });
   connect(saveJob_, &QPushButton::clicked, this, [this] { OnSaveJob(); });
   connect(start_, &QPushButton::clicked, this, [this] { OnStart(); });
+  connect(addExtension_, &QPushButton::clicked, this, [this] { AddExtensionToTemplate(); });
   connect(close_, &QPushButton::clicked, this, [this] { reject(); });
 }
 
@@ -289,6 +307,80 @@ void BatchWindow::FillList() {
     list_->addItem(QString::fromStdString(item.path));
   }
   remove_->setEnabled(!choices_.pictures.empty());
+  RefreshSummary();
+}
+
+void BatchWindow::RefreshSummary() {
+  int64_t count = 0, bytes = 0;
+  for (const batch::InputItem& item : choices_.pictures) {
+    if (!Readable(item.path)) continue;
+    ++count;
+    bytes += std::max<qint64>(0, QFileInfo(QString::fromStdString(item.path)).size());
+  }
+  const int64_t others = static_cast<int64_t>(choices_.pictures.size()) - count;
+  QString text = count == 0 ? QString("No pictures")
+                            : QString("%1 picture%2, %3")
+                                  .arg(count)
+                                  .arg(count == 1 ? "" : "s")
+                                  .arg(QString::fromStdString(app::FormatSizeText(bytes)));
+  if (others > 0) {
+    text += QString("; %1 other file%2 will be skipped").arg(others).arg(others == 1 ? "" : "s");
+  }
+  summary_->setText(text);
+}
+
+QString BatchWindow::Summary() const { return summary_->text(); }
+
+QString BatchWindow::Collision() const {
+  return collision_->isHidden() ? QString() : collision_->text();
+}
+
+bool BatchWindow::OffersExtensionFix() const { return !addExtension_->isHidden(); }
+
+void BatchWindow::CheckCollisions() {
+  collision_->hide();
+  addExtension_->hide();
+  collision_->clear();
+  std::string error;
+  batch::NamingRules naming;
+  // With {w} or {h} every picture would be measured; Start tells then.
+  if (choices_.pictures.size() < 2 || !NamingFromControls(naming, error) ||
+      naming.nameTemplate.find("{w}") != std::string::npos ||
+      naming.nameTemplate.find("{h}") != std::string::npos) {
+    return;
+  }
+  batch::PlanOptions options;
+  options.outputFolder = "out";
+  options.naming = naming;
+  options.extension = ChosenExtension();
+  options.ifExists = batch::ExistingPolicy::kOverwrite;
+  std::vector<batch::BatchItem> plan;
+  const auto noSize = [](const std::string&, int32_t*, int32_t*) { return false; };
+  if (batch::PlanBatch(choices_.pictures, options, Readable, noSize, plan, error)) return;
+  if (error.find("name collision") == std::string::npos) return;
+  const bool fixable = naming.nameTemplate.find("{ext}") == std::string::npos;
+  QString text = QString::fromStdString(error);
+  text[0] = text[0].toUpper();
+  text.replace(QString::fromStdString(" out/"), " ");
+  if (fixable) {
+    text += "\nPictures that differ only in their extension (clip.mp4, clip.mpg) get one "
+            "name; adding {ext} to the name template keeps them apart.";
+  }
+  collision_->setText(text);
+  collision_->show();
+  addExtension_->setVisible(fixable);
+}
+
+void BatchWindow::AddExtensionToTemplate() {
+  QString text = template_->text();
+  if (text.contains("{ext}")) return;
+  const int name = text.lastIndexOf("{name}");
+  if (name >= 0) {
+    text.insert(name + 6, "-{ext}");
+  } else {
+    text += "-{ext}";
+  }
+  template_->setText(text);  // the example and the check follow
 }
 
 void BatchWindow::TakeChoices() {
@@ -336,7 +428,13 @@ QString BatchWindow::Problem() const { return problem_->text(); }
 void BatchWindow::AddPaths(const QStringList& paths) {
   std::vector<batch::InputItem> added;
   std::vector<batch::InputProblem> problems;
-  for (const QString& path : paths) {
+  // What is added together comes in natural order, as a folder's files do.
+  std::vector<std::string> ordered;
+  for (const QString& path : paths) ordered.push_back(path.toStdString());
+  std::stable_sort(ordered.begin(), ordered.end(), batch::NaturalLess);
+  QStringList sorted;
+  for (const std::string& path : ordered) sorted << QString::fromStdString(path);
+  for (const QString& path : sorted) {
     if (path.isEmpty()) continue;
     batch::AddInput(QDir::cleanPath(path).toStdString(), recursive_->isChecked(), added, problems);
   }
@@ -361,6 +459,7 @@ QStringList BatchWindow::ExampleNames() const {
 }
 
 void BatchWindow::RefreshExample() {
+  CheckCollisions();
   std::string error;
   batch::NamingRules naming;
   if (!NamingFromControls(naming, error)) {

@@ -48,7 +48,8 @@ struct BatchChoices {
 // The choices of this session's batch windows.
 BatchChoices& SessionBatchChoices();
 
-// The extension of the format chosen in the main window (jpg, gif, png, bmp, tga).
+// The extension of the format chosen in the main window (jpg, gif, png, bmp, tga, webp,
+// avif).
 std::string ChosenExtension();
 
 // The choices as a job file's batch settings, added to `document`.
@@ -94,6 +95,14 @@ class BatchWindow : public QDialog {
   bool SaveJob(const QString& path);
   // Reads a job file into the job and this window's choices; false with Problem() set.
   bool LoadJob(const QString& path);
+  // "3 pictures, 12.4 MB" under the list: the pictures a module reads and their size.
+  QString Summary() const;
+  // Two pictures would get one name: the collision named, and whether the one-click fix
+  // (adding {ext} to the name template) is offered.
+  QString Collision() const;
+  bool OffersExtensionFix() const;
+  // The fix: {ext} after the template's last {name} (at its end without one).
+  void AddExtensionToTemplate();
   // The batch "Start" planned (valid once the window was accepted).
   const PlannedBatch& Planned() const { return planned_; }
 
@@ -108,6 +117,8 @@ class BatchWindow : public QDialog {
   // The naming rules the controls hold; false with `error` when they can't be used.
   bool NamingFromControls(batch::NamingRules& rules, std::string& error) const;
   void RefreshExample();
+  void RefreshSummary();
+  void CheckCollisions();
   void ShowProblem(const QString& text);
   void OnAddFiles();
   void OnAddFolder();
@@ -138,6 +149,9 @@ class BatchWindow : public QDialog {
   QCheckBox* csv_ = nullptr;
   QCheckBox* json_ = nullptr;
   QLabel* problem_ = nullptr;
+  QLabel* summary_ = nullptr;
+  QLabel* collision_ = nullptr;
+  QPushButton* addExtension_ = nullptr;
   QPushButton* saveJob_ = nullptr;
   QPushButton* loadJob_ = nullptr;
   QPushButton* start_ = nullptr;

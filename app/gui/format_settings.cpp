@@ -1,9 +1,11 @@
 #include "app/gui/format_settings.h"
 
+#include "app/gui/avif_settings_dialog.h"
 #include "app/gui/bmp_settings_dialog.h"
 #include "app/gui/gif_settings_dialog.h"
 #include "app/gui/jpeg_settings_dialog.h"
 #include "app/gui/png_settings_dialog.h"
+#include "app/gui/webp_settings_dialog.h"
 #include "app/job/output_formats.h"
 #include "app/job_settings.h"
 #include "host/image_file_services.h"
@@ -48,6 +50,26 @@ bool RunFormatSettings(QWidget* parent, int32_t formatIndex, const std::string& 
       confirmed = dialog.exec() == QDialog::Accepted;
       if (confirmed) settings->bmpBits = dialog.Bits();
       host::SetBmpBits(settings->bmpBits);
+      break;
+    }
+    case job::SettingsDialog::kWebp: {
+      WebpSettingsDialog dialog(parent, settings->webpQuality, settings->webpLossless, sourcePath);
+      confirmed = dialog.exec() == QDialog::Accepted;
+      if (confirmed) {
+        settings->webpQuality = dialog.Quality();
+        settings->webpLossless = dialog.Lossless();
+      }
+      host::SetWebpSettings(settings->webpQuality, settings->webpLossless);
+      break;
+    }
+    case job::SettingsDialog::kAvif: {
+      AvifSettingsDialog dialog(parent, settings->avifQuality, settings->avifSpeed, sourcePath);
+      confirmed = dialog.exec() == QDialog::Accepted;
+      if (confirmed) {
+        settings->avifQuality = dialog.Quality();
+        settings->avifSpeed = dialog.Speed();
+      }
+      host::SetAvifSettings(settings->avifQuality, settings->avifSpeed);
       break;
     }
     case job::SettingsDialog::kNone:

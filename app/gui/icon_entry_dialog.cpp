@@ -150,9 +150,13 @@ void IconStrip::paintEvent(QPaintEvent*) {
       painter.drawImage(middle - entry.picture.width() / 2, PictureTop(entry.picture.height()),
                         entry.picture);
     }
-    const QRect caption(middle - 40, PictureTop(tallest) + tallest + 4, 80, 14);
+    // "256x256x32" is wider than a cell: the size and the depth go on lines of their own,
+    // so that neighbouring captions never run together.
+    const QRect caption(middle - (kCellWidth + kGap) / 2, PictureTop(tallest) + tallest + 4,
+                        kCellWidth + kGap, 28);
     painter.setPen(kCaptionColour);
-    painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop, entry.Caption());
+    painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop,
+                     QStringLiteral("%1x%2\n%3 bits").arg(entry.width).arg(entry.height).arg(entry.bitCount));
     const QRect hit = HitRect(i).adjusted(0, 0, -1, -1);
     if (i == pressed_ || (pressed_ < 0 && i == marked_)) {
       DrawEdge(painter, hit, false);

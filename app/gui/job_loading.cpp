@@ -118,7 +118,7 @@ bool LoadJobFile(const QString& path, LoadedJob& loaded, QString& error) {
   const int32_t formatIndex = format != nullptr ? format->windowIndex : -1;
   if (formatIndex < 0) {
     return refuse("format " + batchPart.plan.extension +
-                  ": the window saves JPEG, GIF, PNG, BMP and TGA (velmora-cli writes the others)");
+                  ": the window saves JPEG, GIF, PNG, BMP, TGA, WebP and AVIF");
   }
   job::RenderOptions render;
   std::vector<std::string> probe = batchPart.renderArguments;

@@ -7,11 +7,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -19,13 +21,16 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "app/batch/inputs.h"
 #include "app/file_diagnosis.h"
 #include "app/gui/about_box.h"
 #include "app/gui/batch_window.h"
@@ -49,7 +54,9 @@
 #include "app/message_box.h"
 #include "app/render_pipeline.h"
 #include "app/source_crop.h"
+#include "app/size_text.h"
 #include "app/source_resize.h"
+#include "app/state_files.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/styles/style_render.h"
@@ -232,6 +239,8 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
   host::SetPngSettings(output->pngColourMode, output->pngInterlaced, output->pngFourth);
   host::SetGifColours(output->gifColours);
   host::SetJpegQuality(output->jpegQuality);
+  host::SetWebpSettings(output->webpQuality, output->webpLossless);
+  host::SetAvifSettings(output->avifQuality, output->avifSpeed);
 
   setObjectName("MainForm");
   setWindowTitle("Velmora Free");
@@ -248,6 +257,7 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
   app::GetTargetSize()->height = viewOptions_.defaultHeight;
   BuildControls();
   ConnectHandlers();
+  BuildStatusAndKeys();
   formats_->setCurrentIndex(0);
   app::GetOutputFormatSettings()->formatIndex = 0;
   RefreshControls();
@@ -462,6 +472,10 @@ void MainWindow::done(int result) {
 
 void MainWindow::KeepJobBetweenRuns(bool reopenPicture) {
   keepsJob_ = true;
+  recent_.clear();
+  for (const std::string& path : app::ReadRecentFiles(app::RecentFilesPath())) {
+    recent_ << QString::fromStdString(path);
+  }
   RestoreKeptJob(reopenPicture);
 }
 
@@ -563,7 +577,8 @@ void MainWindow::ResetSettings() {
   saveFolder_.clear();
   watermarks::LogoFolder().clear();
   // The picture starts over: no crop, no turns, the smart rectangle worked out afresh.
-  if (IsFileOpen()) OpenFile(QString::fromStdString(sourcePath_));
+  turnsByPicture_.clear();
+  if (IsFileOpen()) OpenPicture(QString::fromStdString(sourcePath_), false);
   RefreshControls();
   WriteSizeFields();
   ReRender();
@@ -592,22 +607,39 @@ void MainWindow::Open() {
   OpenFile(path);
 }
 
-void MainWindow::OpenFile(const QString& path) {
+void MainWindow::OpenFile(const QString& path) { OpenPicture(path, true); }
+
+void MainWindow::OpenPicture(const QString& path, bool carryChoices) {
   if (path.isEmpty()) return;
+  app::SourceList* sources = app::GetSourceList();
+  bool smart = false;
+  if (const app::ImageSource* previous = sources->Current();
+      previous != nullptr && carryChoices) {
+    smart = previous->cropSelector == app::kCropSmart;
+    if (!sourcePath_.empty()) turnsByPicture_[sourcePath_] = previous->quarterTurns;
+  }
   sourcePath_ = path.toStdString();
   openFolder_ = QFileInfo(path).absolutePath();
-  app::SourceList* sources = app::GetSourceList();
   sources->Clear();
   app::ImageSource* source = sources->Add(sourcePath_);
   sources->SetCurrentIndex(0);
   source->selected = 1;
   app::RefreshPictureSize(*source);
+  if (carryChoices) {
+    if (smart) sources->SetCropSelector(app::kCropSmart);
+    const auto turns = turnsByPicture_.find(sourcePath_);
+    for (int32_t k = 0; turns != turnsByPicture_.end() && k < (turns->second & 3); ++k) {
+      sources->TurnSelectedRight();
+    }
+  }
   app::ComputeSmartCrop(*source);
   strip_->SetFile(sourcePath_, true);
   preview_->SetSource(sourcePath_);
   // The preview renders what saving would write: nothing there means nothing to save.
   if (IsFileOpen()) strip_->SetDecoded(!preview_->Rendered().isNull());
   RefreshControls();
+  UpdateTitle();
+  if (IsFileOpen()) RememberRecent(path);
 }
 
 void MainWindow::Save() {
@@ -645,7 +677,10 @@ bool MainWindow::SaveTo(const QString& path) {
                             .toStdString(),
                         app::MessageIcon::kError);
   }
-  if (status == app::RenderStatus::kDone) saveFolder_ = QFileInfo(path).absolutePath();
+  if (status == app::RenderStatus::kDone) {
+    saveFolder_ = QFileInfo(path).absolutePath();
+    ReportSaved(path);
+  }
   return status == app::RenderStatus::kDone;
 }
 
@@ -716,7 +751,11 @@ void MainWindow::OnSizeField(int32_t id) {
   const int32_t value = LeadingNumber(field->text());
   if (value < 3 || value > 5999) {
     const app::TargetSize* target = app::GetTargetSize();
-    field->setText(QString::number(id == kIdWidth ? target->width : target->height));
+    const int32_t kept = id == kIdWidth ? target->width : target->height;
+    ShowStatus(QString("The %1 takes 3 to 5999 pixels; it stays %2.")
+                   .arg(id == kIdWidth ? "width" : "height")
+                   .arg(kept));
+    field->setText(QString::number(kept));
     return;
   }
   // The fields change first; the preview renders once, after the crop has followed.
@@ -922,7 +961,8 @@ bool MainWindow::LoadJob(const QString& path, LoadedJob& loaded, QString& error)
   }
   if (IsFileOpen()) {
     // The picture starts over and takes the job's crop state, as a batch's pictures do.
-    OpenFile(QString::fromStdString(sourcePath_));
+    turnsByPicture_.erase(sourcePath_);
+    OpenPicture(QString::fromStdString(sourcePath_), false);
     if (app::ImageSource* source = app::GetSourceList()->Current()) {
       std::string reason;  // a frame the video lacks: its thumbnail frame stays
       batch::PrepareSource(*source, loaded.setup, reason);
@@ -973,6 +1013,116 @@ void MainWindow::RefreshSizeControls() {
   WriteSizeFields();
   const app::ImageSource* source = app::GetSourceList()->Current();
   smartCropping_->setChecked(source != nullptr && source->cropSelector == app::kCropSmart);
+}
+
+void MainWindow::BuildStatusAndKeys() {
+  status_ = new QLabel(this);
+  status_->setObjectName("status");
+  status_->setGeometry(30, 472, 372, 16);
+  status_->setFont(framework::DialogFont(8));
+  status_->setStyleSheet("color: rgb(230, 236, 244);");
+  statusTimer_ = new QTimer(this);
+  statusTimer_->setSingleShot(true);
+  statusTimer_->setInterval(5000);
+  connect(statusTimer_, &QTimer::timeout, status_, &QLabel::clear);
+
+  preview_->recentFiles = [this] { return RecentFiles(); };
+  connect(preview_, &previews::MainPreview::RecentChosen, this,
+          [this](const QString& path) { OpenRecent(path); });
+  auto* nextKey = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
+  connect(nextKey, &QShortcut::activated, this, [this] { OpenNeighbour(1); });
+  auto* previousKey = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
+  connect(previousKey, &QShortcut::activated, this, [this] { OpenNeighbour(-1); });
+  UpdateTitle();
+}
+
+void MainWindow::UpdateTitle() {
+  const QString edition = "Velmora Free";
+  setWindowTitle(sourcePath_.empty()
+                     ? edition
+                     : QFileInfo(QString::fromStdString(sourcePath_)).fileName() + " - " + edition);
+}
+
+QString MainWindow::StatusText() const { return status_->text(); }
+
+void MainWindow::ShowStatus(const QString& text) {
+  status_->setText(text);
+  statusTimer_->start();
+}
+
+void MainWindow::ReportSaved(const QString& path) {
+  const QFileInfo file(path);
+  ImageInfo info{};
+  QString size;
+  if (host::GetImageInfo(path.toStdString(), &info) == 0) {
+    size = QString(", %1 x %2").arg(info.width).arg(info.height);
+  }
+  ShowStatus(QString("Saved %1%2, %3")
+                 .arg(file.fileName(), size,
+                      QString::fromStdString(app::FormatSizeText(file.size()))));
+}
+
+QStringList MainWindow::RecentFiles() const {
+  QStringList present;
+  for (const QString& path : recent_) {
+    if (QFileInfo(path).isFile()) present << path;
+  }
+  return present;
+}
+
+void MainWindow::RememberRecent(const QString& path) {
+  std::vector<std::string> list;
+  for (const QString& known : RecentFiles()) list.push_back(known.toStdString());
+  list = app::WithRecentFile(std::move(list), QFileInfo(path).absoluteFilePath().toStdString());
+  recent_.clear();
+  for (const std::string& known : list) recent_ << QString::fromStdString(known);
+  // Only the program that keeps its job keeps the list; a window made for a test
+  // leaves the user's alone.
+  if (keepsJob_ && !app::WriteRecentFiles(app::RecentFilesPath(), list)) {
+    std::fprintf(stderr, "velmora: the recent pictures are not kept: cannot write %s\n",
+                 app::RecentFilesPath().c_str());
+  }
+}
+
+void MainWindow::OpenRecent(const QString& path) {
+  if (!QFileInfo(path).isFile()) {
+    recent_.removeAll(path);
+    ShowStatus(QString("%1 is no longer there.").arg(QFileInfo(path).fileName()));
+    return;
+  }
+  OpenFile(path);
+}
+
+bool MainWindow::OpenNeighbour(int step) {
+  if (sourcePath_.empty() || step == 0) return false;
+  const QFileInfo current(QString::fromStdString(sourcePath_));
+  const QDir folder = current.absoluteDir();
+  std::vector<std::string> names;
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Readable)) {
+    if (host::FindModuleForFile(folder.filePath(name).toStdString()) != nullptr) {
+      names.push_back(name.toStdString());
+    }
+  }
+  std::sort(names.begin(), names.end(), batch::NaturalLess);
+  // Where the open picture sorts, even when it has gone from the folder meanwhile.
+  const std::string me = current.fileName().toStdString();
+  auto at = std::lower_bound(names.begin(), names.end(), me, batch::NaturalLess);
+  const bool listed = at != names.end() && *at == me;
+  if (step > 0) {
+    if (listed) ++at;
+    if (at == names.end()) {
+      ShowStatus("This is the folder's last picture.");
+      return false;
+    }
+  } else {
+    if (at == names.begin()) {
+      ShowStatus("This is the folder's first picture.");
+      return false;
+    }
+    --at;
+  }
+  OpenFile(folder.filePath(QString::fromStdString(*at)));
+  return true;
 }
 
 }  // namespace velmora::gui

@@ -8,15 +8,19 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <QStringList>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "app/gui/previews/view_options.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace velmora::gui::controls {
 class LockControl;
@@ -77,8 +81,19 @@ class MainWindow : public QDialog {
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // Opens a picture as "Open Image..." does after its dialog.
+  // Opens a picture as "Open Image..." does after its dialog. The Smart-Cropping choice
+  // carries over; turns belong to each picture and come back with it.
   void OpenFile(const QString& path);
+  // Page Down (+1) and Page Up (-1): the next or previous picture of the open one's
+  // folder that a module reads, in natural order. False at either end (the status line
+  // says so) and without an open picture.
+  bool OpenNeighbour(int step);
+  // "Open Recent": the last pictures opened, newest first, missing ones left out.
+  QStringList RecentFiles() const;
+  void OpenRecent(const QString& path);
+  // The line under the preview: what the last save wrote, why a typed size was put
+  // back. It clears itself after a few seconds.
+  QString StatusText() const;
   // Renders the job and writes it to `path` as "Save Image..." does after its dialog;
   // false when nothing was written (the user has been told why).
   bool SaveTo(const QString& path);
@@ -157,6 +172,14 @@ class MainWindow : public QDialog {
 
   void RestoreKeptJob(bool reopenPicture);
 
+  // Title, status line, "Open Recent" and the picture keys.
+  void BuildStatusAndKeys();
+  void UpdateTitle();
+  void ShowStatus(const QString& text);
+  void ReportSaved(const QString& path);
+  void RememberRecent(const QString& path);
+  void OpenPicture(const QString& path, bool carryChoices);
+
   std::string sourcePath_;
   bool keepsJob_ = false;
   QString openFolder_;  // where the last picture was opened from
@@ -165,6 +188,10 @@ class MainWindow : public QDialog {
   int32_t referenceHeight_ = 0;
   int32_t proportionLock_ = 1;
   previews::ViewOptions viewOptions_;
+  QStringList recent_;
+  std::map<std::string, int32_t> turnsByPicture_;  // quarter turns of pictures left
+  QLabel* status_ = nullptr;
+  QTimer* statusTimer_ = nullptr;
 
   QPushButton* open_ = nullptr;
   QPushButton* save_ = nullptr;

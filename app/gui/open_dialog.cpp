@@ -2,8 +2,10 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "app/gui/file_types.h"
@@ -37,6 +39,15 @@ OpenDialog::OpenDialog(QWidget* parent) : QFileDialog(parent, kTitle) {
   }
 
   resize(760, 440);  // room for the list's size and type columns beside the preview
+  // Size, type and date are read whole ("199.6 KiB", "JPEG Image"); the name takes the rest.
+  if (auto* details = findChild<QTreeView*>("treeView")) {
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+  }
 
   connect(this, &QFileDialog::currentChanged, this,
           [this](const QString& path) { OnSelection(path); });

@@ -159,11 +159,12 @@ void StylesDialog::BuildMasksPage() {
   flipVertical_ = new QCheckBox(QStringLiteral("Flip Vert"), transformation);
   flipVertical_->setGeometry(8, 42, 120, 20);
   auto* rotateLabel = new QLabel(QStringLiteral("Rotate:"), transformation);
-  rotateLabel->setGeometry(8, 68, 44, 22);
+  rotateLabel->setGeometry(6, 68, 46, 22);
   rotate_ = new QComboBox(transformation);
   rotate_->addItems(
       {QStringLiteral("None"), QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")});
-  rotate_->setGeometry(54, 66, 70, 24);
+  // Inside the group's 118 pixels, arrow and all.
+  rotate_->setGeometry(54, 66, 58, 24);
 
   invert_ = new QCheckBox(QStringLiteral("Invert Mask"), masksPage_);
   invert_->setGeometry(418, 332, 140, 20);

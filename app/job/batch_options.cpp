@@ -78,7 +78,7 @@ std::string ParseBatchOption(const std::string& name, const std::string& value,
       return "--progress takes bar, json or none";
   } else if (name == "--format") {
     const OutputFormat* format = FindOutputFormat(value);
-    if (format == nullptr) return "--format takes jpg, png, gif, bmp, tga or webp";
+    if (format == nullptr) return "--format takes jpg, png, gif, bmp, tga, webp or avif";
     out.plan.extension = format->name;
   }
   return "";

@@ -31,7 +31,7 @@ OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& ind
     return OptionResult::kConsumed;
   }
   if (name != "--quality" && name != "--gif-colors" && name != "--png-colors" &&
-      name != "--bmp-bits" && name != "--format") {
+      name != "--bmp-bits" && name != "--avif-speed" && name != "--format") {
     return OptionResult::kNotMine;
   }
   if (index + 1 >= args.size()) {
@@ -51,6 +51,12 @@ OptionResult ParseFormatOption(const std::vector<std::string>& args, size_t& ind
     else
       options.jpegQuality = *quality;
     options.qualityGiven = true;
+  } else if (name == "--avif-speed") {
+    const auto speed = ParseInteger(value, 0, 9);
+    if (!speed)
+      error = "--avif-speed takes 0 to 9";
+    else
+      options.avifSpeed = *speed;
   } else if (name == "--gif-colors") {
     const auto colours = ParseInteger(value, 2, 256);
     if (!colours)
@@ -102,9 +108,8 @@ OptionResult ParseReadOption(const std::vector<std::string>& args, size_t& index
 
 void HandOverFormatOptions(const FormatOptions& options) {
   host::SetJpegQuality(options.jpegQuality);
-  // The WebP writer's record: quality, lossless.
-  const int32_t webp[2] = {options.qualityGiven ? options.jpegQuality : 90, options.webpLossless};
-  host::SetWriteSettings("c:\\b.webp", webp);
+  host::SetWebpSettings(options.qualityGiven ? options.jpegQuality : 90, options.webpLossless);
+  host::SetAvifSettings(options.qualityGiven ? options.jpegQuality : 60, options.avifSpeed);
   host::SetGifColours(options.gifColours);
   host::SetPngSettings(options.pngColourMode, options.pngInterlaced, 1);
   host::SetBmpBits(options.bmpBits);

@@ -1,5 +1,5 @@
 // The writers' settings on the command line (--quality, --gif-colors, --png-colors,
-// --png-interlace, --bmp-bits), handed over to the writer modules as the program's
+// --png-interlace, --bmp-bits, --webp-lossless, --avif-speed), handed over to the writer modules as the program's
 // format dialogs do.
 #pragma once
 
@@ -17,7 +17,9 @@ struct FormatOptions {
   int32_t pngInterlaced = 0;
   int32_t bmpBits = 24;
   int32_t webpLossless = 0;      // --webp-lossless
-  bool qualityGiven = false;     // --quality was given: WebP takes it too, else its own 90
+  int32_t avifSpeed = 6;         // --avif-speed
+  bool qualityGiven = false;     // --quality was given: WebP and AVIF take it too, else
+                                 // their own 90 and 60
   bool pngColoursGiven = false;  // --png-colors was given: it decides, not the picture
   std::string format;            // --format: the output's format when it has no name
   int32_t keepMetadata = 0;      // --keep-metadata[=all|copyright|none]: 0 none, 1 all, 2 copyright

@@ -141,7 +141,15 @@ JobDocument JobFromSettings(const app::ImageSource* source) {
   if (const OutputFormat* format = WindowFormat(output.formatIndex)) {
     render.Text("format", format->name);
   }
-  render.Number("quality", output.jpegQuality);
+  // "quality" is the written format's: WebP and AVIF have their own in the window.
+  const std::string written = WindowFormat(output.formatIndex) != nullptr
+                                  ? WindowFormat(output.formatIndex)->name
+                                  : "";
+  render.Number("quality", written == "webp"   ? output.webpQuality
+                           : written == "avif" ? output.avifQuality
+                                               : output.jpegQuality);
+  render.Switch("webp-lossless", output.webpLossless != 0);
+  render.Number("avif-speed", output.avifSpeed);
   render.Number("gif-colors", output.gifColours);
   render.Text("png-colors", output.pngColourMode == 1   ? "8"
                             : output.pngColourMode == 3 ? "32"

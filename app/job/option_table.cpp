@@ -32,10 +32,10 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--output", "-o", kValue, "FILE", "write here; - is standard output (needs --format)",
        nullptr, kForConvert | kForThumbnail | kForRender, kOutput},
       {"--format", nullptr, kValue, "EXT",
-       "the output's format (jpg, png, gif, bmp, tga, webp) when it is written to standard "
+       "the output's format (jpg, png, gif, bmp, tga, webp, avif) when it is written to standard "
        "output",
        "from the output's extension", kForConvert | kForThumbnail | kForRender, kOutput},
-      {"--format", nullptr, kValue, "jpg|png|gif|bmp|tga|webp",
+      {"--format", nullptr, kValue, "jpg|png|gif|bmp|tga|webp|avif",
        "the pictures' format; their extension follows it", "jpg", kForBatch, kOutput},
       {"--overwrite-input", nullptr, kSwitch, nullptr, "allow the output to replace the input file",
        nullptr, kForConvert | kForThumbnail | kForRender, kOutput},
@@ -48,7 +48,8 @@ const std::vector<OptionSpec>& OptionTable() {
        "none (all when given without a value)", kForWriting, kOutput},
       {"--json", nullptr, kSwitch, nullptr, "print one JSON array", nullptr, kForInfo, kOutput},
 
-      {"--quality", nullptr, kValue, "N", "JPEG and WebP quality 0-100", "95; 90 for WebP",
+      {"--quality", nullptr, kValue, "N", "JPEG, WebP and AVIF quality 0-100",
+       "95; 90 for WebP, 60 for AVIF",
        kForWriting, kFormats},
       {"--gif-colors", nullptr, kValue, "N", "GIF palette size 2-256", "256", kForWriting,
        kFormats},
@@ -59,6 +60,8 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--bmp-bits", nullptr, kValue, "8|24|32", "BMP bits per pixel", "24", kForWriting, kFormats},
       {"--webp-lossless", nullptr, kSwitch, nullptr, "write lossless WebP", nullptr, kForWriting,
        kFormats},
+      {"--avif-speed", nullptr, kValue, "N",
+       "AVIF encoder speed 0-9: lower is slower and smaller", "6", kForWriting, kFormats},
 
       {"--icon-entry", nullptr, kValue, "N", "entry of icon (.ico) files to read",
        "the largest, deepest", kForInfo | kForWriting, kReading},

@@ -143,6 +143,11 @@ bool ApplyJobSettings(const RenderOptions& options, std::string& error) {
 
   app::OutputFormatSettings* output = app::GetOutputFormatSettings();
   output->jpegQuality = options.format.jpegQuality;
+  // As on the command line, a given quality is every lossy format's.
+  output->webpQuality = options.format.qualityGiven ? options.format.jpegQuality : 90;
+  output->webpLossless = options.format.webpLossless;
+  output->avifQuality = options.format.qualityGiven ? options.format.jpegQuality : 60;
+  output->avifSpeed = options.format.avifSpeed;
   output->gifColours = options.format.gifColours;
   output->pngColourMode = options.format.pngColourMode;
   output->pngInterlaced = options.format.pngInterlaced;

@@ -181,7 +181,7 @@ TEST_F(BatchCli, UsageErrors) {
       {"batch in -o out --if-exists never", "--if-exists takes skip, overwrite or rename"},
       {"batch in -o out --shard 5/4", "--shard takes K/N"},
       {"batch in -o out --name '{size}'", "unknown token {size}"},
-      {"batch in -o out --format tiff", "--format takes jpg, png, gif, bmp, tga or webp"},
+      {"batch in -o out --format tiff", "--format takes jpg, png, gif, bmp, tga, webp or avif"},
       {"batch in -o out --overwrite-input", "--overwrite-input does not apply"},
       {"batch - -o out", "--from -"},
       {"batch in -o out --quality 101", "--quality takes 0 to 100"},

@@ -175,8 +175,9 @@ TEST_F(BatchEngine, CollisionsAreRefusedBeforeWriting) {
   EXPECT_TRUE(PlanBatch(Inputs(), options, Readable, nullptr, plan, error)) << error;
   options.naming.letterCase = NameCase::kUpper;
   EXPECT_FALSE(PlanBatch(Inputs(), options, Readable, nullptr, plan, error));
-  EXPECT_NE(error.find("B.gif and "), std::string::npos) << error;
-  EXPECT_NE(error.find("b.bmp both become"), std::string::npos) << error;
+  // Natural order knows no case: b.bmp comes first.
+  EXPECT_NE(error.find("b.bmp and "), std::string::npos) << error;
+  EXPECT_NE(error.find("B.gif both become"), std::string::npos) << error;
 }
 
 // Files no module reads are skipped and counted, and the counter counts pictures only.

@@ -172,7 +172,7 @@ TEST(OutputFormats, OneTableAnswers) {
       {"JPEG", "jpg", 0, false, true},  {".jpe", "jpg", 0, false, true},
       {"gif", "gif", 1, false, false},  {"png", "png", 2, true, true},
       {"bmp", "bmp", 3, false, false},  {"tga", "tga", 4, true, false},
-      {"WebP", "webp", -1, true, true},
+      {"WebP", "webp", 5, true, true},  {".AVIF", "avif", 6, true, false},
   };
   for (const auto& c : cases) {
     const OutputFormat* format = FindOutputFormat(c.word);
@@ -188,7 +188,7 @@ TEST(OutputFormats, OneTableAnswers) {
   EXPECT_EQ(FindOutputFormat("tiff"), nullptr);
   EXPECT_EQ(OutputFormatOfPath("a.b/photo"), nullptr);
   EXPECT_STREQ(OutputFormatOfPath("/x/Photo.JPEG")->name, "jpg");
-  EXPECT_EQ(WindowFormatCount(), 5);
+  EXPECT_EQ(WindowFormatCount(), 7);
   const OutputFormat& png = *FindOutputFormat("png");
   const OutputFormat& bmp = *FindOutputFormat("bmp");
   EXPECT_FALSE(KeepsAlpha(png, {2, true, 24}));  // 24-bit colours chosen

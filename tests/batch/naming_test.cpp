@@ -1,5 +1,11 @@
-// Output names: the tokens, the counter, case and spaces, and the templates refused.
+// Output names: the tokens, the counter, case and spaces, and the templates refused;
+// the natural order the counter follows.
 #include "app/batch/naming.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/batch/inputs.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -43,6 +49,44 @@ TEST(BatchNaming, TokensCaseAndSpaces) {
     EXPECT_TRUE(CheckNameTemplate(c.nameTemplate, error)) << error;
     EXPECT_EQ(ExpandName(rules, facts), c.expected) << c.nameTemplate;
   }
+}
+
+// Digits compare by value wherever they are, letters without regard to case; what
+// compares equal so still has one place.
+TEST(BatchNaming, NaturalOrder) {
+  const std::vector<std::string> sorted = {
+      "",          "01",          "1",          "2",          "10",
+      "photo",     "photo 2.jpg", "Photo 3.jpg", "photo 10.jpg", "photo 10b.jpg",
+      "photo 100.jpg", "photo2.jpg", "photo007x.jpg", "photo7y.jpg",
+      "photo18446744073709551616.jpg", "photo99999999999999999999999.jpg", "picture",
+  };
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    EXPECT_FALSE(NaturalLess(sorted[i], sorted[i])) << sorted[i];
+    for (size_t j = i + 1; j < sorted.size(); ++j) {
+      EXPECT_TRUE(NaturalLess(sorted[i], sorted[j])) << sorted[i] << " < " << sorted[j];
+      EXPECT_FALSE(NaturalLess(sorted[j], sorted[i])) << sorted[j] << " > " << sorted[i];
+    }
+  }
+}
+
+// A folder's files come in natural order, so {n} counts photo 2 before photo 10.
+TEST(BatchNaming, FolderFilesInNaturalOrder) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("velmora-natural-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder / "sub 10");
+  std::filesystem::create_directories(folder / "sub 9");
+  for (const char* name : {"photo 10.jpg", "photo 2.jpg", "photo 1.jpg", "sub 10/a.jpg",
+                           "sub 9/b.jpg"}) {
+    std::ofstream(folder / name) << "x";
+  }
+  std::vector<InputItem> items;
+  std::vector<InputProblem> problems;
+  ASSERT_TRUE(AddInput(folder.string(), true, items, problems));
+  std::vector<std::string> relative;
+  for (const InputItem& item : items) relative.push_back(item.relative);
+  EXPECT_EQ(relative, (std::vector<std::string>{"photo 1.jpg", "photo 2.jpg", "photo 10.jpg",
+                                                "sub 9/b.jpg", "sub 10/a.jpg"}));
+  std::filesystem::remove_all(folder);
 }
 
 // A name without an extension has an empty {ext}; a file in the current folder has no

@@ -1,8 +1,10 @@
 // HEIC and AVIF files through the staged velmora-cli: what `info` reports, thumbnails at
-// the fitted size, and libheif's reasons on standard error for a damaged file.
+// the fitted size, libheif's reasons on standard error for a damaged file, and AVIF
+// written with the given quality and speed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "host/image_file_services.h"
@@ -92,6 +94,72 @@ TEST(HeifCli, DamagedFileFailsWithLibheifsReason) {
         << run.errors;
     EXPECT_FALSE(Contains(run.errors, "damaged")) << command << "\n" << run.errors;
   }
+}
+
+std::vector<uint8_t> Bytes(const std::filesystem::path& path) { return ReadFileBytes(path.string()); }
+
+TEST(HeifCli, AvifIsWrittenWithTheGivenSettings) {
+  HeifRecipe recipe;
+  recipe.codec = HeifCodec::kAv1;
+  recipe.picture = Ramps(240, 160);
+  recipe.alpha = true;
+  const auto source = WriteFixture("source.avif", recipe);
+  const std::filesystem::path folder = StagedInstall::Folder();
+  const struct {
+    const char* name;
+    const char* options;
+  } cases[] = {
+      {"default.avif", ""},
+      {"stated.avif", "--quality 60 --avif-speed 6"},
+      {"q20.avif", "--quality 20"},
+      {"q95.avif", "--quality 95"},
+      {"fast.avif", "--avif-speed 9"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run =
+        RunCli("convert " + Quoted(source) + " " + Quoted(folder / c.name) + " " + c.options);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.output;
+    ImageInfo info{};
+    ASSERT_EQ(host::GetImageInfo((folder / c.name).string(), &info), 0) << c.name;
+    EXPECT_EQ(info.width, 240) << c.name;
+    EXPECT_EQ(info.height, 160) << c.name;
+    EXPECT_EQ(info.bitsPerPixel, 32) << c.name << ": transparency is kept";
+  }
+  // AVIF's own defaults are quality 60 and speed 6, whatever JPEG's quality is.
+  EXPECT_EQ(Bytes(folder / "default.avif"), Bytes(folder / "stated.avif"));
+  EXPECT_LT(Bytes(folder / "q20.avif").size(), Bytes(folder / "default.avif").size());
+  EXPECT_GT(Bytes(folder / "q95.avif").size(), Bytes(folder / "default.avif").size());
+  EXPECT_NE(Bytes(folder / "fast.avif"), Bytes(folder / "default.avif"));
+}
+
+TEST(HeifCli, AvifThroughStandardOutputAndBatch) {
+  HeifRecipe recipe;
+  recipe.codec = HeifCodec::kAv1;
+  recipe.picture = Ramps(300, 200);
+  const auto source = WriteFixture("opaque.avif", recipe);
+  const auto piped = StagedInstall::Folder() / "piped.avif";
+  CliRun run = RunCli("thumbnail " + Quoted(source) + " --size 90x90 --format avif -o - > " +
+                      Quoted(piped));
+  ASSERT_EQ(run.status, 0) << run.output;
+  ImageInfo info{};
+  ASSERT_EQ(host::GetImageInfo(piped.string(), &info), 0);
+  EXPECT_EQ(info.width, 90);
+  EXPECT_EQ(info.height, 60);
+  EXPECT_EQ(info.bitsPerPixel, 24);  // an opaque picture is written without alpha
+
+  const auto out = StagedInstall::Folder() / "avif-batch";
+  run = RunCli("batch " + Quoted(source) + " -o " + Quoted(out) +
+               " --format avif --size 60x40 --plain --progress none");
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(host::GetImageInfo((out / "opaque.avif").string(), &info), 0) << run.output;
+  EXPECT_EQ(info.width, 60);
+
+  // A refused speed writes nothing and leaves the old file.
+  const std::vector<uint8_t> before = Bytes(piped);
+  run = RunCli("convert " + Quoted(source) + " " + Quoted(piped) + " --avif-speed 10");
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(Contains(run.output, "--avif-speed takes 0 to 9")) << run.output;
+  EXPECT_EQ(Bytes(piped), before);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(WebpCli, BatchNamesItsPicturesWebp) {
   const CliRun refused = RunCli("batch " + Quoted(source) + " -o " + Quoted(folder) +
                                 " --format webm --progress none");
   EXPECT_NE(refused.status, 0);
-  EXPECT_NE(refused.output.find("--format takes jpg, png, gif, bmp, tga or webp"),
+  EXPECT_NE(refused.output.find("--format takes jpg, png, gif, bmp, tga, webp or avif"),
             std::string::npos)
       << refused.output;
 }

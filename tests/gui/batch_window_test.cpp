@@ -27,6 +27,7 @@
 #include "app/gui/job_loading.h"
 #include "app/gui/main_window.h"
 #include "app/job_settings.h"
+#include "app/size_text.h"
 #include "imaging/watermark/watermark_settings.h"
 #include "tests/gui/gui_fixture.h"
 
@@ -126,11 +127,13 @@ class BatchWindowTest : public QObject {
     QTest::addColumn<QString>("nameTemplate");
     QTest::addColumn<int>("format");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("name") << "{name}" << 0 << QStringList{"alpha.jpg", "beta.jpg", "gamma.jpg"};
+    // Files added together come in natural order; the notes sort between alpha and beta.
+    QTest::newRow("name") << "{name}" << 0 << QStringList{"alpha.jpg", "beta.jpg", "delta.jpg"};
     QTest::newRow("counter skips what is no picture, PNG")
-        << "{n:3}-{name}" << 2 << QStringList{"001-alpha.png", "002-beta.png", "003-gamma.png"};
+        << "{n:3}-{name}" << 2 << QStringList{"001-alpha.png", "002-beta.png", "003-delta.png"};
     QTest::newRow("extension, TGA")
-        << "{ext} {name}" << 4 << QStringList{"png alpha.tga", "png beta.tga", "png gamma.tga"};
+        << "{ext} {name}" << 4 << QStringList{"png alpha.tga", "png beta.tga", "png delta.tga"};
+    QTest::newRow("AVIF") << "{name}" << 6 << QStringList{"alpha.avif", "beta.avif", "delta.avif"};
   }
 
   // The counter's start and step, the letter case and what spaces become change the
@@ -183,7 +186,7 @@ class BatchWindowTest : public QObject {
     *app::GetTargetSize() = {100, 100};
     const QStringList pictures =
         Copies(folder, {"alpha.png", "beta.png", "gamma.png", "delta.png"});
-    const QString notes = folder.filePath("notes.txt");
+    const QString notes = folder.filePath("beta notes.txt");
     WriteText(notes, "no picture");
     gui::BatchChoices choices;
     gui::BatchWindow window(nullptr, choices);
@@ -231,6 +234,53 @@ class BatchWindowTest : public QObject {
     QCOMPARE(list->count(), 1);
     QCOMPARE(list->item(0)->text(), pictures[1]);
     QCOMPARE(choices.pictures.size(), size_t{1});
+  }
+
+  // Pictures added together are listed in natural order and counted with their size;
+  // two of them that would get one name are named, and one click adds {ext} to the
+  // template, after which every picture has a name of its own.
+  void CollidingNamesAreExplainedAndFixedWithOneClick() {
+    QTemporaryDir folder;
+    const QStringList pictures = Copies(folder, {"clip 10.png", "clip 2.png", "clip.png"});
+    {
+      // A second picture under the same name, in another readable format.
+      const QImage picture(Landscape());
+      QVERIFY(picture.save(folder.filePath("clip.bmp")));
+    }
+    QFile notes(folder.filePath("notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+    notes.close();
+    gui::BatchChoices choices;
+    gui::BatchWindow window(nullptr, choices);
+    window.show();
+    window.AddPaths({folder.filePath("notes.txt"), pictures[2], pictures[0], pictures[1],
+                     folder.filePath("clip.bmp")});
+    QListWidget* list = Child<QListWidget>(window, "pictures");
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) shown << QFileInfo(list->item(i)->text()).fileName();
+    QCOMPARE(shown, (QStringList{"clip 2.png", "clip 10.png", "clip.bmp", "clip.png", "notes.txt"}));
+    qint64 bytes = 0;
+    for (const char* name : {"clip 2.png", "clip 10.png", "clip.bmp", "clip.png"}) {
+      bytes += QFileInfo(folder.filePath(name)).size();
+    }
+    QCOMPARE(window.Summary(), QString("4 pictures, %1; 1 other file will be skipped")
+                                   .arg(QString::fromStdString(app::FormatSizeText(bytes))));
+
+    Child<QLineEdit>(window, "nameTemplate")->setText("{name}");
+    QVERIFY2(window.Collision().contains(folder.filePath("clip.bmp") + " and " +
+                                         folder.filePath("clip.png") + " both become"),
+             qPrintable(window.Collision()));
+    QVERIFY(window.OffersExtensionFix());
+    QVERIFY(!Start(window));
+    QTest::mouseClick(Child<QPushButton>(window, "addExtension"), Qt::LeftButton);
+    QCOMPARE(Child<QLineEdit>(window, "nameTemplate")->text(), QString("{name}-{ext}"));
+    QCOMPARE(window.Collision(), QString());
+    QVERIFY(!window.OffersExtensionFix());
+    QCOMPARE(window.ExampleNames(),
+             (QStringList{"clip 2-png.jpg", "clip 10-png.jpg", "clip-bmp.jpg"}));
+    Child<QLineEdit>(window, "outputFolder")->setText(folder.filePath("out"));
+    QVERIFY2(Start(window), qPrintable(window.Problem()));
   }
 
   // A template the engine refuses, or names that collide, say so instead of names.
@@ -294,6 +344,11 @@ class BatchWindowTest : public QObject {
     gui::BatchChoices choices;
     gui::BatchWindow window(&main, choices);
     window.AddPaths(pictures);
+    QStringList listed;  // in the window's natural order
+    for (const batch::InputItem& item : choices.pictures) {
+      listed << QString::fromStdString(item.path);
+    }
+    QCOMPARE(listed.size(), pictures.size());
     const QString out = folder.filePath("out/nested");
     Child<QLineEdit>(window, "outputFolder")->setText(out);
     Child<QLineEdit>(window, "nameTemplate")->setText("{name}_{w}x{h}");
@@ -307,7 +362,7 @@ class BatchWindowTest : public QObject {
     // The example named the files as they were written, with the sizes they have.
     const QString extension = format == 2 ? "png" : "jpg";
     QStringList names;
-    for (const QString& picture : pictures) {
+    for (const QString& picture : listed) {
       const QString written = out + "/" + example.value(names.size());
       const QSize size = QImage(written).size();
       QVERIFY2(!size.isEmpty(), qPrintable(written));
@@ -319,7 +374,7 @@ class BatchWindowTest : public QObject {
     }
     QCOMPARE(example, names);
     for (const QString& name : names) {
-      const QString picture = pictures[names.indexOf(name)];
+      const QString picture = listed[names.indexOf(name)];
       const QString reference = folder.filePath("cli-" + name);
       const vt::CliRun run = vt::RunCli("render " + vt::Quoted(picture) + " -o " +
                                         vt::Quoted(reference) + " " + options.toStdString());
@@ -361,6 +416,10 @@ class BatchWindowTest : public QObject {
     QVERIFY(shown->isVisible());
     QCOMPARE(shown->count(), 1);
     QCOMPARE(shown->item(0)->text(), failures[0]);
+    // A long reason wraps, and shows whole when pointed at.
+    QVERIFY(shown->wordWrap());
+    QCOMPARE(shown->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(shown->item(0)->toolTip(), failures[0]);
     QVERIFY(QFile::exists(out + "/first.jpg") && QFile::exists(out + "/last.jpg"));
     QVERIFY(!QFile::exists(out + "/broken.jpg"));
     // Only the list kinds chosen are written.
@@ -508,6 +567,8 @@ class BatchWindowTest : public QObject {
     QVERIFY2(saved.status == 0, saved.output.c_str());
     const QString unknown = folder.filePath("unknown.json");
     WriteText(unknown, R"({"velmora-job": 1, "render": {"size": "90x90", "sparkle": true}})");
+    const QString tiff = folder.filePath("tiff.json");
+    WriteText(tiff, R"({"velmora-job": 1, "render": {"size": "90x90", "format": "tiff"}})");
     const QString webp = folder.filePath("webp.json");
     WriteText(webp, R"({"velmora-job": 1, "render": {"size": "90x90", "format": "webp"}})");
 
@@ -531,12 +592,18 @@ class BatchWindowTest : public QObject {
     };
 
     const int32_t widthBefore = app::GetTargetSize()->width;
-    for (const auto& [file, fault] : {std::pair{unknown, "sparkle"}, std::pair{webp, "webp"}}) {
+    for (const auto& [file, fault] :
+         {std::pair{unknown, "sparkle"}, std::pair{tiff, "--format takes"}}) {
       load(file);
       QVERIFY2(window.Problem().contains(fault), qPrintable(window.Problem()));
       QCOMPARE(app::GetTargetSize()->width, widthBefore);
       QCOMPARE(watermark::GetWatermarkSettings()->watermarkText, std::string("left from before"));
     }
+
+    // WebP is the window's sixth entry now.
+    load(webp);
+    QVERIFY2(window.Problem().isEmpty(), qPrintable(window.Problem()));
+    QCOMPARE(main.findChild<QComboBox*>(QString::number(gui::kIdFormatList))->currentIndex(), 5);
 
     load(job);
     QVERIFY2(window.Problem().isEmpty(), qPrintable(window.Problem()));

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/gui/about_box.h"
+#include "app/gui/avif_settings_dialog.h"
 #include "app/gui/bmp_settings_dialog.h"
 #include "app/gui/format_settings.h"
 #include "app/gui/full_size_dialog.h"
@@ -31,7 +32,9 @@
 #include "app/gui/jpeg_settings_dialog.h"
 #include "app/gui/options_dialog.h"
 #include "app/gui/png_settings_dialog.h"
+#include "app/gui/quality_box.h"
 #include "app/gui/site_addresses.h"
+#include "app/gui/webp_settings_dialog.h"
 #include "app/job_settings.h"
 #include "app/registry.h"
 #include "app/source_crop.h"
@@ -482,6 +485,81 @@ class DialogsTest : public QObject {
     const QByteArray bmp = WrittenNow(folder, "bmp");
     QVERIFY(bmp.size() > 30 && bmp.startsWith("BM"));
     QCOMPARE(int(uint8_t(bmp[28])), writtenBits);
+  }
+
+  // ---- WebP and AVIF ----
+
+  // What OK stores is what the writer was handed: the file written afterwards equals
+  // one written with the stored values; Cancel leaves both as they were.
+  void WebpAndAvifDialogsStoreAndHandOver_data() {
+    QTest::addColumn<int>("format");  // the window's list entry
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<int>("offset");     // the quality slider's thumb, -1 untouched
+    QTest::addColumn<bool>("lossless");  // WebP: ticked
+    QTest::addColumn<int>("speed");      // AVIF: the speed slider's value, -1 untouched
+    QTest::newRow("WebP at 28, OK") << 5 << true << 58 << false << -1;
+    QTest::newRow("WebP lossless, OK") << 5 << true << -1 << true << -1;
+    QTest::newRow("WebP at 28, Cancel") << 5 << false << 58 << false << -1;
+    QTest::newRow("AVIF at 28, speed 9, OK") << 6 << true << 58 << false << 9;
+    QTest::newRow("AVIF speed 2, Cancel") << 6 << false << -1 << false << 2;
+  }
+  void WebpAndAvifDialogsStoreAndHandOver() {
+    QFETCH(int, format);
+    QFETCH(bool, confirm);
+    QFETCH(int, offset);
+    QFETCH(bool, lossless);
+    QFETCH(int, speed);
+    app::OutputFormatSettings* settings = app::GetOutputFormatSettings();
+    const app::OutputFormatSettings before = *settings;
+    host::SetWebpSettings(before.webpQuality, before.webpLossless);
+    host::SetAvifSettings(before.avifQuality, before.avifSpeed);
+    const QString extension = format == 5 ? "webp" : "avif";
+    const auto act = [=](gui::FormatSettingsDialog* dialog, gui::QualityBox* quality) {
+      if (offset >= 0) DragThumb(quality->Slider(), offset);
+      Click(confirm ? dialog->OkButton() : dialog->CancelButton());
+    };
+    if (format == 5) {
+      WhenOpen<gui::WebpSettingsDialog>([=](gui::WebpSettingsDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), QString("WebP Format Settings"));
+        if (lossless) {
+          Click(dialog->LosslessBox());
+          QVERIFY(!dialog->QualityPart()->Slider()->isEnabled());
+        }
+        act(dialog, dialog->QualityPart());
+      });
+    } else {
+      WhenOpen<gui::AvifSettingsDialog>([=](gui::AvifSettingsDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), QString("AVIF Format Settings"));
+        QCOMPARE(dialog->Speed(), before.avifSpeed);
+        if (speed >= 0) {
+          dialog->SpeedSlider()->SetValue(static_cast<float>(speed));
+          emit dialog->SpeedSlider()->Notify(velmora::gui::controls::FloatSlider::kReleaseCode);
+          QCOMPARE(dialog->Speed(), speed);
+        }
+        act(dialog, dialog->QualityPart());
+      });
+    }
+    QCOMPARE(gui::RunFormatSettings(nullptr, format, Landscape()), confirm);
+    QTemporaryDir folder;
+    const QByteArray written = WrittenNow(folder, extension);
+    QVERIFY(!written.isEmpty());
+    if (!confirm) {
+      QCOMPARE(settings->webpQuality, before.webpQuality);
+      QCOMPARE(settings->avifSpeed, before.avifSpeed);
+    } else if (format == 5) {
+      QCOMPARE(settings->webpQuality, offset >= 0 ? 28 : before.webpQuality);
+      QCOMPARE(settings->webpLossless, lossless ? 1 : 0);
+    } else {
+      QCOMPARE(settings->avifQuality, 28);
+      QCOMPARE(settings->avifSpeed, speed);
+    }
+    // The writer holds exactly the stored values.
+    host::SetWebpSettings(settings->webpQuality, settings->webpLossless);
+    host::SetAvifSettings(settings->avifQuality, settings->avifSpeed);
+    QCOMPARE(WrittenNow(folder, extension), written);
+    *settings = before;
+    host::SetWebpSettings(before.webpQuality, before.webpLossless);
+    host::SetAvifSettings(before.avifQuality, before.avifSpeed);
   }
 
   void TgaHasNoSettingsDialog() {

@@ -1,7 +1,7 @@
 // The whole job in a job file and between runs: a job saved from the window renders in
 // velmora-cli exactly as the window saves, the job closing the window comes back at the
-// next start, "Reset Settings" returns to a new window's job, and a kept job that can't
-// be used is set aside without stopping the program.
+// next start with its recent pictures, "Reset Settings" returns to a new window's job,
+// and a kept job that can't be used is set aside without stopping the program.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,6 +23,7 @@
 #include "app/gui/main_window.h"
 #include "app/job/job_file.h"
 #include "app/job_settings.h"
+#include "app/state_files.h"
 #include "app/source_crop.h"
 #include "host/image_file_services.h"
 #include "imaging/styles/style_settings.h"
@@ -100,7 +101,10 @@ class KeptJobTest : public QObject {
     velmora::host::SetGifColours(256);
     velmora::host::SetPngSettings(2, 0, 1);
     velmora::host::SetBmpBits(24);
+    velmora::host::SetWebpSettings(90, 0);
+    velmora::host::SetAvifSettings(60, 6);
     QDir().remove(QString::fromStdString(job::KeptJobPath()));
+    QDir().remove(QString::fromStdString(app::RecentFilesPath()));
   }
 
   // "Save Job..." from the batch window, then velmora-cli render --job: the bytes the
@@ -177,6 +181,24 @@ class KeptJobTest : public QObject {
       velmora::host::SetBmpBits(32);
     });
     row("TGA", 4, [](MainWindow&) {});
+    row("WebP at quality 70", 5, [](MainWindow&) {
+      app::GetOutputFormatSettings()->webpQuality = 70;
+      velmora::host::SetWebpSettings(70, 0);
+    });
+    row("WebP without loss, on a transparent background", 5, [](MainWindow&) {
+      app::GetOutputFormatSettings()->webpLossless = 1;
+      velmora::host::SetWebpSettings(app::GetOutputFormatSettings()->webpQuality, 1);
+      imaging::GetMaskSettings()->background = imaging::kTransparentBackground;
+    });
+    row("AVIF at quality 45, speed 8", 6, [](MainWindow&) {
+      app::GetOutputFormatSettings()->avifQuality = 45;
+      app::GetOutputFormatSettings()->avifSpeed = 8;
+      velmora::host::SetAvifSettings(45, 8);
+    });
+    row("AVIF as a new window has it, JPEG quality elsewhere", 6, [](MainWindow&) {
+      app::GetOutputFormatSettings()->jpegQuality = 20;
+      velmora::host::SetJpegQuality(20);
+    });
   }
   void SavedJobRendersAsTheWindowSaves() {
     QFETCH(WindowState, state);
@@ -253,6 +275,68 @@ class KeptJobTest : public QObject {
     QCOMPARE(watermark::GetWatermarkSettings()->watermarkText, std::string("kept #yyyy"));
     QCOMPARE(gui::SessionBatchChoices().nameTemplate, QString("{n:3}-{name}"));
     QCOMPARE(window.pos(), place);
+  }
+
+  // The last ten pictures opened come back at the next start, newest first, without the
+  // ones gone meanwhile, and the preview's "Open Recent" opens them.
+  void RecentPicturesAreKeptAndPruned() {
+    QTemporaryDir folder;
+    QStringList pictures;
+    for (int i = 1; i <= 12; ++i) {
+      pictures << folder.filePath(QString("photo %1.png").arg(i));
+      QVERIFY(QFile::copy(Landscape(), pictures.back()));
+    }
+    {
+      MainWindow window;
+      window.KeepJobBetweenRuns(false);
+      for (const QString& picture : pictures) window.OpenFile(picture);
+      window.OpenFile(pictures[5]);  // opened again: first, listed once
+      QStringList expected{pictures[5], pictures[11], pictures[10], pictures[9], pictures[8],
+                           pictures[7], pictures[6], pictures[4], pictures[3], pictures[2]};
+      QCOMPARE(window.RecentFiles(), expected);
+      QVERIFY(QFile::remove(pictures[10]));
+      QCOMPARE(window.RecentFiles().size(), 9);  // the menu never offers a missing one
+    }
+    StartAgain();
+    MainWindow window;
+    window.KeepJobBetweenRuns(false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QStringList kept = window.RecentFiles();
+    QCOMPARE(kept.size(), 9);
+    QCOMPARE(kept.front(), pictures[5]);
+    QVERIFY(!kept.contains(pictures[10]));
+    QCOMPARE(QString::fromStdString(window.SourcePath()), QString());
+
+    // The third entry of "Open Recent" in the preview's menu.
+    QStringList offered;
+    QTimer chooser;
+    chooser.setInterval(10);
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (QAction* action : menu->actions()) {
+        if (action->text() != "Open Recent" || action->menu() == nullptr) continue;
+        for (QAction* entry : action->menu()->actions()) offered << entry->toolTip();
+        QAction* third = action->menu()->actions().value(2);
+        menu->close();
+        if (third != nullptr) third->trigger();
+      }
+    });
+    chooser.start();
+    QWidget* preview = window.findChild<QWidget*>(QString::number(gui::kIdPreview));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                            preview->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(preview, &event);
+    chooser.stop();
+    QCOMPARE(offered, kept);
+    QCOMPARE(QString::fromStdString(window.SourcePath()), kept[2]);
+    QCOMPARE(window.RecentFiles().front(), kept[2]);
+    QCOMPARE(window.windowTitle(), QFileInfo(kept[2]).fileName() + " - Velmora Free");
+    const std::vector<std::string> onDisk = app::ReadRecentFiles(app::RecentFilesPath());
+    QCOMPARE(QString::fromStdString(onDisk.front()), kept[2]);
   }
 
   // "Reset Settings" in the preview's menu: the job of a new window, the picture kept.

@@ -22,6 +22,7 @@
 #include "app/job_settings.h"
 #include "app/reduced_source_cache.h"
 #include "app/render_pipeline.h"
+#include "app/size_text.h"
 #include "tests/gui/gui_fixture.h"
 #include "app/gui/controls/lock_control.h"
 #include "app/gui/controls/spin_control.h"
@@ -162,12 +163,16 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    QTest::newRow("width 100 keeps 4:3") << int(gui::kIdWidth) << "100" << 100 << 75;
-    QTest::newRow("height 120 keeps 4:3") << int(gui::kIdHeight) << "120" << 160 << 120;
-    QTest::newRow("2 is refused") << int(gui::kIdWidth) << "2" << 320 << 240;
-    QTest::newRow("6000 is refused") << int(gui::kIdWidth) << "6000" << 320 << 240;
-    QTest::newRow("letters read as 0") << int(gui::kIdHeight) << "abc" << 320 << 240;
-    QTest::newRow("leading digits count") << int(gui::kIdWidth) << "64px" << 64 << 48;
+    QTest::addColumn<QString>("status");  // the line under the preview
+    const QString width = "The width takes 3 to 5999 pixels; it stays 320.";
+    QTest::newRow("width 100 keeps 4:3") << int(gui::kIdWidth) << "100" << 100 << 75 << "";
+    QTest::newRow("height 120 keeps 4:3") << int(gui::kIdHeight) << "120" << 160 << 120 << "";
+    QTest::newRow("2 is refused") << int(gui::kIdWidth) << "2" << 320 << 240 << width;
+    QTest::newRow("6000 is refused") << int(gui::kIdWidth) << "6000" << 320 << 240 << width;
+    QTest::newRow("letters read as 0")
+        << int(gui::kIdHeight) << "abc" << 320 << 240
+        << "The height takes 3 to 5999 pixels; it stays 240.";
+    QTest::newRow("leading digits count") << int(gui::kIdWidth) << "64px" << 64 << 48 << "";
   }
   void SizeFieldsFollowTheLockAndRefuseOutOfRange() {
     QFETCH(int, field);
@@ -182,7 +187,70 @@ class MainWindowTest : public QObject {
     QCOMPARE(app::GetTargetSize()->height, height);
     QCOMPARE(Control<QLineEdit>(window, gui::kIdWidth)->text(), QString::number(width));
     QCOMPARE(Control<QLineEdit>(window, gui::kIdHeight)->text(), QString::number(height));
+    QFETCH(QString, status);
+    QCOMPARE(window.StatusText(), status);
     QVERIFY(window.isVisible());  // Enter never closes the window
+  }
+
+  // The title names the open picture; a save says what it wrote under the preview.
+  void TitleAndStatusSayWhatHappened() {
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.windowTitle(), QString("Velmora Free"));
+    window.OpenFile(Landscape());
+    QCOMPARE(window.windowTitle(), QString("landscape.png - Velmora Free"));
+    QTemporaryDir folder;
+    const QString thumb = folder.filePath("thumb.jpg");
+    QVERIFY(window.SaveTo(thumb));
+    const QImage written(thumb);
+    QVERIFY(!written.isNull());
+    QCOMPARE(window.StatusText(),
+             QString("Saved thumb.jpg, %1 x %2, %3")
+                 .arg(written.width())
+                 .arg(written.height())
+                 .arg(QString::fromStdString(app::FormatSizeText(QFileInfo(thumb).size()))));
+    // A failed save leaves the line as it was.
+    QVERIFY(!window.SaveTo(folder.filePath("missing/thumb.jpg")));
+    QVERIFY(window.StatusText().startsWith("Saved thumb.jpg"));
+  }
+
+  // Page Down and Page Up walk the pictures of the folder in natural order, skipping
+  // files no module reads; Smart-Cropping stays chosen, turns stay with their picture.
+  void PageKeysWalkTheFolderInNaturalOrder() {
+    QTemporaryDir folder;
+    for (const char* name : {"photo 10.png", "photo 2.png", "photo 1.png", "photo 3.png"}) {
+      QVERIFY(QFile::copy(Landscape(), folder.filePath(name)));
+    }
+    QFile notes(folder.filePath("photo 2b.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.OpenFile(folder.filePath("photo 1.png"));
+    QTest::mouseClick(Control<QCheckBox>(window, gui::kIdSmartCropping), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(window, gui::kIdTurnRight), Qt::LeftButton);
+    const auto name = [&window] { return QFileInfo(QString::fromStdString(window.SourcePath())).fileName(); };
+    const auto turns = [] { return app::GetSourceList()->Current()->quarterTurns; };
+
+    for (const char* next : {"photo 2.png", "photo 3.png", "photo 10.png"}) {
+      QTest::keyClick(&window, Qt::Key_PageDown);
+      QCOMPARE(name(), QString(next));
+      QVERIFY(Control<QCheckBox>(window, gui::kIdSmartCropping)->isChecked());
+      QCOMPARE(app::GetSourceList()->Current()->cropSelector, int32_t{app::kCropSmart});
+      QCOMPARE(turns(), 0);
+    }
+    QTest::keyClick(&window, Qt::Key_PageDown);  // the last stays
+    QCOMPARE(name(), QString("photo 10.png"));
+    QCOMPARE(window.StatusText(), QString("This is the folder's last picture."));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&window, Qt::Key_PageUp);
+    QCOMPARE(name(), QString("photo 1.png"));
+    QCOMPARE(turns(), 1);
+    QVERIFY(!window.OpenNeighbour(-1));
+    QCOMPARE(window.StatusText(), QString("This is the folder's first picture."));
   }
 
   void SideBoxesFollowTheModeTable_data() {

@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include "app/gui/file_types.h"
@@ -72,6 +74,35 @@ class OpenDialogTest : public QObject {
   void init() { vt::ResetJob(); }
 
   // The stated filter, entry by entry, with the stray spaces and semicolons dropped.
+  // The details view shows sizes, types and dates whole ("199.6 KiB", not "199...KiB");
+  // the name column takes what is left.
+  void DetailColumnsShowTheirTextsWhole() {
+    PickFolder pick;
+    OpenDialog dialog(nullptr);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setDirectory(pick.dir.path());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* details = dialog.findChild<QTreeView*>("treeView");
+    QVERIFY(details != nullptr);
+    QTRY_VERIFY(details->model()->rowCount(details->rootIndex()) >= 3);
+    QHeaderView* header = details->header();
+    // What a column's texts need (public on the item view, protected on the tree).
+    QAbstractItemView* view = details;
+    int shown = 0;
+    for (int column = 1; column < header->count(); ++column) {
+      if (header->isSectionHidden(column)) continue;
+      ++shown;
+      QTRY_VERIFY2(header->sectionSize(column) >= view->sizeHintForColumn(column),
+                   qPrintable(QString("column %1: %2 < %3")
+                                  .arg(column)
+                                  .arg(header->sectionSize(column))
+                                  .arg(view->sizeHintForColumn(column))));
+    }
+    QVERIFY(shown >= 2);
+    QVERIFY(header->sectionSize(0) > 100);
+  }
+
   void OpenFilterEntries_data() {
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("description");

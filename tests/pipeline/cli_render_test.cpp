@@ -345,6 +345,31 @@ TEST_F(CliRenderTest, TransparentPictures) {
 // over the style's grey before framing it: its ground is grey, not black, the disc is
 // the half-tone of red over grey, and the rounded corners look exactly as they do for
 // an opaque grey picture, with no squares of the frame's pieces showing through.
+// An opaque picture stays opaque in the formats that keep alpha, though resampling
+// leaves an alpha of 254 here and there in the reduced picture.
+TEST_F(CliRenderTest, OpaquePicturesAreWrittenOpaque) {
+  for (const char* name : {"opaque.webp", "opaque.tga", "opaque.avif"}) {
+    for (const std::string command : {"render", "thumbnail"}) {
+      const std::filesystem::path output = StagedInstall::Folder() / (command + "-" + name);
+      const std::string size = command == "render" ? " --plain --size 97x73" : " --size 97x73";
+      const std::string lossless = std::string(name) == "opaque.webp" ? " --webp-lossless" : "";
+      const CliRun run = RunCli(command + " " + Quoted(kFixtures / "landscape.png") + " " +
+                                (command == "render" ? "-o " : "") + Quoted(output) + size +
+                                lossless);
+      ASSERT_EQ(run.status, 0) << output << ": " << run.output;
+      const Picture result = Read(output);
+      ASSERT_TRUE(result) << output;
+      int64_t seeThrough = 0;
+      for (int32_t y = 0; y < Height(result.get()); ++y) {
+        for (int32_t x = 0; x < Width(result.get()); ++x) {
+          seeThrough += PixelAt(result.get(), x, y) >> 24 != 0xFF;
+        }
+      }
+      EXPECT_EQ(seeThrough, 0) << output;
+    }
+  }
+}
+
 TEST_F(CliRenderTest, TransparentPictureInTheDefaultJob) {
   const std::filesystem::path folder = StagedInstall::Folder();
   const uint32_t grey = MakePixel(220, 220, 220);

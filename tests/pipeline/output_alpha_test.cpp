@@ -11,10 +11,10 @@ namespace velmora::app {
 namespace {
 
 TEST(OutputFormatQuestions, WindowEntriesWriteTheirExtension) {
-  const char* const expected[] = {".jpg", ".gif", ".png", ".bmp", ".tga"};
-  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(FormatListExtension(i), expected[i]) << i;
+  const char* const expected[] = {".jpg", ".gif", ".png", ".bmp", ".tga", ".webp", ".avif"};
+  for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(FormatListExtension(i), expected[i]) << i;
   EXPECT_EQ(FormatListExtension(-1), "");
-  EXPECT_EQ(FormatListExtension(5), "");
+  EXPECT_EQ(FormatListExtension(7), "");
 }
 
 TEST(OutputFormatQuestions, TransparencySurvivesWhereTheFormatHoldsIt) {
@@ -23,11 +23,12 @@ TEST(OutputFormatQuestions, TransparencySurvivesWhereTheFormatHoldsIt) {
     bool pngAlpha;
     bool keeps;
   } cases[] = {
-      {".png", true, true},     {".png", false, false}, {".PNG", true, true},
-      {".tga", false, true},    {".webp", false, true}, {".WebP", false, true},
-      {".jpg", true, false},    {".jpeg", true, false}, {".gif", true, false},
-      {".bmp", true, false},    {"png", true, false},   {"", true, false},
-      {".tar.png", true, true}, {".", true, false},     {".xyz", true, false},
+      {".png", true, true},   {".png", false, false},   {".PNG", true, true},
+      {".tga", false, true},  {".webp", false, true},   {".WebP", false, true},
+      {".avif", false, true}, {".jpg", true, false},    {".jpeg", true, false},
+      {".gif", true, false},  {".bmp", true, false},    {"png", true, false},
+      {"", true, false},      {".tar.png", true, true}, {".", true, false},
+      {".xyz", true, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(OutputKeepsAlpha(c.extension, c.pngAlpha), c.keeps)

@@ -19,7 +19,8 @@ _velmora_cli() {
     --fit) values="1 2 3" ;;
     --mask-turn) values="0 1 2 3" ;;
     --date-source) values="file now" ;;
-    --format) values="jpg png gif bmp tga webp" ;;
+    --format) values="jpg png gif bmp tga webp avif" ;;
+    --avif-speed) values="0 1 2 3 4 5 6 7 8 9" ;;
     --background) values="none" ;;
     --if-exists) values="skip overwrite rename" ;;
     --case) values="lower upper" ;;

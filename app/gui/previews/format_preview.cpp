@@ -42,6 +42,10 @@ const char* ScratchName(int32_t format) {
       return "/tmp.bmp";
     case FormatPreview::kTga:
       return "/tmp.tga";
+    case FormatPreview::kWebp:
+      return "/tmp.webp";
+    case FormatPreview::kAvif:
+      return "/tmp.avif";
     default:
       return nullptr;
   }
@@ -118,13 +122,20 @@ void FormatPreview::HandOverSettings() const {
     case kBmp:
       host::SetBmpBits(bmpBits_);
       break;
+    case kWebp:
+      host::SetWebpSettings(webpQuality_, webpLossless_);
+      break;
+    case kAvif:
+      host::SetAvifSettings(avifQuality_, avifSpeed_);
+      break;
     default:
       break;  // TGA has no settings
   }
 }
 
 bool FormatPreview::KeepsTransparency() const {
-  return (format_ == kPng && pngColourMode_ == 3) || (format_ == kBmp && bmpBits_ == 32);
+  return (format_ == kPng && pngColourMode_ == 3) || (format_ == kBmp && bmpBits_ == 32) ||
+         format_ == kWebp || format_ == kAvif;
 }
 
 DibImage* FormatPreview::RenderCopyOfBase() const {

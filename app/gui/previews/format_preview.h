@@ -19,7 +19,7 @@ class FormatPreview : public framework::OwnControl {
   Q_OBJECT
 
  public:
-  enum Format : int32_t { kJpeg = 0, kGif = 1, kPng = 2, kBmp = 3, kTga = 4 };
+  enum Format : int32_t { kJpeg = 0, kGif = 1, kPng = 2, kBmp = 3, kTga = 4, kWebp = 5, kAvif = 6 };
 
   explicit FormatPreview(QWidget* parent = nullptr);
   ~FormatPreview() override;
@@ -34,6 +34,14 @@ class FormatPreview : public framework::OwnControl {
   void SetGifColours(int32_t colours) { gifColours_ = colours; }
   void SetPngValues(int32_t colourMode, int32_t interlaced, int32_t fourth);
   void SetBmpBits(int32_t bits) { bmpBits_ = bits; }
+  void SetWebpValues(int32_t quality, int32_t lossless) {
+    webpQuality_ = quality;
+    webpLossless_ = lossless;
+  }
+  void SetAvifValues(int32_t quality, int32_t speed) {
+    avifQuality_ = quality;
+    avifSpeed_ = speed;
+  }
 
   // Hands the values to the format's writer and remakes the shown picture through a
   // scratch file in the process's private folder. Nothing without a base picture.
@@ -68,6 +76,10 @@ class FormatPreview : public framework::OwnControl {
   int32_t pngInterlaced_ = 1;
   int32_t pngFourth_ = 0;
   int32_t bmpBits_ = 24;
+  int32_t webpQuality_ = 90;
+  int32_t webpLossless_ = 0;
+  int32_t avifQuality_ = 60;
+  int32_t avifSpeed_ = 6;
   Picture base_;
   Picture shown_;
   QImage shownImage_;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -391,9 +392,24 @@ void MainPreview::leaveEvent(QEvent*) {
   update();
 }
 
+void MainPreview::AddRecentMenu(QMenu& menu) {
+  const QStringList paths = recentFiles ? recentFiles() : QStringList();
+  QMenu* recent = menu.addMenu("Open Recent");
+  recent->setToolTipsVisible(true);
+  recent->setEnabled(!paths.isEmpty());
+  for (int i = 0; i < paths.size(); ++i) {
+    const QString path = paths[i];
+    QAction* entry = recent->addAction(
+        QString("&%1 %2").arg((i + 1) % 10).arg(QFileInfo(path).fileName().replace('&', "&&")));
+    entry->setToolTip(path);
+    connect(entry, &QAction::triggered, this, [this, path] { emit RecentChosen(path); });
+  }
+}
+
 void MainPreview::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QAction* load = menu.addAction("Load Image...");
+  AddRecentMenu(menu);
   QAction* save = menu.addAction("Save Image...");
   QAction* options = menu.addAction("Options...");
   QAction* batch = menu.addAction("Batch...");

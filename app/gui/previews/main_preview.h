@@ -5,11 +5,15 @@
 #pragma once
 
 #include <QImage>
+#include <QStringList>
+#include <functional>
 #include <QWidget>
 #include <cstdint>
 #include <string>
 
 #include "app/gui/previews/view_options.h"
+
+class QMenu;
 
 namespace velmora::gui::previews {
 
@@ -63,12 +67,17 @@ class MainPreview : public QWidget {
   static void ProjectCornerDrag(int32_t w0, int32_t h0, int32_t bx, int32_t by, int32_t* width,
                                 int32_t* height);
 
+  // The paths "Open Recent" lists, newest first; none without it.
+  std::function<QStringList()> recentFiles;
+
  signals:
   // A drag changed the target size (command code 0 to the main window).
   void Command(int code);
   // A command of the context menu (32795 load, 32796 save, 32797 options).
   void ContextCommand(int id);
   void FullSizeRequested(QString path);
+  // A picture chosen under "Open Recent".
+  void RecentChosen(QString path);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -79,6 +88,7 @@ class MainPreview : public QWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  void AddRecentMenu(QMenu& menu);
   bool SourceExists() const;
   void UpdateCursor(int32_t hit);
   void DragTo(QPoint point);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "plugins/formats/common/fit_size.h"
 #include "plugins/formats/common/picture_blocks.h"
+#include "plugins/formats/heif/avif_encoder.h"
 #include "plugins/formats/heif/heif_file.h"
 
 namespace velmora::formats::heif {
@@ -94,6 +97,29 @@ DibImage* HeifModule::MakeThumbnail(const char* path, ImageInfo* info, int32_t* 
   }
   file.ConvertToSrgb(ViewOf(decoded));
   return Finish(source.release(), file, err);
+}
+
+int32_t AvifModule::WriteImage32(const char* path, const DibImage* image) {
+  if (image == nullptr) return 1;
+  std::string reason;
+  if (WriteAvifFile(path, *image, settings(), reason)) return 0;
+  std::fprintf(stdout, "%s\n", reason.c_str());
+  std::fflush(stdout);
+  return 1;
+}
+
+int32_t AvifModule::SetWriteSettings(const void* record) {
+  if (record == nullptr) return 0;
+  AvifWriteSettings incoming;
+  std::memcpy(&incoming, record, sizeof incoming);
+  const std::lock_guard lock(settingsLock_);
+  settings_ = incoming;
+  return 0;
+}
+
+AvifWriteSettings AvifModule::settings() const {
+  const std::lock_guard lock(settingsLock_);
+  return settings_;
 }
 
 }  // namespace velmora::formats::heif

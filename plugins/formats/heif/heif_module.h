@@ -1,12 +1,15 @@
 // The HEIF file-format modules: HEIC and AVIF files read through libheif (the primary
 // picture, upright, with its alpha, in sRGB), thumbnails from the file's own stored
-// thumbnail when one covers the fitted size. Read only. Reasons for failing are printed
-// on standard output, as the other readers do.
+// thumbnail when one covers the fitted size. AVIF is also written, with libheif's AV1
+// encoder and the settings last handed over. Reasons for failing are printed on
+// standard output, as the other readers do.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "plugins/formats/common/format_module.h"
+#include "plugins/formats/heif/avif_settings.h"
 
 namespace velmora::formats::heif {
 
@@ -40,6 +43,17 @@ class AvifModule final : public HeifModule {
  public:
   const char* GetExtensions() override { return kAvifExtensions; }
   const char* GetDescription() override { return kAvifDescription; }
+
+  int32_t WriteImage32(const char* path, const DibImage* image) override;
+  int32_t CanWrite32() override { return 1; }
+
+  // `record` points to two 32-bit words (see AvifWriteSettings); null changes nothing.
+  int32_t SetWriteSettings(const void* record) override;
+  AvifWriteSettings settings() const;
+
+ private:
+  mutable std::mutex settingsLock_;  // set on one thread while another may be writing
+  AvifWriteSettings settings_;
 };
 
 }  // namespace velmora::formats::heif
