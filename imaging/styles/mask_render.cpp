@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <mutex>
+
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/fit.h"
@@ -14,10 +16,22 @@
 namespace velmora::imaging {
 namespace {
 
-// Never destroyed, like the style list: see there.
-DibImagePtr& PreparedSlot() {
-  static auto* prepared = new DibImagePtr;
+// Never destroyed, like the style list: see there. Preparing replaces the pointer;
+// renders that took the old one keep it alive until they finish.
+struct PreparedSlot {
+  std::mutex lock;
+  std::shared_ptr<DibImage> mask;
+};
+
+PreparedSlot& Prepared() {
+  static auto* prepared = new PreparedSlot;
   return *prepared;
+}
+
+void SetPrepared(std::shared_ptr<DibImage> mask) {
+  PreparedSlot& slot = Prepared();
+  std::lock_guard<std::mutex> hold(slot.lock);
+  slot.mask = std::move(mask);
 }
 
 void InvertColours(DibImage* image) {
@@ -43,9 +57,15 @@ DibImage* ResampleMask(RasterServices& raster, const DibImage* mask, int32_t w, 
 
 }  // namespace
 
-void FreePreparedMask() { PreparedSlot().reset(); }
+void FreePreparedMask() { SetPrepared(nullptr); }
 
-const DibImage* PreparedMask() { return PreparedSlot().get(); }
+const DibImage* PreparedMask() { return SharedPreparedMask().get(); }
+
+std::shared_ptr<const DibImage> SharedPreparedMask() {
+  PreparedSlot& slot = Prepared();
+  std::lock_guard<std::mutex> hold(slot.lock);
+  return slot.mask;
+}
 
 void PrepareMask() {
   FreePreparedMask();
@@ -81,15 +101,20 @@ void PrepareMask() {
   } else if (settings.flipVertical) {
     raster->FlipVertical(mask.get());
   }
-  PreparedSlot() = std::move(mask);
+  SetPrepared(std::shared_ptr<DibImage>(mask.release(), DibImageDeleter{}));
 }
 
 void RenderMask(DibImage* image, uint32_t background) {
+  const std::shared_ptr<const DibImage> mask = SharedPreparedMask();
+  RenderMask(image, mask.get(), *GetMaskIndex(), *GetMaskSettings(), background);
+}
+
+void RenderMask(DibImage* image, const DibImage* mask, int32_t maskIndex,
+                const MaskSettings& settings, uint32_t background) {
   RasterServices* raster = host::Raster();
-  const DibImage* mask = PreparedMask();
-  if (!image || !raster || !mask || *GetMaskIndex() == 0) return;
+  if (!image || !raster || !mask || maskIndex == 0) return;
   const int32_t w = Width(image), h = Height(image);
-  const bool stretch = GetMaskSettings()->fill != 0;
+  const bool stretch = settings.fill != 0;
   DibImagePtr resampled(ResampleMask(*raster, mask, w, h, stretch));
   if (!resampled) return;
   ApplyResampledMask(*raster, image, resampled.get(), stretch, background);

@@ -1,0 +1,25 @@
+#include "app/job_snapshot.h"
+
+#include "imaging/styles/mask_render.h"
+
+namespace velmora::app {
+
+JobSnapshot TakeJobSnapshot() {
+  JobSnapshot job;
+  job.target = *GetTargetSize();
+  job.sizeLockMode = *GetSizeLockMode();
+  job.resizeEnabled = *GetResizeEnabled();
+  job.resampler = *GetResampler();
+  job.smartCropPlacement = *GetSmartCropPlacement();
+  job.sharpen = *GetSharpenSettings();
+  job.styleKind = *imaging::GetStyleKind();
+  job.style = *imaging::GetStyleSelection();
+  job.mask = *imaging::GetMaskSettings();
+  job.maskIndex = *imaging::GetMaskIndex();
+  job.preparedMask = imaging::SharedPreparedMask();
+  job.marks = *watermark::GetWatermarkSettings();
+  job.output = *GetOutputFormatSettings();
+  return job;
+}
+
+}  // namespace velmora::app
