@@ -19,6 +19,7 @@ JobSnapshot TakeJobSnapshot() {
   job.preparedMask = imaging::SharedPreparedMask();
   job.marks = *watermark::GetWatermarkSettings();
   job.output = *GetOutputFormatSettings();
+  job.writers = host::HandedWriterSettings();
   return job;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/job_settings.h"
 #include "host/abi/dib_image.h"
+#include "host/image_file_services.h"
 #include "imaging/sharpen.h"
 #include "imaging/styles/style_settings.h"
 #include "imaging/watermark/watermark_settings.h"
@@ -31,6 +32,9 @@ struct JobSnapshot {
   std::shared_ptr<const DibImage> preparedMask;
   watermark::WatermarkSettings marks;  // logo, text and its date
   OutputFormatSettings output;
+  // What the writer modules were last handed (their own settings records): a batch
+  // writes with these whatever the window's settings dialogs hand over meanwhile.
+  host::WriterSettings writers;
 };
 
 // Copies the records as they are now. Call it on the thread that changes them.

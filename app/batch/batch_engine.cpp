@@ -90,7 +90,8 @@ void RunOne(const app::JobSnapshot& job, BatchItem& item, const PictureSetup& se
     const auto keep = static_cast<metadata::KeepMetadata>(job.output.keepMetadata);
     written = metadata::WriteWithMetadata(
         item.output, item.input.path, keep,
-        [&](const std::string& path) { return host::WriteImage(path, picture); }, nullptr);
+        [&](const std::string& path) { return host::WriteImageWith(path, picture, job.writers); },
+        nullptr);
   }
   if (RasterServices* raster = host::Raster()) raster->FreeImage32(picture);
   if (written != 0) {

@@ -134,7 +134,7 @@ int Run(const std::vector<std::string>& args) {
   if (!CheckNamedFiles(render)) return 1;
   const batch::PictureSetup setup = PictureSetupFor(render);
   // One job for the plan's sizes and every worker.
-  const app::JobSnapshot job = app::TakeJobSnapshot();
+  app::JobSnapshot job = app::TakeJobSnapshot();
 
   std::vector<batch::InputItem> inputs;
   std::vector<batch::InputProblem> problems;
@@ -217,6 +217,7 @@ int Run(const std::vector<std::string>& args) {
   if (transparent && keepsAlpha && png && render.format.pngColourMode != 3) {
     host::SetPngSettings(3, render.format.pngInterlaced, 1);
   }
+  job.writers = host::HandedWriterSettings();
   if (render.format.keepMetadata != 0 && !written.carriesMetadata) {
     PrintError("note: --keep-metadata: " + extension +
                " pictures carry no metadata; written without it");

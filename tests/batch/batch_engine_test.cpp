@@ -163,9 +163,10 @@ TEST_F(BatchEngine, TwoWorkersWriteTheBytesOfSingleRenders) {
 
 // The job a run renders is the one it was handed at its start. A two-worker run whose
 // records change under it (target, sharpening, style, effects, mask and its prepared
-// picture, watermark, metadata choice, resize switch, as the window changes them while
-// a batch runs), with renders of the changed job on the changing thread meanwhile (the
-// window's preview), writes the bytes of the same run made with nothing changing.
+// picture, watermark, metadata choice, resize switch, the writers' settings, as the
+// window changes them while a batch runs), with renders and writes of the changed job
+// on the changing thread meanwhile (the window's preview and save), writes the bytes of
+// the same run made with nothing changing.
 TEST_F(BatchEngine, ChangingTheRecordsDuringARunLeavesItsJob) {
   // The run's job: every setting away from its default.
   const auto setJob = [](int32_t styleKind) {
@@ -206,7 +207,10 @@ TEST_F(BatchEngine, ChangingTheRecordsDuringARunLeavesItsJob) {
     watermark::GetWatermarkSettings()->watermarkText = "round " + std::to_string(round);
     watermark::GetWatermarkSettings()->textAnchor = round % watermark::kAnchorCount;
     app::GetOutputFormatSettings()->keepMetadata = round % 3;
+    host::SetJpegQuality(10 + round % 80);
+    host::SetPngSettings(1 + round % 3, round % 2, 1);
   };
+  const host::WriterSettings writers = host::HandedWriterSettings();
 
   std::vector<std::string> inputs;
   for (int32_t i = 0; i < 8; ++i) {
@@ -265,6 +269,10 @@ TEST_F(BatchEngine, ChangingTheRecordsDuringARunLeavesItsJob) {
       app::RenderStatus status;
       testing::Picture preview(
           app::RenderSource(app::TakeJobSnapshot(), *shown, shown->path, &status));
+      const fs::path saved = folder_ / ("saved" + std::to_string(round % 2) + ".jpg");
+      if (preview) {
+        EXPECT_EQ(host::WriteImage(saved.string(), preview.get()), 0);
+      }
       if (round == 1) {
         std::lock_guard<std::mutex> hold(lock);
         changed = true;
@@ -272,6 +280,7 @@ TEST_F(BatchEngine, ChangingTheRecordsDuringARunLeavesItsJob) {
       }
     } while (!ended);
     run.join();
+    host::HandOverWriterSettings(writers);
     EXPECT_GT(round, 1);
     EXPECT_EQ(summary.done, static_cast<int64_t>(inputs.size()));
     for (size_t i = 0; i < busy.size(); ++i) {
