@@ -16,7 +16,10 @@ JobSnapshot TakeJobSnapshot() {
   job.style = *imaging::GetStyleSelection();
   job.mask = *imaging::GetMaskSettings();
   job.maskIndex = *imaging::GetMaskIndex();
-  job.preparedMask = imaging::SharedPreparedMask();
+  // The mask picture is read on the first look, so only a job that cuts by it looks.
+  if (job.styleKind == imaging::kStyleKindMasks && job.maskIndex != 0) {
+    job.preparedMask = imaging::SharedPreparedMask();
+  }
   job.marks = *watermark::GetWatermarkSettings();
   job.output = *GetOutputFormatSettings();
   job.writers = host::HandedWriterSettings();

@@ -27,8 +27,9 @@ struct JobSnapshot {
   imaging::StyleSelection style;  // the style, its effects
   imaging::MaskSettings mask;     // its ninth word is the background of both kinds
   int32_t maskIndex = 0;
-  // The mask prepared from maskIndex and the mask settings; shared, so that the window
-  // may prepare another while this job still renders with it.
+  // The mask prepared from maskIndex and the mask settings (null unless the job cuts by
+  // a mask); shared, so that the window may prepare another while this job still
+  // renders with it.
   std::shared_ptr<const DibImage> preparedMask;
   watermark::WatermarkSettings marks;  // logo, text and its date
   OutputFormatSettings output;

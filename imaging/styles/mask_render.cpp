@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <mutex>
+#include <string>
 
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
@@ -17,21 +19,30 @@ namespace velmora::imaging {
 namespace {
 
 // Never destroyed, like the style list: see there. Preparing replaces the pointer;
-// renders that took the old one keep it alive until they finish.
-struct PreparedSlot {
-  std::mutex lock;
-  std::shared_ptr<DibImage> mask;
-};
-
-PreparedSlot& Prepared() {
-  static auto* prepared = new PreparedSlot;
+// renders that took the old one keep it until they finish.
+std::shared_ptr<DibImage>& PreparedSlot() {
+  static auto* prepared = new std::shared_ptr<DibImage>;
   return *prepared;
 }
 
-void SetPrepared(std::shared_ptr<DibImage> mask) {
-  PreparedSlot& slot = Prepared();
-  std::lock_guard<std::mutex> hold(slot.lock);
-  slot.mask = std::move(mask);
+// What PrepareMask was asked for, made on the first look at the prepared mask: the
+// default job and most commands never cut by a mask, and reading and turning the mask
+// picture is a good part of a small command's start.
+struct MaskRequest {
+  int32_t index = 0;
+  MaskSettings settings;
+};
+
+// The lock guards the request and the prepared slot.
+struct PendingMask {
+  std::mutex lock;
+  bool pending = false;
+  MaskRequest request;
+};
+
+PendingMask& Pending() {
+  static auto* pending = new PendingMask;
+  return *pending;
 }
 
 void InvertColours(DibImage* image) {
@@ -55,31 +66,18 @@ DibImage* ResampleMask(RasterServices& raster, const DibImage* mask, int32_t w, 
   return FitAndResample(raster, mask, box.width, box.height, true);
 }
 
-}  // namespace
-
-void FreePreparedMask() { SetPrepared(nullptr); }
-
-const DibImage* PreparedMask() { return SharedPreparedMask().get(); }
-
-std::shared_ptr<const DibImage> SharedPreparedMask() {
-  PreparedSlot& slot = Prepared();
-  std::lock_guard<std::mutex> hold(slot.lock);
-  return slot.mask;
-}
-
-void PrepareMask() {
-  FreePreparedMask();
+void MakePreparedMask(const MaskRequest& request) {
   RasterServices* raster = host::Raster();
-  const int32_t index = *GetMaskIndex();
   const auto& masks = GetMaskList();
-  if (!raster || index < 0 || static_cast<size_t>(index) >= masks.size()) return;
+  if (!raster || request.index < 0 || static_cast<size_t>(request.index) >= masks.size()) return;
+  const std::string& path = masks[request.index].path;
   struct stat info {};
-  if (stat(masks[index].path.c_str(), &info) != 0) return;
+  if (stat(path.c_str(), &info) != 0) return;
   int32_t err = 0;
-  DibImagePtr mask(host::ReadImage(masks[index].path, nullptr, &err));
+  DibImagePtr mask(host::ReadImage(path, nullptr, &err));
   if (!mask) return;
 
-  const MaskSettings& settings = *GetMaskSettings();
+  const MaskSettings& settings = request.settings;
   if (settings.invert) InvertColours(mask.get());
   switch (settings.turn) {
     case 1:
@@ -101,10 +99,41 @@ void PrepareMask() {
   } else if (settings.flipVertical) {
     raster->FlipVertical(mask.get());
   }
-  SetPrepared(std::shared_ptr<DibImage>(mask.release(), DibImageDeleter{}));
+  PreparedSlot() = std::shared_ptr<DibImage>(mask.release(), DibImageDeleter{});
+}
+
+}  // namespace
+
+void FreePreparedMask() {
+  PendingMask& pending = Pending();
+  std::lock_guard<std::mutex> hold(pending.lock);
+  pending.pending = false;
+  PreparedSlot().reset();
+}
+
+// Several threads may look first at once.
+std::shared_ptr<const DibImage> SharedPreparedMask() {
+  PendingMask& pending = Pending();
+  std::lock_guard<std::mutex> hold(pending.lock);
+  if (pending.pending) {
+    MakePreparedMask(pending.request);
+    pending.pending = false;
+  }
+  return PreparedSlot();
+}
+
+const DibImage* PreparedMask() { return SharedPreparedMask().get(); }
+
+void PrepareMask() {
+  PendingMask& pending = Pending();
+  std::lock_guard<std::mutex> hold(pending.lock);
+  PreparedSlot().reset();
+  pending.request = {*GetMaskIndex(), *GetMaskSettings()};
+  pending.pending = true;
 }
 
 void RenderMask(DibImage* image, uint32_t background) {
+  if (*GetMaskIndex() == 0) return;  // the mask picture is not even read
   const std::shared_ptr<const DibImage> mask = SharedPreparedMask();
   RenderMask(image, mask.get(), *GetMaskIndex(), *GetMaskSettings(), background);
 }

@@ -11,15 +11,18 @@
 
 namespace velmora::imaging {
 
-// Loads the selected mask and applies invert, turn and flips of the mask settings.
-// Called when the styles dialog is confirmed (and by the command line before
-// rendering). Without a usable selection the prepared mask stays empty.
+// Loads the selected mask and applies invert, turn and flips of the mask settings, as
+// they are now. Called when the styles dialog is confirmed (and by the command line
+// before rendering). The picture is read on the first look at the prepared mask
+// (nothing looks with mask index 0). Without a usable selection the prepared mask stays
+// empty.
 void PrepareMask();
 
 // Drops the prepared mask.
 void FreePreparedMask();
 
-// The prepared mask, or null.
+// The prepared mask, or null; it stays until the next PrepareMask or FreePreparedMask.
+// Safe from several threads.
 const DibImage* PreparedMask();
 // The same, shared: a render that took it keeps it while another is prepared.
 std::shared_ptr<const DibImage> SharedPreparedMask();
