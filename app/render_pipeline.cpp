@@ -35,11 +35,10 @@ std::string FormatListExtension(int32_t formatIndex) {
   return format != nullptr ? std::string(".") + format->name : std::string();
 }
 
-bool ResultCarriesAlpha(const ImageSource& source, const DibImage* result) {
+bool ResultCarriesAlpha(const JobSnapshot& job, const ImageSource& source,
+                        const DibImage* result) {
   if (result == nullptr) return false;
-  const imaging::MaskSettings* mask = imaging::GetMaskSettings();
-  const bool outsideLeftOpen =
-      mask != nullptr && mask->background == imaging::kTransparentBackground;
+  const bool outsideLeftOpen = job.mask.background == imaging::kTransparentBackground;
   if (source.info.bitsPerPixel != 32 && !outsideLeftOpen) return false;
   const uint32_t* pixels = Pixels(result);
   const int64_t count = int64_t{Width(result)} * Height(result);
@@ -61,10 +60,15 @@ bool FitAlphaToOutput(DibImage* result, bool carriesAlpha, const std::string& ex
 }
 
 DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status) {
-  return RenderJob(sourcePath, status, RenderHooks{});
+  return RenderJob(TakeJobSnapshot(), sourcePath, status, RenderHooks{});
 }
 
 DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status, const RenderHooks& hooks) {
+  return RenderJob(TakeJobSnapshot(), sourcePath, status, hooks);
+}
+
+DibImage* RenderJob(const JobSnapshot& job, const std::string& sourcePath, RenderStatus* status,
+                    const RenderHooks& hooks) {
   RenderStatus ignored;
   if (status == nullptr) status = &ignored;
   *status = RenderStatus::kNothingToRender;
@@ -72,70 +76,65 @@ DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status, const R
   SourceList* sources = GetSourceList();
   ImageSource* source = sources != nullptr ? sources->Current() : nullptr;
   if (source == nullptr) return nullptr;
-  return RenderSource(*source, sourcePath, status, hooks);
+  return RenderSource(job, *source, sourcePath, status, hooks);
 }
 
-DibImage* RenderSource(ImageSource& sourceRecord, const std::string& sourcePath,
+DibImage* RenderSource(const JobSnapshot& job, ImageSource& source, const std::string& sourcePath,
                        RenderStatus* status, const RenderHooks& hooks) {
   RenderStatus ignored;
   if (status == nullptr) status = &ignored;
   *status = RenderStatus::kNothingToRender;
-  ImageSource* source = &sourceRecord;
-  const TargetSize* target = GetTargetSize();
-  if (target == nullptr || sourcePath.empty()) return nullptr;
+  if (sourcePath.empty()) return nullptr;
 
-  const imaging::MaskSettings* mask = imaging::GetMaskSettings();
-  const uint32_t background = mask != nullptr ? mask->background : imaging::kDefaultStyleBackground;
-  const int32_t* kindSetting = imaging::GetStyleKind();
-  const int32_t styleKind = kindSetting != nullptr ? *kindSetting : imaging::kStyleKindStyles;
+  const uint32_t background = job.mask.background;
+  const bool framed = job.styleKind == imaging::kStyleKindStyles;
 
   // A frame style adds its frame around the picture afterwards; resize into what is
   // left so that the framed result has the target size.
-  int32_t boxWidth = target->width;
-  int32_t boxHeight = target->height;
-  if (styleKind == imaging::kStyleKindStyles) {
-    boxWidth -= imaging::StyleFrameWidth();
-    boxHeight -= imaging::StyleFrameHeight();
+  int32_t boxWidth = job.target.width;
+  int32_t boxHeight = job.target.height;
+  if (framed) {
+    boxWidth -= imaging::StyleFrameWidth(job.style);
+    boxHeight -= imaging::StyleFrameHeight(job.style);
   }
 
-  const int32_t* resizeEnabled = GetResizeEnabled();
-  DibImage* result = (resizeEnabled != nullptr && *resizeEnabled != 0)
-                         ? ResizeSource(*source, boxWidth, boxHeight)
-                         : LoadSourceFullSize(*source);
+  DibImage* result = job.resizeEnabled != 0 ? ResizeSource(job, source, boxWidth, boxHeight)
+                                            : LoadSourceFullSize(source);
   if (result == nullptr) {
     *status = RenderStatus::kCannotGenerate;
     return nullptr;
   }
 
-  if (const imaging::SharpenSettings* sharpen = GetSharpenSettings()) {
-    imaging::ApplySharpen(result, *sharpen);
-  }
+  imaging::ApplySharpen(result, job.sharpen);
 
-  if (styleKind == imaging::kStyleKindStyles) {
+  if (framed) {
     // The shadow frame replaces the picture.
-    imaging::RenderStyle(result, background, source->info.bitsPerPixel == 32);
+    imaging::RenderStyle(result, job.style, background, source.info.bitsPerPixel == 32);
   } else {
-    imaging::RenderMask(result, background);
+    imaging::RenderMask(result, job.preparedMask.get(), job.maskIndex, job.mask, background);
   }
 
-  if (hooks.checkerboardUnder32Bit && source->info.bitsPerPixel == 32) {
+  if (hooks.checkerboardUnder32Bit && source.info.bitsPerPixel == 32) {
     host::LayOverCheckerboard(result);
   }
 
   // The logo and then the text watermark are stamped here, on the framed result, so
   // that they may cover the frame.
-  if (const watermark::WatermarkSettings* marks = watermark::GetWatermarkSettings()) {
-    watermark::StampWatermarks(*marks, watermark::HostWatermarkServices(GetInstallFolder()), result,
-                               sourcePath);
-  }
+  watermark::StampWatermarks(job.marks, watermark::HostWatermarkServices(GetInstallFolder()),
+                             result, sourcePath);
 
   *status = RenderStatus::kDone;
   return result;
 }
 
 RenderStatus RenderAndWrite(const std::string& sourcePath, const std::string& outputPath) {
+  return RenderAndWrite(TakeJobSnapshot(), sourcePath, outputPath);
+}
+
+RenderStatus RenderAndWrite(const JobSnapshot& job, const std::string& sourcePath,
+                            const std::string& outputPath) {
   RenderStatus status;
-  DibImage* result = RenderJob(sourcePath, &status);
+  DibImage* result = RenderJob(job, sourcePath, &status);
   if (status == RenderStatus::kCannotGenerate) {
     // The reason goes on a second line: the message alone leaves the user guessing.
     ShowMessageBox(kRenderCaption,
@@ -146,12 +145,12 @@ RenderStatus RenderAndWrite(const std::string& sourcePath, const std::string& ou
 
   // A transparent picture keeps its alpha where the format holds it, else lies on
   // white. The PNG writer is asked for alpha for this one write only.
-  const OutputFormatSettings* format = GetOutputFormatSettings();
+  const OutputFormatSettings* format = &job.output;
   const ImageSource* source = GetSourceList()->Current();
   const std::string extension = watermark::LowerExtension(outputPath);
-  const bool withAlpha =
-      FitAlphaToOutput(result, source != nullptr && ResultCarriesAlpha(*source, result), extension,
-                       format->pngColourMode != 1, kPlainBackgroundPixel);
+  const bool withAlpha = FitAlphaToOutput(
+      result, source != nullptr && ResultCarriesAlpha(job, *source, result), extension,
+      format->pngColourMode != 1, kPlainBackgroundPixel);
   const bool pngAlpha = withAlpha && extension == ".png" && format->pngColourMode != 3;
   if (pngAlpha) host::SetPngSettings(3, format->pngInterlaced, format->pngFourth);
 

@@ -5,11 +5,15 @@
 // Order: resize (or full-size load) with crop and turn, sharpen, style frame or mask,
 // logo and text watermarks, write. The style frames the sharpened picture and the
 // watermarks are stamped on the framed result.
+//
+// Every step reads the job it is handed (a JobSnapshot), never the settings records;
+// the entry points without one take a snapshot of the records first.
 #pragma once
 
 #include <string>
 
 #include "app/image_source.h"
+#include "app/job_snapshot.h"
 #include "host/abi/dib_image.h"
 
 namespace velmora::app {
@@ -31,17 +35,21 @@ struct RenderHooks {
   bool checkerboardUnder32Bit = false;
 };
 
-// The finished picture of the current job, or null with the reason in *status. The
-// caller owns the picture (free it through the raster services). `sourcePath` is the
-// file opened in the main window; the text watermark may print its name or date.
+// The finished picture of the job for the current source, or null with the reason in
+// *status. The caller owns the picture (free it through the raster services).
+// `sourcePath` is the file opened in the main window; the text watermark may print its
+// name or date.
+DibImage* RenderJob(const JobSnapshot& job, const std::string& sourcePath, RenderStatus* status,
+                    const RenderHooks& hooks = {});
+// The same for a snapshot of the records taken now.
 DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status);
 DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status, const RenderHooks& hooks);
 
 // The same steps for a given source, which need not be in the SourceList: the batch
-// renders many sources at once, each with its own crop state, while the settings stay
-// as they are. Safe to call from several threads while no setting changes.
-DibImage* RenderSource(ImageSource& source, const std::string& sourcePath, RenderStatus* status,
-                       const RenderHooks& hooks = {});
+// renders many sources at once, each with its own crop state, all with one job. Safe to
+// call from several threads, each with its own source, whatever the records do meanwhile.
+DibImage* RenderSource(const JobSnapshot& job, ImageSource& source, const std::string& sourcePath,
+                       RenderStatus* status, const RenderHooks& hooks = {});
 
 // Transparency at the end of the pipeline. A picture that carries transparency keeps
 // it exactly where the output's format holds it; elsewhere it is laid over a colour
@@ -56,10 +64,11 @@ bool OutputKeepsAlpha(const std::string& extension, bool pngAlpha);
 std::string FormatListExtension(int32_t formatIndex);
 
 // Whether the finished picture of `source` carries transparency: the file has an alpha
-// channel, or a frame or mask left its outside transparent (--background none), and
-// some pixel is not opaque. An opaque picture is never touched: resampling may leave
+// channel, or the job's frame or mask left its outside transparent (--background none),
+// and some pixel is not opaque. An opaque picture is never touched: resampling may leave
 // an alpha of 254 in it that means nothing.
-bool ResultCarriesAlpha(const ImageSource& source, const DibImage* result);
+bool ResultCarriesAlpha(const JobSnapshot& job, const ImageSource& source,
+                        const DibImage* result);
 
 // Fits the finished picture to an output of this extension: laid over `underPixel`
 // when it carries transparency the output cannot hold. True when it is to be written
@@ -67,9 +76,12 @@ bool ResultCarriesAlpha(const ImageSource& source, const DibImage* result);
 bool FitAlphaToOutput(DibImage* result, bool carriesAlpha, const std::string& extension,
                       bool pngAlpha, uint32_t underPixel);
 
-// Renders the job and writes it to `outputPath` in the format of its extension, with
-// the settings last handed to that writer. Shows "Can't generate image!" when the
-// resize gives nothing. A failed write leaves an existing file as it was.
+// Renders the job for the current source and writes it to `outputPath` in the format of
+// its extension, with the settings last handed to that writer. Shows "Can't generate
+// image!" when the resize gives nothing. A failed write leaves an existing file as it was.
+RenderStatus RenderAndWrite(const JobSnapshot& job, const std::string& sourcePath,
+                            const std::string& outputPath);
+// The same for a snapshot of the records taken now (the window's "Save Image...").
 RenderStatus RenderAndWrite(const std::string& sourcePath, const std::string& outputPath);
 
 }  // namespace velmora::app

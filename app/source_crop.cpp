@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/job_settings.h"
+#include "app/job_snapshot.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/attention_crop.h"
@@ -115,30 +116,33 @@ int32_t DisplayedHeight(const ImageSource& source) {
   return IsOddTurn(source) ? source.info.width : source.info.height;
 }
 
-void ComputeSmartCrop(ImageSource& source) {
-  const TargetSize* target = GetTargetSize();
-  if (target == nullptr) return;
+void ComputeSmartCrop(ImageSource& source) { ComputeSmartCrop(source, TakeJobSnapshot()); }
+
+void ComputeSmartCrop(ImageSource& source, const JobSnapshot& job) {
   RefreshPictureSize(source);
   // A frame style adds its margins around the picture afterwards, so the crop takes
   // the proportions of the area the picture fills inside them.
-  int32_t width = target->width;
-  int32_t height = target->height;
-  const int32_t* kind = imaging::GetStyleKind();
-  if (kind != nullptr && *kind == imaging::kStyleKindStyles) {
-    const int32_t innerWidth = width - imaging::StyleFrameWidth();
-    const int32_t innerHeight = height - imaging::StyleFrameHeight();
+  int32_t width = job.target.width;
+  int32_t height = job.target.height;
+  if (job.styleKind == imaging::kStyleKindStyles) {
+    const int32_t innerWidth = width - imaging::StyleFrameWidth(job.style);
+    const int32_t innerHeight = height - imaging::StyleFrameHeight(job.style);
     if (innerWidth > 0 && innerHeight > 0) {
       width = innerWidth;
       height = innerHeight;
     }
   }
-  ComputeSmartCropFor(source, width, height);
+  ComputeSmartCropFor(source, width, height, job.smartCropPlacement);
 }
 
 void ComputeSmartCropFor(ImageSource& source, int32_t targetWidth, int32_t targetHeight) {
-  const int32_t* placement = GetSmartCropPlacement();
-  if (placement != nullptr && *placement == kSmartCropAttention && targetWidth > 0 &&
-      targetHeight > 0 && DisplayedWidth(source) > 0 && DisplayedHeight(source) > 0 &&
+  ComputeSmartCropFor(source, targetWidth, targetHeight, *GetSmartCropPlacement());
+}
+
+void ComputeSmartCropFor(ImageSource& source, int32_t targetWidth, int32_t targetHeight,
+                         int32_t placement) {
+  if (placement == kSmartCropAttention && targetWidth > 0 && targetHeight > 0 &&
+      DisplayedWidth(source) > 0 && DisplayedHeight(source) > 0 &&
       PlaceByAttention(source, targetWidth, targetHeight)) {
     source.smartRectValid = 1;
     return;

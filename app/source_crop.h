@@ -9,6 +9,8 @@
 
 namespace velmora::app {
 
+struct JobSnapshot;
+
 // The rectangle named by the crop selector (all zeros for a selector outside 0 ... 2).
 imaging::CropRect GetSelectedCropRect(const ImageSource& source);
 // True when the selected rectangle is not exactly the whole picture.
@@ -27,8 +29,13 @@ int32_t DisplayedHeight(const ImageSource& source);
 // placed by attention when the job asks for it (the picture is then read small; the
 // centred rectangle stays when it cannot be). Does nothing without a target or a
 // picture size.
+void ComputeSmartCrop(ImageSource& source, const JobSnapshot& job);
+// The same for the job the records hold now (the window's own picture).
 void ComputeSmartCrop(ImageSource& source);
-// The same for a given target; used by the above and by callers with their own target.
+// The same for a given target and placement (a SmartCropPlacement).
+void ComputeSmartCropFor(ImageSource& source, int32_t targetWidth, int32_t targetHeight,
+                         int32_t placement);
+// The same with the records' placement.
 void ComputeSmartCropFor(ImageSource& source, int32_t targetWidth, int32_t targetHeight);
 
 // Quarter turns with the manual and smart rectangles carried along (the third

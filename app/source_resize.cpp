@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/job_settings.h"
+#include "app/job_snapshot.h"
 #include "app/reduced_source_cache.h"
 #include "app/source_crop.h"
 #include "host/abi/module_table.h"
@@ -27,11 +28,9 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode);
 }
 
-bool SelectionNamesLoadedStyle() {
-  const imaging::StyleSelection* selection = imaging::GetStyleSelection();
-  if (selection == nullptr) return false;
+bool SelectionNamesLoadedStyle(const imaging::StyleSelection& selection) {
   const auto& styles = imaging::GetStyleList();
-  return selection->styleIndex >= 0 && static_cast<size_t>(selection->styleIndex) < styles.size();
+  return selection.styleIndex >= 0 && static_cast<size_t>(selection.styleIndex) < styles.size();
 }
 
 // The whole picture of a still image, or the chosen frame of a video.
@@ -219,27 +218,30 @@ void ApplySizeLock(int32_t styleKind, int32_t sizeLockMode, int32_t* width, int3
 }
 
 DibImage* ResizeSource(ImageSource& source, int32_t targetWidth, int32_t targetHeight) {
-  const int32_t* kind = imaging::GetStyleKind();
-  const int32_t* mode = GetSizeLockMode();
-  // The smart rectangle has the target's proportions, so both sides bind.
-  if (kind != nullptr && mode != nullptr && !FillsBoxExactly(source)) {
-    ApplySizeLock(*kind, *mode, &targetWidth, &targetHeight);
-  }
-  return ResizeSourceToBox(source, targetWidth, targetHeight);
+  return ResizeSource(TakeJobSnapshot(), source, targetWidth, targetHeight);
 }
 
-DibImage* ResizeSourceToBox(ImageSource& source, int32_t boxWidth, int32_t boxHeight) {
+DibImage* ResizeSource(const JobSnapshot& job, ImageSource& source, int32_t targetWidth,
+                       int32_t targetHeight) {
+  // The smart rectangle has the target's proportions, so both sides bind.
+  if (!FillsBoxExactly(source)) {
+    ApplySizeLock(job.styleKind, job.sizeLockMode, &targetWidth, &targetHeight);
+  }
+  return ResizeSourceToBox(job, source, targetWidth, targetHeight);
+}
+
+DibImage* ResizeSourceToBox(const JobSnapshot& job, ImageSource& source, int32_t boxWidth,
+                            int32_t boxHeight) {
   RasterServices* raster = host::Raster();
   if (raster == nullptr || !FileExists(source.path)) return nullptr;
   RefreshPictureSize(source);
-  if (!SelectionNamesLoadedStyle()) return nullptr;
+  if (!SelectionNamesLoadedStyle(job.style)) return nullptr;
   if (source.sourceKind != kSourceStill && source.sourceKind != kSourceVideo) return nullptr;
   if (boxWidth < 1 || boxHeight < 1) return nullptr;
   if (source.quarterTurns == 1 || source.quarterTurns == 3) std::swap(boxWidth, boxHeight);
 
   // The kept picture is always the default resampler's, so Lanczos renders bypass it.
-  const int32_t* resampler = GetResampler();
-  const bool lanczos = resampler != nullptr && *resampler == kResamplerLanczos3;
+  const bool lanczos = job.resampler == kResamplerLanczos3;
   ReducedSourceKey key;
   const bool keyed = !lanczos && MakeReducedSourceKey(source, boxWidth, boxHeight, &key);
   if (keyed) {

@@ -11,6 +11,8 @@
 
 namespace velmora::app {
 
+struct JobSnapshot;
+
 // The side a free side of the target becomes (frame styles only).
 inline constexpr int32_t kUnlimitedSide = 30000;
 
@@ -28,12 +30,17 @@ bool ResizedSize(const ImageSource& source, int32_t partWidth, int32_t partHeigh
                  int32_t boxHeight, imaging::FittedSize* size);
 
 // Applies the job's size-lock mode to the target, then ResizeSourceToBox.
+DibImage* ResizeSource(const JobSnapshot& job, ImageSource& source, int32_t targetWidth,
+                       int32_t targetHeight);
+// The same for the job the records hold now.
 DibImage* ResizeSource(ImageSource& source, int32_t targetWidth, int32_t targetHeight);
 
-// Crops, fits into boxWidth x boxHeight (enlarging a smaller picture), resamples and
-// turns. Null on any failure: no file, no loaded style for the selection, unreadable
-// picture, a fit below one pixel, a video without a frame, a kind that is no picture.
-DibImage* ResizeSourceToBox(ImageSource& source, int32_t boxWidth, int32_t boxHeight);
+// Crops, fits into boxWidth x boxHeight (enlarging a smaller picture), resamples with
+// the job's resampler and turns. Null on any failure: no file, no loaded style for the
+// job's selection, unreadable picture, a fit below one pixel, a video without a frame,
+// a kind that is no picture.
+DibImage* ResizeSourceToBox(const JobSnapshot& job, ImageSource& source, int32_t boxWidth,
+                            int32_t boxHeight);
 
 // Crops and turns at the picture's own scale.
 DibImage* LoadSourceFullSize(ImageSource& source);

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 
 #include "host/plugin_host.h"
 
@@ -180,18 +183,131 @@ DibImage* ReadImage(const std::string& path, DibImage* target, int32_t* err) {
   return ReadWithModule(*module, path, target, err);
 }
 
-int32_t WriteImage(const std::string& path, DibImage* image) {
-  ModuleTable* module = FindModuleForFile(path);
-  if (module == nullptr || image == nullptr) return 1;
-  if (module->CanWrite32() == 1) return module->WriteImage32(path.c_str(), image);
-  if (module->CanWrite24() == 0) return 1;
+namespace {
+
+// A reader/writer lock that lets a waiting writer in before new readers, so that a
+// batch's workers writing one after another never keep the window's hand-over waiting.
+class Gate {
+ public:
+  void lock_shared() {
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [&] { return !writing_ && waitingWriters_ == 0; });
+    ++readers_;
+  }
+  void unlock_shared() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (--readers_ == 0) changed_.notify_all();
+  }
+  void lock() {
+    std::unique_lock<std::mutex> hold(lock_);
+    ++waitingWriters_;
+    changed_.wait(hold, [&] { return !writing_ && readers_ == 0; });
+    --waitingWriters_;
+    writing_ = true;
+  }
+  void unlock() {
+    std::lock_guard<std::mutex> hold(lock_);
+    writing_ = false;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  int64_t readers_ = 0;
+  int64_t waitingWriters_ = 0;
+  bool writing_ = false;
+};
+
+// Writes hold the gate shared; hand-overs, and writes that must hand over settings of
+// their own, hold it alone, so that no write ever starts under another's settings.
+struct Handed {
+  Gate gate;
+  WriterSettings settings;
+};
+
+Handed& TheHanded() {
+  static Handed handed;
+  return handed;
+}
+
+const WriterSettings::Record* RecordOf(const WriterSettings& settings, const ModuleTable* module) {
+  for (const WriterSettings::Record& record : settings.records) {
+    if (record.module == module) return &record;
+  }
+  return nullptr;
+}
+
+int32_t HandOver(const WriterSettings::Record& record) {
+  return record.module->SetWriteSettings(record.inPointer ? record.pointer : record.bytes.data());
+}
+
+// Keeps `record` as the module's (or forgets the module's when null); the gate is held.
+void Keep(ModuleTable* module, const WriterSettings::Record* record) {
+  std::vector<WriterSettings::Record>& records = TheHanded().settings.records;
+  std::erase_if(records, [&](const WriterSettings::Record& kept) { return kept.module == module; });
+  if (record != nullptr) records.push_back(*record);
+}
+
+int32_t WriteWithModule(ModuleTable& module, const std::string& path, DibImage* image) {
+  if (module.CanWrite32() == 1) return module.WriteImage32(path.c_str(), image);
+  if (module.CanWrite24() == 0) return 1;
   RasterServices* raster = Raster();
   if (raster == nullptr) return 1;
   Image24* copy = raster->ToImage24(image);
   if (copy == nullptr) return 1;
-  const int32_t status = module->WriteImage24(path.c_str(), copy);
+  const int32_t status = module.WriteImage24(path.c_str(), copy);
   raster->FreeImage24(copy);
   return status;
+}
+
+}  // namespace
+
+int32_t WriteImage(const std::string& path, DibImage* image) {
+  ModuleTable* module = FindModuleForFile(path);
+  if (module == nullptr || image == nullptr) return 1;
+  std::shared_lock<Gate> hold(TheHanded().gate);
+  return WriteWithModule(*module, path, image);
+}
+
+int32_t WriteImageWith(const std::string& path, DibImage* image, const WriterSettings& settings) {
+  ModuleTable* module = FindModuleForFile(path);
+  if (module == nullptr || image == nullptr) return 1;
+  Handed& handed = TheHanded();
+  const WriterSettings::Record* wanted = RecordOf(settings, module);
+  // Settings that cannot be put back afterwards are not handed over: the write then
+  // uses what the writer holds.
+  const auto inForce = [&] {
+    const WriterSettings::Record* now = RecordOf(handed.settings, module);
+    return wanted == nullptr || now == nullptr || *now == *wanted;
+  };
+  {
+    std::shared_lock<Gate> hold(handed.gate);
+    if (inForce()) return WriteWithModule(*module, path, image);
+  }
+  std::unique_lock<Gate> hold(handed.gate);
+  if (inForce()) return WriteWithModule(*module, path, image);
+  const WriterSettings::Record standing = *RecordOf(handed.settings, module);
+  HandOver(*wanted);
+  const int32_t status = WriteWithModule(*module, path, image);
+  HandOver(standing);
+  return status;
+}
+
+WriterSettings HandedWriterSettings() {
+  Handed& handed = TheHanded();
+  std::shared_lock<Gate> hold(handed.gate);
+  return handed.settings;
+}
+
+void HandOverWriterSettings(const WriterSettings& settings) {
+  Handed& handed = TheHanded();
+  std::unique_lock<Gate> hold(handed.gate);
+  for (const WriterSettings::Record& record : settings.records) {
+    if (record.module == nullptr) continue;
+    HandOver(record);
+    Keep(record.module, &record);
+  }
 }
 
 DibImage* ReadAtSize(const std::string& path, ImageInfo* info, int32_t width, int32_t height,
@@ -230,28 +346,60 @@ DibImage* ReadAtSize(const std::string& path, ImageInfo* info, int32_t width, in
   return nullptr;
 }
 
-int32_t SetWriteSettings(const std::string& path, const void* record) {
+namespace {
+
+// Hands `record` over and keeps it (or forgets the module's, when it is unknown).
+int32_t HandOverAndKeep(const std::string& path, const WriterSettings::Record& record,
+                        bool known) {
   ModuleTable* module = FindModuleForFile(path);
-  return module == nullptr ? 0 : module->SetWriteSettings(record);
+  if (module == nullptr) return 0;
+  WriterSettings::Record kept = record;
+  kept.module = module;
+  std::unique_lock<Gate> hold(TheHanded().gate);
+  const int32_t answer = HandOver(kept);
+  Keep(module, known ? &kept : nullptr);
+  return answer;
+}
+
+}  // namespace
+
+int32_t SetWriteSettings(const std::string& path, const void* record, size_t bytes) {
+  WriterSettings::Record kept;
+  const auto* first = static_cast<const unsigned char*>(record);
+  if (first != nullptr) kept.bytes.assign(first, first + bytes);
+  return HandOverAndKeep(path, kept, record != nullptr);
+}
+
+int32_t SetWriteSettings(const std::string& path, const void* record) {
+  WriterSettings::Record unknown;
+  unknown.inPointer = true;
+  unknown.pointer = record;
+  return HandOverAndKeep(path, unknown, false);
 }
 
 // The placeholder names only select the module by their extension; no file is touched.
 void SetGifColours(int32_t colours) {
   const int32_t record[1] = {colours};
-  SetWriteSettings("c:\\d.gif", record);
+  SetWriteSettings("c:\\d.gif", record, sizeof record);
 }
 
 void SetBmpBits(int32_t bits) {
   const int32_t record[1] = {bits};
-  SetWriteSettings("c:\\d.bmp", record);
+  SetWriteSettings("c:\\d.bmp", record, sizeof record);
 }
 
 void SetPngSettings(int32_t colourMode, int32_t interlaced, int32_t fourth) {
   const int32_t record[4] = {colourMode, interlaced, 0, fourth};
-  SetWriteSettings("c:\\b.png", record);
+  SetWriteSettings("c:\\b.png", record, sizeof record);
 }
 
-void SetJpegQuality(int32_t quality) { SetWriteSettings("c:\\b.jpg", QualityAsRecord(quality)); }
+void SetJpegQuality(int32_t quality) {
+  // The quality travels as the pointer's own value.
+  WriterSettings::Record record;
+  record.inPointer = true;
+  record.pointer = QualityAsRecord(quality);
+  HandOverAndKeep("c:\\b.jpg", record, true);
+}
 
 void SetWebpSettings(int32_t quality, int32_t lossless) {
   const int32_t record[2] = {quality, lossless};

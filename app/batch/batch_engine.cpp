@@ -18,10 +18,8 @@
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/fit.h"
-#include "imaging/styles/mask_render.h"
 #include "imaging/styles/style_render.h"
 #include "imaging/styles/style_settings.h"
-#include "imaging/watermark/watermark_settings.h"
 
 namespace velmora::batch {
 namespace {
@@ -57,13 +55,14 @@ std::string PlainUnwritable(const std::string& path) {
 }
 
 // Renders and writes one picture; fills in the record's outcome.
-void RunOne(BatchItem& item, const PictureSetup& setup, const RunHooks& hooks) {
+void RunOne(const app::JobSnapshot& job, BatchItem& item, const PictureSetup& setup,
+            const RunHooks& hooks) {
   const auto unreadable = [&](const std::string& path) {
     return hooks.whyUnreadable ? hooks.whyUnreadable(path) : PlainUnreadable(path);
   };
   std::unique_ptr<app::ImageSource> source = app::MakeImageSource(item.input.path);
   std::string reason;
-  if (!PrepareSource(*source, setup, reason)) {
+  if (!PrepareSource(job, *source, setup, reason)) {
     item.status = ItemStatus::kFailed;
     item.reason = reason;
     return;
@@ -76,7 +75,7 @@ void RunOne(BatchItem& item, const PictureSetup& setup, const RunHooks& hooks) {
     return;
   }
   app::RenderStatus status = app::RenderStatus::kNothingToRender;
-  DibImage* picture = app::RenderSource(*source, item.input.path, &status);
+  DibImage* picture = app::RenderSource(job, *source, item.input.path, &status);
   if (picture == nullptr) {
     item.status = ItemStatus::kFailed;
     item.reason = "cannot read the file: " + unreadable(item.input.path);
@@ -88,11 +87,11 @@ void RunOne(BatchItem& item, const PictureSetup& setup, const RunHooks& hooks) {
   int32_t written = 1;
   if (MakeFolders(ParentFolder(item.output))) {
     // The job's choice of metadata; a result that cannot take it is written without.
-    const auto keep =
-        static_cast<metadata::KeepMetadata>(app::GetOutputFormatSettings()->keepMetadata);
+    const auto keep = static_cast<metadata::KeepMetadata>(job.output.keepMetadata);
     written = metadata::WriteWithMetadata(
         item.output, item.input.path, keep,
-        [&](const std::string& path) { return host::WriteImage(path, picture); }, nullptr);
+        [&](const std::string& path) { return host::WriteImageWith(path, picture, job.writers); },
+        nullptr);
   }
   if (RasterServices* raster = host::Raster()) raster->FreeImage32(picture);
   if (written != 0) {
@@ -110,6 +109,11 @@ void RunOne(BatchItem& item, const PictureSetup& setup, const RunHooks& hooks) {
 }  // namespace
 
 bool PrepareSource(app::ImageSource& source, const PictureSetup& setup, std::string& reason) {
+  return PrepareSource(app::TakeJobSnapshot(), source, setup, reason);
+}
+
+bool PrepareSource(const app::JobSnapshot& job, app::ImageSource& source,
+                   const PictureSetup& setup, std::string& reason) {
   source.selected = 1;
   app::RefreshPictureSize(source);
   if (setup.frame && source.info.isVideo != 0) {
@@ -124,11 +128,11 @@ bool PrepareSource(app::ImageSource& source, const PictureSetup& setup, std::str
   // of the turn button (which recomputes the smart rectangle), then the manual frame.
   if (setup.smartCrop) {
     source.cropSelector = app::kCropSmart;
-    app::ComputeSmartCrop(source);
+    app::ComputeSmartCrop(source, job);
   }
   for (int32_t press = 0; press < setup.turns; ++press) {
     app::TurnRight(source);
-    app::ComputeSmartCrop(source);
+    app::ComputeSmartCrop(source, job);
   }
   if (setup.crop) source.manualRect = *setup.crop;
   if (setup.smartCrop && setup.smartRect) source.smartRect = *setup.smartRect;
@@ -137,16 +141,21 @@ bool PrepareSource(app::ImageSource& source, const PictureSetup& setup, std::str
 
 bool PredictRenderedSize(const std::string& path, const PictureSetup& setup, int32_t* width,
                          int32_t* height) {
+  return PredictRenderedSize(app::TakeJobSnapshot(), path, setup, width, height);
+}
+
+bool PredictRenderedSize(const app::JobSnapshot& job, const std::string& path,
+                         const PictureSetup& setup, int32_t* width, int32_t* height) {
   std::unique_ptr<app::ImageSource> source = app::MakeImageSource(path);
   std::string reason;
-  if (!PrepareSource(*source, setup, reason) || source->info.width <= 0 ||
+  if (!PrepareSource(job, *source, setup, reason) || source->info.width <= 0 ||
       source->info.height <= 0) {
     return false;
   }
-  const app::TargetSize* target = app::GetTargetSize();
-  const int32_t* kindSetting = imaging::GetStyleKind();
-  const int32_t styleKind = kindSetting != nullptr ? *kindSetting : imaging::kStyleKindStyles;
+  const int32_t styleKind = job.styleKind;
   const bool framed = styleKind == imaging::kStyleKindStyles;
+  const int32_t frameWidth = framed ? imaging::StyleFrameWidth(job.style) : 0;
+  const int32_t frameHeight = framed ? imaging::StyleFrameHeight(job.style) : 0;
 
   // The picture's part the crop keeps, unturned.
   app::ImageSource unturned = *source;
@@ -160,12 +169,11 @@ bool PredictRenderedSize(const std::string& path, const PictureSetup& setup, int
   }
   const bool sideways = source->quarterTurns == 1 || source->quarterTurns == 3;
   int32_t w = partWidth, h = partHeight;
-  const int32_t* resize = app::GetResizeEnabled();
-  if (resize != nullptr && *resize != 0) {
-    int32_t boxWidth = target->width - (framed ? imaging::StyleFrameWidth() : 0);
-    int32_t boxHeight = target->height - (framed ? imaging::StyleFrameHeight() : 0);
+  if (job.resizeEnabled != 0) {
+    int32_t boxWidth = job.target.width - frameWidth;
+    int32_t boxHeight = job.target.height - frameHeight;
     if (!app::FillsBoxExactly(*source)) {
-      app::ApplySizeLock(styleKind, *app::GetSizeLockMode(), &boxWidth, &boxHeight);
+      app::ApplySizeLock(styleKind, job.sizeLockMode, &boxWidth, &boxHeight);
     }
     if (sideways) std::swap(boxWidth, boxHeight);
     imaging::FittedSize fitted;
@@ -177,10 +185,8 @@ bool PredictRenderedSize(const std::string& path, const PictureSetup& setup, int
     h = fitted.height;
   }
   if (sideways) std::swap(w, h);
-  if (framed) {
-    w += imaging::StyleFrameWidth();
-    h += imaging::StyleFrameHeight();
-  }
+  w += frameWidth;
+  h += frameHeight;
   *width = w;
   *height = h;
   return true;
@@ -193,22 +199,17 @@ int32_t DefaultWorkerCount() {
 
 BatchSummary RunBatch(std::vector<BatchItem>& plan, const PictureSetup& setup, int32_t workers,
                       const RunHooks& hooks, const std::atomic<bool>* stop) {
+  return RunBatch(app::TakeJobSnapshot(), plan, setup, workers, hooks, stop);
+}
+
+BatchSummary RunBatch(const app::JobSnapshot& job, std::vector<BatchItem>& plan,
+                      const PictureSetup& setup, int32_t workers, const RunHooks& hooks,
+                      const std::atomic<bool>* stop) {
   std::vector<size_t> pending;
   for (size_t i = 0; i < plan.size(); ++i) {
     if (plan[i].status == ItemStatus::kPending) pending.push_back(i);
   }
   const int64_t total = static_cast<int64_t>(pending.size());
-  // The settings records come into being on first use; make sure that happened here, so
-  // that the workers only ever read them.
-  app::GetTargetSize();
-  app::GetSizeLockMode();
-  app::GetResizeEnabled();
-  app::GetSharpenSettings();
-  imaging::GetStyleKind();
-  imaging::GetStyleSelection();
-  imaging::GetMaskSettings();
-  imaging::PreparedMask();
-  watermark::GetWatermarkSettings();
   std::atomic<size_t> next{0};
   std::mutex reportLock;
   int64_t finished = 0;
@@ -216,9 +217,9 @@ BatchSummary RunBatch(std::vector<BatchItem>& plan, const PictureSetup& setup, i
     while (stop == nullptr || !stop->load()) {
       const size_t at = next.fetch_add(1);
       if (at >= pending.size()) return;
-      // Each worker touches only its own record; the settings are only read.
+      // Each worker touches only its own record; the job is shared and only read.
       BatchItem& item = plan[pending[at]];
-      RunOne(item, setup, hooks);
+      RunOne(job, item, setup, hooks);
       std::lock_guard<std::mutex> hold(reportLock);
       ++finished;
       if (hooks.progress) hooks.progress(item, finished, total);

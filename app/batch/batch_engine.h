@@ -1,6 +1,6 @@
 // Runs a planned batch: every picture is its own ImageSource with its own crop state,
-// rendered by the same pipeline as a single render, by several workers at once. The job
-// settings are only read while a batch runs; the caller must not change them.
+// rendered by the same pipeline as a single render, by several workers at once, all
+// with one snapshot of the job. The settings records may change while a batch runs.
 #pragma once
 
 #include <atomic>
@@ -12,6 +12,7 @@
 
 #include "app/batch/batch_plan.h"
 #include "app/image_source.h"
+#include "app/job_snapshot.h"
 #include "host/abi/dib_image.h"
 #include "imaging/crop.h"
 
@@ -31,10 +32,16 @@ struct PictureSetup {
 
 // A record for the file with the job's crop state. False with `reason` when the job
 // cannot apply to it (a frame a video does not have).
+bool PrepareSource(const app::JobSnapshot& job, app::ImageSource& source,
+                   const PictureSetup& setup, std::string& reason);
+// The same for the job the records hold now (the window's own picture).
 bool PrepareSource(app::ImageSource& source, const PictureSetup& setup, std::string& reason);
 
 // The size the job's render of the file will have; false when the file's size cannot
 // be read or the fit leaves no pixel.
+bool PredictRenderedSize(const app::JobSnapshot& job, const std::string& path,
+                         const PictureSetup& setup, int32_t* width, int32_t* height);
+// The same for a snapshot of the records taken now.
 bool PredictRenderedSize(const std::string& path, const PictureSetup& setup, int32_t* width,
                          int32_t* height);
 
@@ -62,9 +69,14 @@ struct BatchSummary {
 int32_t DefaultWorkerCount();
 
 // Runs every pending record of `plan` with `workers` threads and fills in its outcome.
-// Once `stop` is set, no further picture starts; pictures already started are finished
-// and written, and the ones that never started are recorded as skipped. Writes are
-// atomic, so a file is either whole or not there.
+// Every worker renders `job`; the records are not read. Once `stop` is set, no further
+// picture starts; pictures already started are finished and written, and the ones that
+// never started are recorded as skipped. Writes are atomic, so a file is either whole
+// or not there.
+BatchSummary RunBatch(const app::JobSnapshot& job, std::vector<BatchItem>& plan,
+                      const PictureSetup& setup, int32_t workers, const RunHooks& hooks,
+                      const std::atomic<bool>* stop = nullptr);
+// The same with a snapshot of the records taken at the start, on the calling thread.
 BatchSummary RunBatch(std::vector<BatchItem>& plan, const PictureSetup& setup, int32_t workers,
                       const RunHooks& hooks, const std::atomic<bool>* stop = nullptr);
 

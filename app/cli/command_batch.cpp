@@ -121,6 +121,8 @@ int Run(const std::vector<std::string>& args) {
   }
   if (!CheckNamedFiles(render)) return 1;
   const batch::PictureSetup setup = PictureSetupFor(render);
+  // One job for the plan's sizes and every worker.
+  app::JobSnapshot job = app::TakeJobSnapshot();
 
   std::vector<batch::InputItem> inputs;
   std::vector<batch::InputProblem> problems;
@@ -145,7 +147,7 @@ int Run(const std::vector<std::string>& args) {
     return host::FindModuleForFile(path) != nullptr;
   };
   const auto size = [&](const std::string& path, int32_t* width, int32_t* height) {
-    return batch::PredictRenderedSize(path, setup, width, height);
+    return batch::PredictRenderedSize(job, path, setup, width, height);
   };
   if (!batch::PlanBatch(inputs, arguments.plan, readable, size, plan, error)) {
     PrintError(error);
@@ -203,6 +205,7 @@ int Run(const std::vector<std::string>& args) {
   if (transparent && keepsAlpha && png && render.format.pngColourMode != 3) {
     host::SetPngSettings(3, render.format.pngInterlaced, 1);
   }
+  job.writers = host::HandedWriterSettings();
   if (render.format.keepMetadata != 0 && !written.carriesMetadata) {
     PrintError("note: --keep-metadata: " + extension +
                " pictures carry no metadata; written without it");
@@ -229,12 +232,12 @@ int Run(const std::vector<std::string>& args) {
                                          *render.background >> 16 & 0xFF)
                              : app::kPlainBackgroundPixel;
   const bool pngAlpha = !render.format.pngColoursGiven || render.format.pngColourMode == 3;
-  hooks.beforeWrite = [under, pngAlpha, dotted = "." + extension](const batch::BatchItem& item,
-                                                                  DibImage* picture) {
+  hooks.beforeWrite = [&job, under, pngAlpha, dotted = "." + extension](
+                          const batch::BatchItem& item, DibImage* picture) {
     app::ImageSource probe;
     ImageInfo info{};
     if (host::GetImageInfo(item.input.path, &info) == 0) probe.info = info;
-    app::FitAlphaToOutput(picture, app::ResultCarriesAlpha(probe, picture), dotted, pngAlpha,
+    app::FitAlphaToOutput(picture, app::ResultCarriesAlpha(job, probe, picture), dotted, pngAlpha,
                           under);
   };
   hooks.progress = [&](const batch::BatchItem& item, int64_t finished, int64_t total) {
@@ -268,7 +271,7 @@ int Run(const std::vector<std::string>& args) {
   stopRequested = false;
   CatchStopSignals();
   const batch::BatchSummary summary =
-      batch::RunBatch(plan, setup, arguments.jobs, hooks, &stopRequested);
+      batch::RunBatch(job, plan, setup, arguments.jobs, hooks, &stopRequested);
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   if (bar) std::cerr << "\n";

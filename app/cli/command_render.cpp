@@ -104,11 +104,13 @@ int Run(const std::vector<std::string>& args) {
     if (!ApplyOptions(options) || !CheckNamedFiles(options)) return 1;
   }
 
+  // The options are laid onto the records; the render reads its own copy of them.
+  const app::JobSnapshot job = app::TakeJobSnapshot();
   app::RenderStatus status;
   DibImage* result = nullptr;
   {
     app::LibraryReasons reasons(options.input);
-    result = app::RenderJob(options.input, &status);
+    result = app::RenderJob(job, options.input, &status);
   }
   if (status == app::RenderStatus::kCannotGenerate) {
     ShowMessageBox(app::kRenderCaption, app::kCannotGenerateText, MessageIcon::kError);
@@ -127,7 +129,7 @@ int Run(const std::vector<std::string>& args) {
     const bool pngAlpha = !options.format.pngColoursGiven || options.format.pngColourMode == 3;
     const app::ImageSource* rendered = app::GetSourceList()->Current();
     if (app::FitAlphaToOutput(result,
-                              rendered != nullptr && app::ResultCarriesAlpha(*rendered, result),
+                              rendered != nullptr && app::ResultCarriesAlpha(job, *rendered, result),
                               extension, pngAlpha, under) &&
         extension == ".png") {
       host::SetPngSettings(3, options.format.pngInterlaced, 1);

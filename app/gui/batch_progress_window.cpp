@@ -24,8 +24,7 @@ namespace {
 
 // Whether the chosen format keeps a transparent outside; where it does not, the outside
 // lies on white, as velmora-cli render writes it.
-bool KeepsAlpha(const std::string& extension) {
-  const app::OutputFormatSettings& output = *app::GetOutputFormatSettings();
+bool KeepsAlpha(const app::OutputFormatSettings& output, const std::string& extension) {
   const job::OutputFormat* format = job::FindOutputFormat(extension);
   return format != nullptr &&
          job::KeepsAlpha(*format, {output.pngColourMode, true, output.bmpBits});
@@ -45,7 +44,8 @@ BatchProgressWindow::BatchProgressWindow(QWidget* parent, PlannedBatch batch, in
     : QDialog(parent), batch_(std::move(batch)), workers_(workers) {
   setObjectName("BatchProgressWindow");
   setWindowTitle("Batch");
-  setModal(true);
+  // The batch renders its own copy of the job, so the main window stays usable meanwhile.
+  setModal(false);
   ApplyDialogLook(this);
   BuildControls();
   // The run's thread emits; the window takes the news in its own thread.
@@ -115,10 +115,12 @@ void BatchProgressWindow::Start() {
   if (running_ || finished_) return;
   running_ = true;
   clock_.start();
-  // Settings are read once here, in the window's thread; the workers only read them.
+  // The job is copied once here, in the window's thread, which owns the records; the
+  // run reads only the copy, so the window may go on changing the records.
+  job_ = app::TakeJobSnapshot();
   const std::string extension = ExtensionOf(batch_.items);
-  const bool flatten = imaging::GetMaskSettings()->background == imaging::kTransparentBackground &&
-                       !KeepsAlpha(extension);
+  const bool flatten = job_.mask.background == imaging::kTransparentBackground &&
+                       !KeepsAlpha(job_.output, extension);
   thread_ = std::thread([this, flatten] {
     batch::RunHooks hooks;
     if (flatten) {
@@ -129,7 +131,7 @@ void BatchProgressWindow::Start() {
     hooks.progress = [this](const batch::BatchItem& item, int64_t finished, int64_t total) {
       emit Progressed(QString::fromStdString(item.input.path), finished, total);
     };
-    summary_ = batch::RunBatch(batch_.items, batch_.setup, workers_, hooks, &stop_);
+    summary_ = batch::RunBatch(job_, batch_.items, batch_.setup, workers_, hooks, &stop_);
     // The lists describe what is there now, also after a stop.
     std::string error;
     if (!batch::WriteFileLists(batch_.outputFolder, batch_.items, batch_.lists, "", error)) {

@@ -3,7 +3,8 @@
 // the window stays responsive; progress reaches it through queued signals. At the end
 // it lists the failures with their reasons and offers to open the output folder.
 // Cancel, Escape and closing the window stop the batch: pictures under way are
-// finished and written whole, no other starts.
+// finished and written whole, no other starts. The window is not modal: the batch
+// renders the job as it was at the start, whatever the main window changes meanwhile.
 #pragma once
 
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "app/gui/batch_window.h"
+#include "app/job_snapshot.h"
 
 class QLabel;
 class QListWidget;
@@ -62,6 +64,7 @@ class BatchProgressWindow : public QDialog {
   void StopAndWait();
 
   PlannedBatch batch_;
+  app::JobSnapshot job_;  // what every picture of the run is rendered with
   int32_t workers_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;

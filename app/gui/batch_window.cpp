@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QUrl>
@@ -682,6 +683,13 @@ void BatchWindow::dropEvent(QDropEvent* event) {
 }
 
 void RunBatchWindows(QWidget* parent, const std::function<void(BatchWindow&)>& configure) {
+  // One batch at a time: two runs planned into one folder could take the same names.
+  static QPointer<BatchProgressWindow> running;
+  if (running != nullptr && running->Running()) {
+    running->raise();
+    running->activateWindow();
+    return;
+  }
   PlannedBatch planned;
   {
     BatchWindow window(parent, SessionBatchChoices());
@@ -689,8 +697,11 @@ void RunBatchWindows(QWidget* parent, const std::function<void(BatchWindow&)>& c
     if (window.exec() != QDialog::Accepted) return;
     planned = window.Planned();
   }
-  BatchProgressWindow progress(parent, std::move(planned));
-  progress.exec();
+  // The progress window runs on its own beside the main window and goes when closed.
+  auto* progress = new BatchProgressWindow(parent, std::move(planned));
+  progress->setAttribute(Qt::WA_DeleteOnClose);
+  running = progress;
+  progress->show();
 }
 
 }  // namespace velmora::gui

@@ -158,8 +158,10 @@ class BatchWindow : public QDialog {
   QPushButton* close_ = nullptr;
 };
 
-// Opens the batch window with the session's choices and, once "Start" is pressed, the
-// progress window that runs the batch. `configure` may set the windows' questions.
+// Opens the batch window with the session's choices and, once "Start" is pressed, shows
+// the progress window that runs the batch and returns; the progress window is not
+// modal and deletes itself when closed. While a batch runs, a call brings its progress
+// window forward instead. `configure` may set the windows' questions.
 void RunBatchWindows(QWidget* parent, const std::function<void(BatchWindow&)>& configure);
 
 }  // namespace velmora::gui

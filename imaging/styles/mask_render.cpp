@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -18,9 +18,10 @@
 namespace velmora::imaging {
 namespace {
 
-// Never destroyed, like the style list: see there.
-DibImagePtr& PreparedSlot() {
-  static auto* prepared = new DibImagePtr;
+// Never destroyed, like the style list: see there. Preparing replaces the pointer;
+// renders that took the old one keep it until they finish.
+std::shared_ptr<DibImage>& PreparedSlot() {
+  static auto* prepared = new std::shared_ptr<DibImage>;
   return *prepared;
 }
 
@@ -32,9 +33,10 @@ struct MaskRequest {
   MaskSettings settings;
 };
 
+// The lock guards the request and the prepared slot.
 struct PendingMask {
   std::mutex lock;
-  std::atomic<bool> pending{false};
+  bool pending = false;
   MaskRequest request;
 };
 
@@ -97,7 +99,7 @@ void MakePreparedMask(const MaskRequest& request) {
   } else if (settings.flipVertical) {
     raster->FlipVertical(mask.get());
   }
-  PreparedSlot() = std::move(mask);
+  PreparedSlot() = std::shared_ptr<DibImage>(mask.release(), DibImageDeleter{});
 }
 
 }  // namespace
@@ -105,38 +107,43 @@ void MakePreparedMask(const MaskRequest& request) {
 void FreePreparedMask() {
   PendingMask& pending = Pending();
   std::lock_guard<std::mutex> hold(pending.lock);
-  pending.pending.store(false, std::memory_order_release);
+  pending.pending = false;
   PreparedSlot().reset();
 }
 
-// Several batch workers may look first at once.
-const DibImage* PreparedMask() {
+// Several threads may look first at once.
+std::shared_ptr<const DibImage> SharedPreparedMask() {
   PendingMask& pending = Pending();
-  if (pending.pending.load(std::memory_order_acquire)) {
-    std::lock_guard<std::mutex> hold(pending.lock);
-    if (pending.pending.load(std::memory_order_relaxed)) {
-      MakePreparedMask(pending.request);
-      pending.pending.store(false, std::memory_order_release);
-    }
+  std::lock_guard<std::mutex> hold(pending.lock);
+  if (pending.pending) {
+    MakePreparedMask(pending.request);
+    pending.pending = false;
   }
-  return PreparedSlot().get();
+  return PreparedSlot();
 }
+
+const DibImage* PreparedMask() { return SharedPreparedMask().get(); }
 
 void PrepareMask() {
   PendingMask& pending = Pending();
   std::lock_guard<std::mutex> hold(pending.lock);
   PreparedSlot().reset();
   pending.request = {*GetMaskIndex(), *GetMaskSettings()};
-  pending.pending.store(true, std::memory_order_release);
+  pending.pending = true;
 }
 
 void RenderMask(DibImage* image, uint32_t background) {
+  if (*GetMaskIndex() == 0) return;  // the mask picture is not even read
+  const std::shared_ptr<const DibImage> mask = SharedPreparedMask();
+  RenderMask(image, mask.get(), *GetMaskIndex(), *GetMaskSettings(), background);
+}
+
+void RenderMask(DibImage* image, const DibImage* mask, int32_t maskIndex,
+                const MaskSettings& settings, uint32_t background) {
   RasterServices* raster = host::Raster();
-  if (!image || !raster || *GetMaskIndex() == 0) return;
-  const DibImage* mask = PreparedMask();
-  if (!mask) return;
+  if (!image || !raster || !mask || maskIndex == 0) return;
   const int32_t w = Width(image), h = Height(image);
-  const bool stretch = GetMaskSettings()->fill != 0;
+  const bool stretch = settings.fill != 0;
   DibImagePtr resampled(ResampleMask(*raster, mask, w, h, stretch));
   if (!resampled) return;
   ApplyResampledMask(*raster, image, resampled.get(), stretch, background);

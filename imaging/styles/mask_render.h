@@ -3,28 +3,37 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "host/abi/dib_image.h"
 #include "host/abi/raster_services.h"
+#include "imaging/styles/style_settings.h"
 
 namespace velmora::imaging {
 
 // Loads the selected mask and applies invert, turn and flips of the mask settings, as
 // they are now. Called when the styles dialog is confirmed (and by the command line
-// before rendering). The picture is read on the first call of PreparedMask (RenderMask
-// with mask index 0 never calls it). Without a usable selection the prepared mask stays
+// before rendering). The picture is read on the first look at the prepared mask
+// (nothing looks with mask index 0). Without a usable selection the prepared mask stays
 // empty.
 void PrepareMask();
 
 // Drops the prepared mask.
 void FreePreparedMask();
 
-// The prepared mask, or null. Safe from several threads.
+// The prepared mask, or null; it stays until the next PrepareMask or FreePreparedMask.
+// Safe from several threads.
 const DibImage* PreparedMask();
+// The same, shared: a render that took it keeps it while another is prepared.
+std::shared_ptr<const DibImage> SharedPreparedMask();
 
-// Applies the prepared mask, stretched to the picture or fitted into it, and lays the
-// result over `background` (a colour value). Does nothing without a prepared mask or
-// with mask index 0.
+// Applies `mask` (a prepared mask), stretched to the picture or fitted into it as the
+// mask settings say, and lays the result over `background` (a colour value). Does
+// nothing without a mask or with mask index 0.
+void RenderMask(DibImage* image, const DibImage* mask, int32_t maskIndex,
+                const MaskSettings& settings, uint32_t background);
+// The same with the prepared mask and the records as they are now (the editors'
+// previews of the working copy).
 void RenderMask(DibImage* image, uint32_t background);
 
 // The last step of RenderMask, shared with the mask preview: the resampled mask (the

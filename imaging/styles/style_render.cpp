@@ -12,8 +12,8 @@ namespace velmora::imaging {
 namespace {
 
 // The style the selection names, or null.
-const ThumbnailStyle* SelectedStyle() {
-  const int32_t index = GetStyleSelection()->styleIndex;
+const ThumbnailStyle* SelectedStyle(const StyleSelection& selection) {
+  const int32_t index = selection.styleIndex;
   const auto& styles = GetStyleList();
   if (index < 0 || static_cast<size_t>(index) >= styles.size()) return nullptr;
   return styles[index].get();
@@ -173,12 +173,16 @@ bool ApplyShadow(RasterServices* raster, const ThumbnailStyle& style, DibImage*&
 }  // namespace
 
 void RenderStyle(DibImage*& image, uint32_t background, bool ownAlpha) {
+  RenderStyle(image, *GetStyleSelection(), background, ownAlpha);
+}
+
+void RenderStyle(DibImage*& image, const StyleSelection& selection, uint32_t background,
+                 bool ownAlpha) {
   RasterServices* raster = host::Raster();
   if (!image || !raster) return;
-  const StyleSelection& selection = *GetStyleSelection();
   const int32_t flags = selection.effectFlags;
   if (selection.styleIndex == 0 && flags == kEffectOriginal) return;  // the plain rectangle
-  const ThumbnailStyle* style = SelectedStyle();
+  const ThumbnailStyle* style = SelectedStyle(selection);
   if (!style) return;
   if (Width(image) <= style->MinimumWidth() || Height(image) <= style->MinimumHeight()) return;
 
@@ -208,17 +212,20 @@ bool HasTransparentPixels(const DibImage* image) {
   return std::any_of(pixels, pixels + count, [](uint32_t pixel) { return pixel >> 24 != 255; });
 }
 
-int32_t StyleFrameWidth() {
-  const ThumbnailStyle* style = SelectedStyle();
-  if (!style || !(GetStyleSelection()->effectFlags & kEffectShadow)) return 0;
+int32_t StyleFrameWidth() { return StyleFrameWidth(*GetStyleSelection()); }
+int32_t StyleFrameHeight() { return StyleFrameHeight(*GetStyleSelection()); }
+
+int32_t StyleFrameWidth(const StyleSelection& selection) {
+  const ThumbnailStyle* style = SelectedStyle(selection);
+  if (!style || !(selection.effectFlags & kEffectShadow)) return 0;
   const StyleComponent& part = style->parts[kPartShadow];
   if (style->kind != kStyleKindPieces || !part.HasAllPieces()) return 0;
   return Width(PieceOf(part, kLeftEdge)) + Width(PieceOf(part, kRightEdge));
 }
 
-int32_t StyleFrameHeight() {
-  const ThumbnailStyle* style = SelectedStyle();
-  if (!style || !(GetStyleSelection()->effectFlags & kEffectShadow)) return 0;
+int32_t StyleFrameHeight(const StyleSelection& selection) {
+  const ThumbnailStyle* style = SelectedStyle(selection);
+  if (!style || !(selection.effectFlags & kEffectShadow)) return 0;
   const StyleComponent& part = style->parts[kPartShadow];
   if (style->kind != kStyleKindPieces || !part.HasAllPieces()) return 0;
   return Height(PieceOf(part, kTopEdge)) + Height(PieceOf(part, kBottomEdge));

@@ -1,25 +1,32 @@
 // The batch engine on pictures written by the staged format libraries: plans (names,
 // collisions, the existing-file policy, inputs never overwritten), workers (outputs
-// byte-identical to single renders, failures in the middle, stop and resume), shards
-// and the generated file lists.
+// byte-identical to single renders, a job kept while the records change, failures in
+// the middle, stop and resume), shards and the generated file lists.
 #include "app/batch/batch_engine.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "app/batch/batch_plan.h"
 #include "app/batch/file_lists.h"
 #include "app/batch/inputs.h"
 #include "app/batch/json_quote.h"
+#include "app/job_snapshot.h"
 #include "app/reduced_source_cache.h"
 #include "app/render_pipeline.h"
+#include "imaging/styles/mask_render.h"
 #include "imaging/styles/style_settings.h"
+#include "imaging/watermark/watermark_settings.h"
 #include "tests/pipeline/staged_install.h"
 
 namespace velmora::batch {
@@ -151,6 +158,137 @@ TEST_F(BatchEngine, TwoWorkersWriteTheBytesOfSingleRenders) {
     }
     // The folder tree is kept below the output folder.
     EXPECT_TRUE(fs::exists(fs::path(options.outputFolder) / "sub" / "deeper"));
+  }
+}
+
+// The job a run renders is the one it was handed at its start. A two-worker run whose
+// records change under it (target, sharpening, style, effects, mask and its prepared
+// picture, watermark, metadata choice, resize switch, the writers' settings, as the
+// window changes them while a batch runs), with renders and writes of the changed job
+// on the changing thread meanwhile (the window's preview and save), writes the bytes of
+// the same run made with nothing changing.
+TEST_F(BatchEngine, ChangingTheRecordsDuringARunLeavesItsJob) {
+  // The run's job: every setting away from its default.
+  const auto setJob = [](int32_t styleKind) {
+    testing::OpenLikeTheMainWindow("");
+    app::GetSourceList()->Clear();
+    *app::GetTargetSize() = {200, 150};
+    *app::GetSharpenSettings() = {1, 0.3f};
+    imaging::SetStyleKind(styleKind);
+    imaging::GetStyleSelection()->styleIndex = 1;
+    imaging::GetStyleSelection()->effectFlags = imaging::kEffectBevelAndShadow;
+    *imaging::GetMaskIndex() = 3;
+    imaging::GetMaskSettings()->invert = 1;
+    imaging::GetMaskSettings()->turn = 1;
+    imaging::GetMaskSettings()->background = watermark::ColourValue(30, 60, 90);
+    imaging::PrepareMask();
+    watermark::GetWatermarkSettings()->watermarkText = "batch";
+  };
+  // What the window does to the records meanwhile; each round differs from the last.
+  const auto change = [](int32_t round) {
+    *app::GetTargetSize() = {120 + round % 50, 90 + round % 30};
+    *app::GetSizeLockMode() = round % 3;
+    *app::GetResizeEnabled() = round % 4 != 0;
+    *app::GetSharpenSettings() = {round % 2, 0.05f * static_cast<float>(round % 10)};
+    imaging::SetStyleKind(round % 2);
+    imaging::GetStyleSelection()->styleIndex = round % 4;
+    imaging::GetStyleSelection()->effectFlags =
+        round % 2 != 0 ? imaging::kEffectSoftBorderOnly : imaging::kEffectShadowOnly;
+    *imaging::GetMaskIndex() = 1 + round % 5;
+    imaging::GetMaskSettings()->invert = round % 2;
+    imaging::GetMaskSettings()->fill = round % 3 != 0;
+    imaging::GetMaskSettings()->background = watermark::ColourValue(round % 256, 0, 0);
+    // The prepared mask the run took is dropped here; the run keeps its own.
+    if (round % 3 == 0) {
+      imaging::FreePreparedMask();
+    } else {
+      imaging::PrepareMask();
+    }
+    watermark::GetWatermarkSettings()->watermarkText = "round " + std::to_string(round);
+    watermark::GetWatermarkSettings()->textAnchor = round % watermark::kAnchorCount;
+    app::GetOutputFormatSettings()->keepMetadata = round % 3;
+    host::SetJpegQuality(10 + round % 80);
+    host::SetPngSettings(1 + round % 3, round % 2, 1);
+  };
+  const host::WriterSettings writers = host::HandedWriterSettings();
+
+  std::vector<std::string> inputs;
+  for (int32_t i = 0; i < 8; ++i) {
+    inputs.push_back(Picture("p" + std::to_string(i) + (i % 2 == 0 ? ".jpg" : ".png"),
+                             300 + 37 * i, 420 - 29 * i));
+  }
+  PictureSetup setup;
+  setup.smartCrop = true;
+  setup.turns = 1;
+  const int32_t kinds[] = {imaging::kStyleKindStyles, imaging::kStyleKindMasks};
+  for (const int32_t kind : kinds) {
+    SCOPED_TRACE(kind == imaging::kStyleKindStyles ? "styles" : "masks");
+    setJob(kind);
+    PlanOptions quietOptions = Options();
+    quietOptions.outputFolder = (folder_ / ("quiet" + std::to_string(kind))).string();
+    std::vector<BatchItem> quiet = Plan(quietOptions, setup);
+    ASSERT_EQ(quiet.size(), inputs.size());
+    ASSERT_EQ(RunBatch(quiet, setup, 2, {}).done, static_cast<int64_t>(inputs.size()));
+
+    setJob(kind);
+    PlanOptions busyOptions = Options();
+    busyOptions.outputFolder = (folder_ / ("busy" + std::to_string(kind))).string();
+    std::vector<BatchItem> busy = Plan(busyOptions, setup);
+    ASSERT_EQ(busy.size(), inputs.size());
+    const app::JobSnapshot job = app::TakeJobSnapshot();
+
+    // The first picture to finish holds its worker until the records have changed, so
+    // that most of the run renders after the change.
+    std::mutex lock;
+    std::condition_variable signal;
+    bool firstFinished = false, changed = false;
+    std::atomic<bool> ended{false};
+    RunHooks hooks;
+    hooks.progress = [&](const BatchItem&, int64_t finished, int64_t) {
+      if (finished != 1) return;
+      std::unique_lock<std::mutex> hold(lock);
+      firstFinished = true;
+      signal.notify_all();
+      signal.wait(hold, [&] { return changed; });
+    };
+    BatchSummary summary;
+    std::thread run([&] {
+      summary = RunBatch(job, busy, setup, 2, hooks);
+      ended = true;
+    });
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      signal.wait(hold, [&] { return firstFinished; });
+    }
+    int32_t round = 0;
+    do {
+      change(++round);
+      // The window renders its own picture with the changed job meanwhile.
+      std::unique_ptr<app::ImageSource> shown = app::MakeImageSource(inputs[round % 8]);
+      app::RefreshPictureSize(*shown);
+      app::RenderStatus status;
+      testing::Picture preview(
+          app::RenderSource(app::TakeJobSnapshot(), *shown, shown->path, &status));
+      const fs::path saved = folder_ / ("saved" + std::to_string(round % 2) + ".jpg");
+      if (preview) {
+        EXPECT_EQ(host::WriteImage(saved.string(), preview.get()), 0);
+      }
+      if (round == 1) {
+        std::lock_guard<std::mutex> hold(lock);
+        changed = true;
+        signal.notify_all();
+      }
+    } while (!ended);
+    run.join();
+    host::HandOverWriterSettings(writers);
+    EXPECT_GT(round, 1);
+    EXPECT_EQ(summary.done, static_cast<int64_t>(inputs.size()));
+    for (size_t i = 0; i < busy.size(); ++i) {
+      ASSERT_EQ(busy[i].status, ItemStatus::kDone) << busy[i].input.path << ": " << busy[i].reason;
+      EXPECT_EQ(busy[i].width, quiet[i].width) << busy[i].input.path;
+      EXPECT_EQ(busy[i].height, quiet[i].height) << busy[i].input.path;
+      EXPECT_EQ(ReadAll(busy[i].output), ReadAll(quiet[i].output)) << busy[i].input.path;
+    }
   }
 }
 

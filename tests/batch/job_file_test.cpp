@@ -48,7 +48,8 @@ std::unique_ptr<app::ImageSource> Apply(std::vector<std::string> args, const std
 
 std::string Render(app::ImageSource& source) {
   app::RenderStatus status;
-  testing::Picture picture(app::RenderSource(source, source.path, &status));
+  testing::Picture picture(
+      app::RenderSource(app::TakeJobSnapshot(), source, source.path, &status));
   EXPECT_EQ(status, app::RenderStatus::kDone);
   if (!picture) return "";
   const auto* bytes = reinterpret_cast<const char*>(Pixels(picture.get()));

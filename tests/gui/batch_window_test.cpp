@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -633,8 +634,9 @@ class BatchWindowTest : public QObject {
   }
 
   // From the main window, the batch window asks the main window's questions (so no
-  // file dialog opens under a test), Start hands over to a modal progress window, and
-  // closing that mid-run ends both cleanly.
+  // file dialog opens under a test), Start hands over to a progress window that is not
+  // modal (the main window's controls work while it runs), and closing that mid-run
+  // ends the run cleanly and the window with it.
   void RunsFromTheMainWindowAndClosesMidRun() {
     QTemporaryDir folder;
     gui::MainWindow main;
@@ -654,17 +656,25 @@ class BatchWindowTest : public QObject {
         QTest::mouseClick(Child<QPushButton>(*window, "addFiles"), Qt::LeftButton);
         QTest::mouseClick(Child<QPushButton>(*window, "browseOutput"), Qt::LeftButton);
         QTest::mouseClick(Child<QPushButton>(*window, "start"), Qt::LeftButton);
-      } else if (auto* progress = qobject_cast<gui::BatchProgressWindow*>(modal)) {
-        seen << "progress";
-        progress->close();
-        if (!progress->Finished()) seen << "still running";
+      } else if (qobject_cast<gui::BatchProgressWindow*>(modal) != nullptr) {
+        seen << "modal progress";
       }
     });
     driver.start();
     QTest::keyClick(&main, Qt::Key_B, Qt::ControlModifier);
     driver.stop();
-    QCOMPARE(seen.mid(0, 2), (QStringList{"batch", "progress"}));
-    QVERIFY(!seen.contains("still running"));
+    QCOMPARE(seen, QStringList{"batch"});
+    QPointer<gui::BatchProgressWindow> progress = main.findChild<gui::BatchProgressWindow*>();
+    QVERIFY(progress != nullptr);
+    QVERIFY(progress->isVisible());
+    QVERIFY(!progress->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    const int32_t sharpened = app::GetSharpenSettings()->enabled;
+    QTest::mouseClick(main.findChild<QWidget*>(QString::number(gui::kIdSharpen)), Qt::LeftButton);
+    QCOMPARE(app::GetSharpenSettings()->enabled, 1 - sharpened);
+    progress->close();
+    QVERIFY(progress == nullptr || progress->Finished());
+    QTRY_VERIFY(progress == nullptr);
     const std::vector<batch::InputItem>& pictures = gui::SessionBatchChoices().pictures;
     QCOMPARE(pictures.size(), size_t{1});
     QCOMPARE(QString::fromStdString(pictures[0].path), Landscape());
@@ -672,6 +682,55 @@ class BatchWindowTest : public QObject {
     // The one picture was either written whole or not started.
     const QString written = folder.filePath("batch/landscape.jpg");
     QVERIFY(!QFile::exists(written) || !QImage(written).isNull());
+  }
+
+  // A two-worker batch renders the job the main window had when it started: the main
+  // window's controls used while it runs (sharpening, turns, Smart-Cropping, the size)
+  // leave its files with the bytes of the same batch run with nothing touched.
+  void MainWindowChangesDoNotReachARunningBatch() {
+    QTemporaryDir folder;
+    gui::MainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.OpenFile(Landscape());
+    const QStringList pictures = Copies(folder, {"a.png", "b.png", "c.png", "d.png", "e.png"});
+    const auto plan = [&](const QString& out) {
+      gui::BatchChoices choices;
+      gui::BatchWindow window(&main, choices);
+      window.AddPaths(pictures);
+      Child<QLineEdit>(window, "outputFolder")->setText(out);
+      return Start(window) ? window.Planned() : gui::PlannedBatch{};
+    };
+    const QString quiet = folder.filePath("quiet");
+    gui::PlannedBatch planned = plan(quiet);
+    QCOMPARE(planned.items.size(), size_t{5});
+    {
+      gui::BatchProgressWindow progress(&main, std::move(planned), 2);
+      QVERIFY(RunToEnd(progress));
+    }
+    const QString busy = folder.filePath("busy");
+    planned = plan(busy);
+    QCOMPARE(planned.items.size(), size_t{5});
+    gui::BatchProgressWindow progress(&main, std::move(planned), 2);
+    progress.show();
+    const int ids[] = {gui::kIdSharpen, gui::kIdTurnRight, gui::kIdSmartCropping,
+                       gui::kIdTurnLeft};
+    int clicks = 0;
+    while (!progress.Finished() && clicks < 2000) {
+      QTest::mouseClick(main.findChild<QWidget*>(QString::number(ids[clicks % 4])),
+                        Qt::LeftButton);
+      app::GetTargetSize()->width = 100 + clicks % 200;
+      ++clicks;
+      QTest::qWait(1);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return progress.Finished(); }, 120000));
+    QCOMPARE(progress.Summary().done, 5);
+    for (const QString& picture : pictures) {
+      const QString name = QFileInfo(picture).completeBaseName() + ".jpg";
+      const QByteArray written = vt::FileBytes(busy + "/" + name);
+      QVERIFY2(!written.isEmpty(), qPrintable(name));
+      QVERIFY2(written == vt::FileBytes(quiet + "/" + name), qPrintable(name));
+    }
   }
 
   // Ctrl+B and "Batch..." in the preview's menu open the batch window as a modal window

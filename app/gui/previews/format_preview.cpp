@@ -6,6 +6,7 @@
 
 #include "app/install_folder.h"
 #include "app/job_settings.h"
+#include "app/job_snapshot.h"
 #include "app/source_crop.h"
 #include "app/source_resize.h"
 #include "host/drawing_services.h"
@@ -143,24 +144,19 @@ DibImage* FormatPreview::RenderCopyOfBase() const {
   DibImage* copy = raster->CopyImage32(base_.get(), nullptr);
   if (copy == nullptr) return nullptr;
 
-  if (const imaging::SharpenSettings* sharpen = app::GetSharpenSettings()) {
-    imaging::ApplySharpen(copy, *sharpen);
-  }
-  const imaging::MaskSettings* mask = imaging::GetMaskSettings();
-  const uint32_t background = mask != nullptr ? mask->background : imaging::kDefaultStyleBackground;
-  const int32_t* kind = imaging::GetStyleKind();
-  if (kind == nullptr || *kind == imaging::kStyleKindStyles) {
-    imaging::RenderStyle(copy, background);
+  const app::JobSnapshot job = app::TakeJobSnapshot();
+  imaging::ApplySharpen(copy, job.sharpen);
+  const uint32_t background = job.mask.background;
+  if (job.styleKind == imaging::kStyleKindStyles) {
+    imaging::RenderStyle(copy, job.style, background);
   } else {
-    imaging::RenderMask(copy, background);
+    imaging::RenderMask(copy, job.preparedMask.get(), job.maskIndex, job.mask, background);
   }
 
   // The text line only: the logo is left to the full renders.
-  if (const watermark::WatermarkSettings* marks = watermark::GetWatermarkSettings()) {
-    if (marks->watermarkText != watermark::kExampleText) {
-      watermark::DrawTextWatermark(
-          *marks, watermark::HostWatermarkServices(app::GetInstallFolder()), copy, sourcePath_);
-    }
+  if (job.marks.watermarkText != watermark::kExampleText) {
+    watermark::DrawTextWatermark(
+        job.marks, watermark::HostWatermarkServices(app::GetInstallFolder()), copy, sourcePath_);
   }
   return copy;
 }

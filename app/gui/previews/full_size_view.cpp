@@ -39,7 +39,7 @@ void FullSizeView::Render() {
   app::RenderHooks hooks;
   hooks.checkerboardUnder32Bit = true;
   app::RenderStatus status;
-  DibImage* result = app::RenderJob(sourcePath_, &status, hooks);
+  DibImage* result = app::RenderJob(app::TakeJobSnapshot(), sourcePath_, &status, hooks);
   if (result == nullptr) return;
   picture_ = framework::ToQImage(result, true);
   host::Raster()->FreeImage32(result);

@@ -101,8 +101,9 @@ void MainPreview::Render() {
     return;
   }
 
+  const app::JobSnapshot job = app::TakeJobSnapshot();
   app::RenderStatus status;
-  Dib image(app::RenderJob(sourcePath_, &status));
+  Dib image(app::RenderJob(job, sourcePath_, &status));
   if (!image) {
     update();
     return;
@@ -112,7 +113,7 @@ void MainPreview::Render() {
   const app::ImageSource* source = app::GetSourceList()->Current();
   const app::OutputFormatSettings* format = app::GetOutputFormatSettings();
   if (source != nullptr && format != nullptr &&
-      app::FitAlphaToOutput(image.get(), app::ResultCarriesAlpha(*source, image.get()),
+      app::FitAlphaToOutput(image.get(), app::ResultCarriesAlpha(job, *source, image.get()),
                             app::FormatListExtension(format->formatIndex),
                             format->pngColourMode != 1, app::kPlainBackgroundPixel)) {
     host::LayOverCheckerboard(image.get());

@@ -27,16 +27,13 @@ void Free(DibImage*& image) {
 }
 
 // Renders the job with both marks taken out, so that the picture is what the pipeline
-// holds just before its watermark step; the record is put back before returning.
+// holds just before its watermark step.
 DibImage* RenderWithoutMarks(const std::string& sourcePath) {
-  watermark::WatermarkSettings* marks = watermark::GetWatermarkSettings();
-  watermark::WatermarkSettings kept = *marks;
-  marks->logoPath.clear();
-  marks->watermarkText.clear();
+  app::JobSnapshot job = app::TakeJobSnapshot();
+  job.marks.logoPath.clear();
+  job.marks.watermarkText.clear();
   app::RenderStatus status;
-  DibImage* picture = app::RenderJob(sourcePath, &status);
-  *marks = std::move(kept);
-  return picture;
+  return app::RenderJob(job, sourcePath, &status);
 }
 
 }  // namespace
