@@ -5,11 +5,11 @@
 
 #include <QBasicTimer>
 
-#include "ui/framework/own_control.h"
+#include "app/gui/framework/own_control.h"
 
-namespace velmora::ui {
+namespace velmora::gui::controls {
 
-class SpinControl : public OwnControl {
+class SpinControl : public framework::OwnControl {
   Q_OBJECT
 
  public:
@@ -75,4 +75,4 @@ class SpinControl : public OwnControl {
   QBasicTimer repeatTimer_;
 };
 
-}  // namespace velmora::ui
+}  // namespace velmora::gui::controls

@@ -1,7 +1,9 @@
 // The main window's large preview: renders the job exactly as saving would, shrinks
 // the result only when it does not fit, and shows the target box as guide lines that
-// can be dragged to change the target size. When the result had to shrink, a small
-// button in the bottom-right corner asks for the full-size view.
+// can be dragged to change the target size. The lines frame the result as it is shown:
+// when the result had to shrink, they shrink with it, so they stay on the preview and
+// can still be dragged. The preview grows with its window and renders again at its new
+// size; while comparing it shows the source picture fitted the same way.
 #pragma once
 
 #include <QImage>
@@ -50,13 +52,24 @@ class MainPreview : public QWidget {
   void Render();
   void SetProportionFlag(bool on) { proportion_ = on; }
 
+  // Shows the source picture, fitted as the result is, in place of the result (held
+  // Space, or the window's compare button); false shows the result again.
+  void SetComparing(bool on);
+  bool IsComparing() const { return comparing_; }
+  // What the preview shows now: the result, or the source while comparing.
+  const QImage& Shown() const;
+
   bool IsReduced() const { return reduced_; }
   QSize RenderedSize() const { return rendered_.size(); }
   const QImage& Rendered() const { return rendered_; }
   int32_t HitTest(QPoint point) const;
 
-  // The target box in client pixels (the hit box of the guide lines).
+  // The target box in client pixels (the hit box of the guide lines), at the scale the
+  // result is shown.
   QRect TargetBox() const;
+  // The shown result's scale against the rendered one (1 when it was not reduced).
+  double ShownScaleX() const { return scaleX_; }
+  double ShownScaleY() const { return scaleY_; }
 
   // The new target size for a corner drag with the proportion kept: the pointer is
   // projected onto the box's diagonal in extended precision. bx and by are the
@@ -69,7 +82,8 @@ class MainPreview : public QWidget {
   void Command(int code);
   // A command of the context menu (32795 load, 32796 save, 32797 options).
   void ContextCommand(int id);
-  void FullSizeRequested(QString path);
+  // A render has finished (the reduced flag may have changed).
+  void RenderFinished();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -78,13 +92,20 @@ class MainPreview : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   bool SourceExists() const;
   void UpdateCursor(int32_t hit);
   void DragTo(QPoint point);
-  QRect ButtonRect() const;
   void RecomputeSmartCrops();
+  // The target's half sides as the guide lines stand, in client pixels.
+  int32_t HalfShownWidth(int32_t width) const;
+  int32_t HalfShownHeight(int32_t height) const;
+  QImage MakeComparison() const;
 
   ViewOptions* options_;
   std::string sourcePath_;
@@ -95,11 +116,15 @@ class MainPreview : public QWidget {
   int32_t drag_ = kNoDrag;
   int32_t grabX_ = 0, grabY_ = 0;
   int32_t startWidth_ = 0, startHeight_ = 0;
-  bool buttonPressed_ = false;
   QPoint pointer_{-1, -1};
+  double scaleX_ = 1.0, scaleY_ = 1.0;  // shown / rendered, fixed while a drag runs
+  bool renderPending_ = false;
+
+  bool comparing_ = false;
+  mutable QImage comparison_;  // the fitted source, made at the first comparison
+  mutable QString comparisonKey_;
 
   QImage corners_[4];  // top-left, top-right, bottom-left, bottom-right
-  QImage buttons_[3];  // normal, hovered, pressed
   QImage noPicture_;
 };
 
