@@ -64,6 +64,7 @@
 #include "app/gui/framework/dialog_units.h"
 #include "app/gui/framework/dib_view.h"
 #include "app/gui/framework/own_control.h"
+#include "app/gui/framework/screen_fit.h"
 #include "app/gui/previews/main_preview.h"
 #include "app/gui/skin/skin_control.h"
 
@@ -401,6 +402,7 @@ void MainWindow::BuildControls() {
   save_->setToolTip("Save the result (Ctrl+S)");
 
   BuildViewButtons();
+  MarkBareBoxes();
 
   controls::CommitEdit::Attach(width_, kIdWidth);
   controls::CommitEdit::Attach(height_, kIdHeight);
@@ -498,6 +500,13 @@ void MainWindow::BuildViewButtons() {
     if (preview_->IsReduced()) RunFullSizeView(this, sourcePath_);
   });
   connect(preview_, &previews::MainPreview::RenderFinished, this, [this] { OnPreviewRendered(); });
+}
+
+// The check boxes without a text of their own show no focus of their own.
+void MainWindow::MarkBareBoxes() {
+  for (QWidget* box : std::initializer_list<QWidget*>{resize_, widthBinds_, heightBinds_}) {
+    framework::MarkFocus(box);
+  }
 }
 
 void MainWindow::OnPreviewRendered() {

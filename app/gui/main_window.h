@@ -142,6 +142,7 @@ class MainWindow : public QDialog {
   // gives up the difference instead.
   void SetGrowable();
   void BuildViewButtons();
+  void MarkBareBoxes();
   void NoteLayout();
   void LayOut();
   void FitMinimumToScreen();

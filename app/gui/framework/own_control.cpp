@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "app/gui/framework/dib_view.h"
+#include "app/gui/framework/screen_fit.h"
 
 namespace velmora::gui::framework {
 
@@ -78,8 +79,18 @@ bool OwnControl::event(QEvent* event) {
       hovered_ = false;
       update();
       break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+      update();
+      break;
     default:
       break;
+  }
+  if (event->type() == QEvent::Paint) {
+    // The control paints itself; the focus mark goes on top, so Tab shows where it is.
+    const bool handled = QWidget::event(event);
+    if (hasFocus()) DrawFocusMark(*this);
+    return handled;
   }
   return QWidget::event(event);
 }
