@@ -203,6 +203,34 @@ class GrowTest : public QObject {
     QVERIFY(!preview->IsComparing());
   }
 
+  // Tab reaches the padlock and the bare check boxes, and each shows that it has the
+  // focus; Space turns the padlock.
+  void FocusIsMarkedOnTheBareControls() {
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    for (int id : {gui::kIdLock, gui::kIdResize, gui::kIdWidthBinds, gui::kIdHeightBinds}) {
+      QWidget* control = Control<QWidget>(window, id);
+      QVERIFY(control->focusPolicy() & Qt::TabFocus);
+      control->clearFocus();
+      const QImage plain = control->grab().toImage();
+      control->setFocus(Qt::TabFocusReason);
+      QTRY_VERIFY(control->hasFocus());
+      const QImage marked = control->grab().toImage();
+      QVERIFY2(plain != marked, qPrintable(QString::number(id)));
+      // The mark runs round the edge: much of the left column changes.
+      int changed = 0;
+      for (int y = 0; y < marked.height(); ++y) changed += marked.pixel(0, y) != plain.pixel(0, y);
+      QVERIFY2(changed >= marked.height() / 3, qPrintable(QString::number(changed)));
+    }
+    auto* lock = Control<gui::controls::LockControl>(window, gui::kIdLock);
+    lock->setFocus();
+    QTest::keyClick(lock, Qt::Key_Space);
+    QVERIFY(!lock->IsLocked());
+    QVERIFY(!window.ProportionLock());
+  }
+
   // A result larger than the screen's free area opens fitted to it; 1 shows it pixel
   // for pixel with scroll bars, dragging pans, 0 fits it again; Ctrl with the wheel
   // does the same; a click that does not pan closes the view.
