@@ -78,7 +78,7 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
 // The one arrow kept on purpose: the host's drawing services use the raster kit's
 // compositing rather than a second copy of it.
 const std::set<std::pair<std::string, std::string>> kKeptArrows = {
-    {"host/drawing_services.cpp", "plugins/rasterkit/alpha_over.h"}};
+    {"host/drawing_services.cpp", "host/abi/alpha_over.h"}};
 
 struct Include {
   std::string file;
@@ -114,7 +114,7 @@ TEST(IncludeRules, EveryIncludeGoesToItsOwnAreaOrOneBelow) {
       ++seen;
       const std::string from = AreaOf(inc.file);
       const std::string to = AreaOf(inc.target);
-      if (from == to || kKeptArrows.count({inc.file, inc.target})) continue;
+      if (from == to) continue;
       const auto row = Allowed().find(from);
       if (row == Allowed().end()) {
         wrong.push_back(inc.file + ": area " + from + " has no row in the table");

@@ -1,11 +1,11 @@
-// Alpha-over: the one compositing rule of the system, for a single pixel. Every blend
-// of the raster services and of the host's drawing goes through it, so they agree to
-// the byte.
+// Alpha-over: the one compositing rule for the pictures that cross the interface, for a
+// single pixel. Every blend of the raster services and of the host's drawing goes
+// through it, so they agree to the byte.
 #pragma once
 
 #include <cstdint>
 
-namespace velmora::rasterkit {
+namespace velmora {
 
 // Lays `source` over `destination` (both B, G, R, A; colours not premultiplied).
 inline void AlphaOver(uint32_t& destination, uint32_t source) {
@@ -40,4 +40,4 @@ inline void AlphaOver(uint32_t& destination, uint32_t source) {
   destination = result;
 }
 
-}  // namespace velmora::rasterkit
+}  // namespace velmora
