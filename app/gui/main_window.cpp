@@ -21,6 +21,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QSizeGrip>
 #include <QSignalBlocker>
 #include <QUrl>
 #include <cerrno>
@@ -487,11 +488,11 @@ void MainWindow::BuildViewButtons() {
     return b;
   };
   // Beside the preview, under its bottom-right corner: never on the picture.
+  fullSize_ = small("fullSize", GlyphIcon(Glyph::kFullSize), "Show the result at full size",
+                    QRect(kPreviewRect.right() - 61, 428, 28, 28));
   compare_ = small("compare", GlyphIcon(Glyph::kCompare),
                    "Show the original while pressed (or hold Space over the preview)",
-                   QRect(kPreviewRect.right() - 61, 428, 28, 28));
-  fullSize_ = small("fullSize", GlyphIcon(Glyph::kFullSize), "Show the result at full size",
-                    QRect(kPreviewRect.right() - 29, 428, 28, 28));
+                   QRect(kPreviewRect.right() - 29, 428, 28, 28));
   fullSize_->hide();
   compare_->setEnabled(false);
   connect(compare_, &QPushButton::pressed, this, [this] { preview_->SetComparing(true); });
@@ -520,7 +521,8 @@ void MainWindow::OnPreviewRendered() {
 void MainWindow::NoteLayout() {
   placed_.clear();
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child->isWindow()) continue;
+    // The dialog keeps its size grip in the corner itself.
+    if (child->isWindow() || qobject_cast<QSizeGrip*>(child) != nullptr) continue;
     const QRect place = child->geometry();
     int anchor = kAnchorNone;
     if (child == preview_) {
@@ -591,7 +593,7 @@ void MainWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), framework::kPanelColour);
   // The header band: the logo and the program's name.
-  const QImage logo = framework::LoadBuiltInQImage(220);
+  const QImage logo = framework::LoadBuiltInQImageFor(220, false, devicePixelRatio());
   painter.fillRect(QRect(0, 0, width(), 100), framework::kPanelColour.darker(115));
   if (!logo.isNull()) painter.drawImage(30, 26, logo);
   QFont title = framework::DialogFont(18, true);
@@ -659,6 +661,8 @@ void MainWindow::RestoreKeptJob(bool reopenPicture) {
   }
   TakeLoadedChoices(loaded, SessionBatchChoices());
   if (part.x && part.y) move(*part.x, *part.y);
+  // A grown window comes back grown; never below the least size.
+  if (part.width && part.height) resize(*part.width, *part.height);
   openFolder_ = QString::fromStdString(part.openFolder);
   saveFolder_ = QString::fromStdString(part.saveFolder);
   LogoFolder() = QString::fromStdString(part.logoFolder);
