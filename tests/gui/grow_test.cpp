@@ -96,6 +96,14 @@ class GrowTest : public QObject {
     const QRect formatBefore = format->geometry();
     const QPoint openBelowPreview = open->geometry().topLeft() -
                                     window.Preview()->geometry().bottomLeft();
+    // A little larger, still reduced: the fit after the resize is what a render gives.
+    window.resize(700, 700);
+    QTRY_COMPARE(window.Preview()->size(), QSize(371, 274) + (QSize(700, 700) - described));
+    QTRY_VERIFY(window.Preview()->RenderedSize().height() > 254);
+    const QImage refitted = window.Preview()->Rendered();
+    window.Preview()->Render();
+    QVERIFY(window.Preview()->Rendered() == refitted);
+
     window.resize(1100, 900);
     const QSize growth = QSize(1100, 900) - described;
     QTRY_COMPARE(window.Preview()->size(), QSize(371, 274) + growth);

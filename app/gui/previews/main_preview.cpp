@@ -52,6 +52,9 @@ bool FileExists(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode);
 }
 
+// The largest finished picture kept for refitting after a resize (64 MB).
+constexpr int64_t kKeptUnfittedPixels = int64_t{16} << 20;
+
 int32_t AtLeastTwo(int32_t side) { return side <= 0 ? 2 : side; }
 
 bool HasTransparency(const DibImage* picture) {
@@ -93,8 +96,11 @@ void MainPreview::SetSource(const std::string& path) {
 
 bool MainPreview::SourceExists() const { return FileExists(sourcePath_); }
 
+MainPreview::~MainPreview() { ForgetUnfitted(); }
+
 void MainPreview::Render() {
   renderPending_ = false;
+  ForgetUnfitted();
   reduced_ = false;
   scaleX_ = scaleY_ = 1.0;
   rendered_ = QImage();
@@ -126,6 +132,37 @@ void MainPreview::Render() {
     host::LayOverCheckerboard(image.get());
   }
 
+  ShowFitted(image.release(), true);
+}
+
+void MainPreview::ForgetUnfitted() {
+  if (unfitted_ != nullptr && host::Raster() != nullptr) host::Raster()->FreeImage32(unfitted_);
+  unfitted_ = nullptr;
+}
+
+// A resize leaves the result as it is: only its fit changes.
+void MainPreview::Refit() {
+  renderPending_ = false;
+  RasterServices* raster = host::Raster();
+  if (unfitted_ == nullptr || raster == nullptr) {
+    Render();
+    return;
+  }
+  reduced_ = false;
+  scaleX_ = scaleY_ = 1.0;
+  rendered_ = QImage();
+  ShowFitted(raster->CopyImage32(unfitted_, nullptr), false);
+}
+
+void MainPreview::ShowFitted(DibImage* finished, bool keep) {
+  Dib image(finished);
+  RasterServices* raster = host::Raster();
+  const app::TargetSize* target = app::GetTargetSize();
+  if (!image || raster == nullptr || target == nullptr) {
+    update();
+    emit RenderFinished();
+    return;
+  }
   // Fit into the area less a margin; the target limits the preview too.
   const int32_t areaWidth = width() - 20, areaHeight = height() - 20;
   const int32_t fitWidth = std::min(target->width, areaWidth);
@@ -135,6 +172,10 @@ void MainPreview::Render() {
   if (options_->resizeEnabled == 0 || limited) {
     if (tooBig) {
       const int32_t fullWidth = Width(image.get()), fullHeight = Height(image.get());
+      // Kept (when not huge) so that a resize of the window only fits it again.
+      if (keep && int64_t{fullWidth} * fullHeight <= kKeptUnfittedPixels) {
+        unfitted_ = raster->CopyImage32(image.get(), nullptr);
+      }
       Dib fitted(imaging::FitAndResample(*raster, image.get(), fitWidth, fitHeight, false));
       image = std::move(fitted);
       reduced_ = true;
@@ -167,7 +208,7 @@ void MainPreview::resizeEvent(QResizeEvent*) {
   if (sourcePath_.empty() || renderPending_) return;
   renderPending_ = true;
   QTimer::singleShot(0, this, [this] {
-    if (renderPending_) Render();
+    if (renderPending_) Refit();
   });
 }
 

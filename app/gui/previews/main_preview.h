@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/gui/previews/view_options.h"
+#include "host/abi/dib_image.h"
 
 namespace velmora::gui::previews {
 
@@ -46,6 +47,7 @@ class MainPreview : public QWidget {
   };
 
   MainPreview(ViewOptions* options, QWidget* parent);
+  ~MainPreview() override;
 
   void SetSource(const std::string& path);
   // Renders the job again and repaints; called after every change that affects it.
@@ -106,6 +108,11 @@ class MainPreview : public QWidget {
   int32_t HalfShownWidth(int32_t width) const;
   int32_t HalfShownHeight(int32_t height) const;
   QImage MakeComparison() const;
+  // Fits the finished picture (taken over) into the area and shows it; `keep` keeps the
+  // picture before a reducing fit, for Refit.
+  void ShowFitted(DibImage* finished, bool keep);
+  void Refit();
+  void ForgetUnfitted();
 
   ViewOptions* options_;
   std::string sourcePath_;
@@ -119,6 +126,7 @@ class MainPreview : public QWidget {
   QPoint pointer_{-1, -1};
   double scaleX_ = 1.0, scaleY_ = 1.0;  // shown / rendered, fixed while a drag runs
   bool renderPending_ = false;
+  DibImage* unfitted_ = nullptr;  // the last result before it was reduced, or null
 
   bool comparing_ = false;
   mutable QImage comparison_;  // the fitted source, made at the first comparison
