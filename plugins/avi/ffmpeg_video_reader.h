@@ -25,8 +25,11 @@ struct ReaderOptions {
   // Pictures larger than this are refused before anything is decoded (the fuzzer lowers
   // it); 0 means the process's cap.
   int64_t pixelLimit = 0;
-  // Decoding threads; 0 lets the decoder choose one per core.
-  int threads = 0;
+  // Decoding threads; 0 lets the decoder choose one per core. One by default: a frame
+  // far in is reached through a chain of pictures that each need the one before, which
+  // a second thread shortens little while every thread adds its own buffers, and
+  // thumbnails are usually made several at a time.
+  int threads = 1;
   // Reasons for failing go to standard output, as the other readers' do.
   bool printReasons = true;
 };
@@ -62,6 +65,9 @@ class FfmpegVideoReader final : public VideoReader {
  private:
   // The top-down B,G,R,A pixels of frame index, decoding as needed; null on failure.
   const uint8_t* FramePixels(int32_t index);
+  // Brings frame index (or, past the end, the last picture) into frame_; false with the
+  // reason when there is none.
+  bool ReachFrame(int32_t index);
   bool SeekTo(int32_t index);
   // Decodes forward to the first picture whose index reaches `index`. Sets `overshot`
   // when the first picture after a seek already lies beyond it.
@@ -71,7 +77,9 @@ class FfmpegVideoReader final : public VideoReader {
   // The frame index a time stamp of the stream falls on, and that of the picture in frame_.
   int64_t IndexOf(int64_t pts) const;
   int64_t IndexOfPicture() const;
-  bool ConvertPicture();
+  // Converts frame_ to top-down B,G,R,A rows `stride` bytes apart at `out`, or into
+  // pixels_ when `out` is null.
+  bool ConvertPicture(uint8_t* out = nullptr, int stride = 0);
   bool Fail(std::string reason);
 
   RasterServices* raster_;
@@ -102,6 +110,8 @@ class FfmpegVideoReader final : public VideoReader {
   // The converted frame delivered last.
   std::unique_ptr<uint8_t[]> pixels_;
   int32_t pixelsIndex_ = -1;
+  struct FramePool;
+  std::unique_ptr<FramePool> framePool_;  // the decoder's picture buffers
   std::string reason_;
 };
 
