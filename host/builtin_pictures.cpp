@@ -24,6 +24,18 @@ BuiltInPictureBytes FindBuiltInPicture(int32_t number) {
   return {number, nullptr, 0};
 }
 
+BuiltInPictureBytes FindBuiltInPicture2x(int32_t number) {
+  for (size_t i = 0; i < kBuiltInPictureCount2x; ++i) {
+    if (kBuiltInPictures2x[i].number == number) return kBuiltInPictures2x[i];
+  }
+  return {number, nullptr, 0};
+}
+
+DibImage* LoadBuiltInPicture2x(int32_t number) {
+  const BuiltInPictureBytes found = FindBuiltInPicture2x(number);
+  return DecodeBuiltInPicture(found.bytes, found.size);
+}
+
 DibImage* DecodeBuiltInPicture(const uint8_t* bytes, size_t size) {
   if (!bytes || size < kTgaHeaderBytes) return nullptr;
   const uint8_t idLength = bytes[0];

@@ -20,14 +20,22 @@ struct BuiltInPictureBytes {
 extern const BuiltInPictureBytes kBuiltInPictures[];
 extern const size_t kBuiltInPictureCount;
 
+// The same pictures drawn at twice the pixels each way, for dense screens.
+extern const BuiltInPictureBytes kBuiltInPictures2x[];
+extern const size_t kBuiltInPictureCount2x;
+
 // The TGA bytes of picture `number`, or an entry with null bytes when there is none.
 BuiltInPictureBytes FindBuiltInPicture(int32_t number);
+// The same from the pictures at twice the pixels.
+BuiltInPictureBytes FindBuiltInPicture2x(int32_t number);
 
 // Decodes picture `number` into a new DibImage (free it through the raster services).
 // `moduleName` names the module holding the resources; null means the program itself,
 // the only module that holds any. Null when there is no such picture, no raster
 // services, or the bytes are not the expected TGA layout.
 DibImage* LoadBuiltInPicture(int32_t number, const char* moduleName = nullptr);
+// Picture `number` drawn at twice the pixels each way; null as above.
+DibImage* LoadBuiltInPicture2x(int32_t number);
 
 // Decodes an uncompressed 32-bit TGA (type 2, no id, no colour map, rows from the
 // bottom) into a new DibImage whose first memory row is the file's first row. Null for

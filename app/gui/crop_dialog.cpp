@@ -18,6 +18,7 @@
 #include "imaging/fit.h"
 #include "app/gui/controls/crop_frame_editor.h"
 #include "app/gui/framework/dialog_units.h"
+#include "app/gui/framework/screen_fit.h"
 #include "app/gui/previews/crop_preview_pane.h"
 #include "app/gui/previews/style_preview_pane.h"
 #include "app/gui/skin/skin_control.h"
@@ -122,6 +123,7 @@ CropDialog::CropDialog(QWidget* parent, app::ImageSource& source)
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
   skin::SkinControl::SkinDialog(this);
+  framework::FitOnScreen(this);
   // The skin writes texts white for its blue panels; this dialog is button-face grey.
   liveUpdate_->setStyleSheet("QCheckBox { color: palette(button-text); }");
   LayOut();

@@ -5,6 +5,7 @@
 
 #include "app/gui/framework/dialog_units.h"
 #include "app/gui/framework/own_control.h"
+#include "app/gui/framework/screen_fit.h"
 
 namespace velmora::gui {
 
@@ -15,6 +16,7 @@ void ApplyDialogLook(QWidget* dialog) {
   palette.setColor(QPalette::WindowText, Qt::white);
   dialog->setPalette(palette);
   dialog->setAutoFillBackground(true);
+  framework::FitOnScreen(dialog);
 }
 
 }  // namespace velmora::gui

@@ -8,7 +8,7 @@ namespace velmora::gui {
 
 // Sets the dialog font and a palette whose window is the panel colour and whose texts
 // on it (group titles, check boxes, radio buttons) are white. Edit fields, lists and
-// buttons keep their own colours.
+// buttons keep their own colours. On a screen too small for it the dialog scrolls.
 void ApplyDialogLook(QWidget* dialog);
 
 }  // namespace velmora::gui

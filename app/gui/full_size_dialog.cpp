@@ -18,14 +18,23 @@ FullSizeDialog::FullSizeDialog(QWidget* parent, const std::string& sourcePath)
   setObjectName("160");
   view_ = new previews::FullSizeView(sourcePath, this);
 
-  const QSize size = WindowSizeFor(view_->PictureSize());
-  resize(size);
-  view_->setGeometry(kEdge, kEdge, size.width() - 2 * kEdge, size.height() - 2 * kEdge);
-
+  setFocusProxy(view_);
+  QSize size = WindowSizeFor(view_->PictureSize());
   QScreen* screen = parent != nullptr && parent->screen() != nullptr
                         ? parent->screen()
                         : QGuiApplication::primaryScreen();
-  if (screen != nullptr) {
+  // A result larger than the screen's free area opens fitted to that area.
+  const QRect free = screen != nullptr ? screen->availableGeometry() : QRect();
+  const bool tooLarge =
+      !free.isEmpty() && (size.width() > free.width() || size.height() > free.height());
+  if (tooLarge) size = size.boundedTo(free.size());
+  resize(size);
+  view_->setGeometry(kEdge, kEdge, size.width() - 2 * kEdge, size.height() - 2 * kEdge);
+
+  if (tooLarge) {
+    move(free.x() + free.width() / 2 - size.width() / 2,
+         free.y() + free.height() / 2 - size.height() / 2);
+  } else if (screen != nullptr) {
     const QRect area = screen->geometry();
     move(area.x() + area.width() / 2 - size.width() / 2,
          area.y() + area.height() / 2 - size.height() / 2);

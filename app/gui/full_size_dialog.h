@@ -1,5 +1,6 @@
 // The full-size view: a frameless modal window just larger than the finished result,
-// centred on the screen, that closes at a left click or Escape.
+// centred on the screen, that closes at a left click or Escape. A result larger than
+// the screen's free area opens fitted to that area (see FullSizeView for its keys).
 #pragma once
 
 #include <QDialog>

@@ -18,8 +18,12 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QShortcut>
+#include <QSizeGrip>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QUrl>
@@ -68,6 +72,7 @@
 #include "app/gui/framework/dialog_units.h"
 #include "app/gui/framework/dib_view.h"
 #include "app/gui/framework/own_control.h"
+#include "app/gui/framework/screen_fit.h"
 #include "app/gui/previews/main_preview.h"
 #include "app/gui/skin/skin_control.h"
 
@@ -82,9 +87,45 @@ constexpr int kClientHeight = framework::DialogUnitsToPixelsY(377);
 const QRect kPreviewRect(QPoint(30, 111), QPoint(400, 384));
 const QRect kStripRect(QPoint(29, 396), QPoint(402, 415));
 
-// The right-hand column of settings.
+// The right-hand column of settings, and the least height that holds it.
 constexpr int kColumn = 420;
 constexpr int kColumnWidth = 168;
+constexpr int kColumnBottom = 492;
+
+// What a child follows when the window grows.
+enum Anchor : int { kAnchorNone = 0, kAnchorRight = 1, kAnchorBottom = 2, kStretch = 4 };
+
+// The small buttons' pictures, drawn for the screen's pixel ratio so they stay sharp.
+enum class Glyph { kCompare, kFullSize };
+QIcon GlyphIcon(Glyph glyph) {
+  QIcon icon;
+  for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
+    QPixmap pixmap(QSize(18, 18) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(30, 50, 80), 1.5));
+    if (glyph == Glyph::kCompare) {
+      // A square, half filled: before and after.
+      const QRectF square(2.5, 3.5, 13, 11);
+      painter.drawRect(square);
+      QPainterPath half;
+      half.addRect(QRectF(square.left(), square.top(), square.width() / 2, square.height()));
+      painter.fillPath(half, QColor(30, 50, 80));
+    } else {
+      // Four corners pointing outwards.
+      const qreal a = 2.5, b = 15.5, l = 5;
+      painter.drawPolyline(QPolygonF({{a, a + l}, {a, a}, {a + l, a}}));
+      painter.drawPolyline(QPolygonF({{b - l, a}, {b, a}, {b, a + l}}));
+      painter.drawPolyline(QPolygonF({{a, b - l}, {a, b}, {a + l, b}}));
+      painter.drawPolyline(QPolygonF({{b - l, b}, {b, b}, {b, b - l}}));
+    }
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
 
 // The six buttons the skin draws itself, and where it puts them.
 struct SkinnedButton {
@@ -244,7 +285,7 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
 
   setObjectName("MainForm");
   setWindowTitle("Velmora Free");
-  setFixedSize(kClientWidth, kClientHeight);
+  SetGrowable();
   setFont(framework::DialogFont8());
   setAcceptDrops(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -262,6 +303,7 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
   app::GetOutputFormatSettings()->formatIndex = 0;
   RefreshControls();
   ApplySkin();
+  NoteLayout();
 }
 
 MainWindow::~MainWindow() {
@@ -370,6 +412,9 @@ void MainWindow::BuildControls() {
   open_->setToolTip("Open a picture (Ctrl+O)");
   save_->setToolTip("Save the result (Ctrl+S)");
 
+  BuildViewButtons();
+  MarkBareBoxes();
+
   controls::CommitEdit::Attach(width_, kIdWidth);
   controls::CommitEdit::Attach(height_, kIdHeight);
 }
@@ -404,8 +449,6 @@ void MainWindow::ConnectHandlers() {
   connect(preview_, &previews::MainPreview::Command, this, [this](int) { RefreshSizeControls(); });
   connect(preview_, &previews::MainPreview::ContextCommand, this,
           [this](int id) { OnContextCommand(id); });
-  connect(preview_, &previews::MainPreview::FullSizeRequested, this,
-          [this](const QString& path) { RunFullSizeView(this, path.toStdString()); });
 
   auto* openKey = new QShortcut(QKeySequence::Open, this);
   connect(openKey, &QShortcut::activated, this, [this] { Open(); });
@@ -433,11 +476,134 @@ void MainWindow::ApplySkin() {
 
 bool MainWindow::IsFileOpen() const { return FileExists(sourcePath_); }
 
+// ---- Layout: the window grows from the described size ----
+
+void MainWindow::SetGrowable() {
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+  setMinimumSize(kClientWidth, kClientHeight);
+  resize(kClientWidth, kClientHeight);
+  setSizeGripEnabled(true);
+}
+
+void MainWindow::BuildViewButtons() {
+  const auto small = [this](const char* name, const QIcon& icon, const QString& tip, QRect place) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setIcon(icon);
+    b->setIconSize(QSize(18, 18));
+    b->setToolTip(tip);
+    b->setGeometry(place);
+    return b;
+  };
+  // Beside the preview, under its bottom-right corner: never on the picture.
+  fullSize_ = small("fullSize", GlyphIcon(Glyph::kFullSize), "Show the result at full size",
+                    QRect(kPreviewRect.right() - 61, 428, 28, 28));
+  compare_ = small("compare", GlyphIcon(Glyph::kCompare),
+                   "Show the original while pressed (or hold Space over the preview)",
+                   QRect(kPreviewRect.right() - 29, 428, 28, 28));
+  fullSize_->hide();
+  compare_->setEnabled(false);
+  connect(compare_, &QPushButton::pressed, this, [this] { preview_->SetComparing(true); });
+  connect(compare_, &QPushButton::released, this, [this] { preview_->SetComparing(false); });
+  connect(fullSize_, &QPushButton::clicked, this, [this] {
+    if (preview_->IsReduced()) RunFullSizeView(this, sourcePath_);
+  });
+  connect(preview_, &previews::MainPreview::RenderFinished, this, [this] { OnPreviewRendered(); });
+}
+
+// The check boxes without a text of their own show no focus of their own.
+void MainWindow::MarkBareBoxes() {
+  for (QWidget* box : std::initializer_list<QWidget*>{resize_, widthBinds_, heightBinds_}) {
+    framework::MarkFocus(box);
+  }
+}
+
+void MainWindow::OnPreviewRendered() {
+  fullSize_->setVisible(preview_->IsReduced());
+  compare_->setEnabled(IsFileOpen());
+}
+
+// Every child's place at the described size and what it follows: the header's right
+// end and the column move with the right edge, what lies under the strip with the
+// bottom edge; the preview grows both ways, the strip in width.
+void MainWindow::NoteLayout() {
+  placed_.clear();
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    // The dialog keeps its size grip in the corner itself.
+    if (child->isWindow() || qobject_cast<QSizeGrip*>(child) != nullptr) continue;
+    const QRect place = child->geometry();
+    int anchor = kAnchorNone;
+    if (child == preview_) {
+      anchor = kAnchorRight | kAnchorBottom | kStretch;
+    } else if (child == strip_) {
+      anchor = kAnchorBottom | kStretch;
+    } else if (child == compare_ || child == fullSize_) {
+      anchor = kAnchorRight | kAnchorBottom;
+    } else if (place.left() >= kColumn - 4 || (place.top() < 100 && place.right() > kColumn)) {
+      anchor = kAnchorRight;
+    } else if (place.top() >= kStripRect.bottom()) {
+      anchor = kAnchorBottom;
+    }
+    placed_.push_back({child, place, anchor});
+  }
+  LayOut();
+}
+
+void MainWindow::LayOut() {
+  growth_ = QSize(width() - kClientWidth, height() - kClientHeight);
+  for (const Placed& p : placed_) {
+    QRect place = p.place;
+    if (p.anchor & kStretch) {
+      // The preview's width and height, the strip's width: never below a usable size.
+      const int grownWidth = std::max(120, place.width() + growth_.width());
+      place.setWidth(grownWidth);
+      if (p.anchor & kAnchorRight) place.setHeight(std::max(80, place.height() + growth_.height()));
+      if (!(p.anchor & kAnchorRight)) place.translate(0, growth_.height());
+    } else {
+      if (p.anchor & kAnchorRight) place.translate(growth_.width(), 0);
+      if (p.anchor & kAnchorBottom) place.translate(0, growth_.height());
+    }
+    p.widget->setGeometry(place);
+  }
+  update();
+}
+
+void MainWindow::FitMinimumToScreen() {
+  // The described size is the least the window takes, unless the screen is smaller:
+  // then the preview gives up the difference, and the column still fits.
+  const QScreen* where = screen();
+  if (where == nullptr) return;
+  const QRect free = where->availableGeometry();
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const int roomWidth = free.width() - frame.width();
+  const int roomHeight = free.height() - frame.height();
+  const int leastWidth = std::max(kColumn + kColumnWidth + 10, std::min(kClientWidth, roomWidth));
+  const int leastHeight = std::max(kColumnBottom, std::min(kClientHeight, roomHeight));
+  setMinimumSize(leastWidth, leastHeight);
+  if (width() > roomWidth || height() > roomHeight) {
+    resize(std::max(leastWidth, std::min(width(), roomWidth)),
+           std::max(leastHeight, std::min(height(), roomHeight)));
+    move(free.topLeft());
+  }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (!placed_.empty()) LayOut();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FitMinimumToScreen();
+}
+
 void MainWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), framework::kPanelColour);
   // The header band: the logo and the program's name.
-  const QImage logo = framework::LoadBuiltInQImage(220);
+  const QImage logo = framework::LoadBuiltInQImageFor(220, false, devicePixelRatio());
   painter.fillRect(QRect(0, 0, width(), 100), framework::kPanelColour.darker(115));
   if (!logo.isNull()) painter.drawImage(30, 26, logo);
   QFont title = framework::DialogFont(18, true);
@@ -450,7 +616,7 @@ void MainWindow::paintEvent(QPaintEvent*) {
   painter.drawText(QRect(91, 60, 300, 20), Qt::AlignLeft | Qt::AlignVCenter,
                    "Picture resizer and thumbnail maker");
   painter.setPen(QColor(230, 236, 244));
-  painter.drawText(QRect(30, 490, 360, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+  painter.drawText(QRect(30, 490 + growth_.height(), 360, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                    "Open a picture, or drop one on the window. Drag the guide lines in the "
                    "preview to change the target size.");
 }
@@ -509,6 +675,8 @@ void MainWindow::RestoreKeptJob(bool reopenPicture) {
   }
   TakeLoadedChoices(loaded, SessionBatchChoices());
   if (part.x && part.y) move(*part.x, *part.y);
+  // A grown window comes back grown; never below the least size.
+  if (part.width && part.height) resize(*part.width, *part.height);
   openFolder_ = QString::fromStdString(part.openFolder);
   saveFolder_ = QString::fromStdString(part.saveFolder);
   watermarks::LogoFolder() = QString::fromStdString(part.logoFolder);

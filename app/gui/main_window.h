@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/gui/previews/view_options.h"
 
@@ -103,6 +104,10 @@ class MainWindow : public QDialog {
   previews::MainPreview* Preview() const { return preview_; }
   InformationStrip* Strip() const { return strip_; }
   bool ProportionLock() const { return proportionLock_ != 0; }
+  // The two small buttons beside the preview: hold to compare with the source, and the
+  // full-size view (shown while the preview is reduced).
+  QPushButton* CompareButton() const { return compare_; }
+  QPushButton* FullSizeButton() const { return fullSize_; }
 
   // What the window asks the user; tests replace these with answers of their own.
   std::function<QString()> askOpenPath;
@@ -138,11 +143,25 @@ class MainWindow : public QDialog {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
   void ApplySkin();
   void ConnectHandlers();
+
+  // The window grows from the described size: the preview and the strip take the
+  // growth, the column keeps its width at the right, the buttons under the preview keep
+  // their places against it. On a screen too small for the described size the preview
+  // gives up the difference instead.
+  void SetGrowable();
+  void BuildViewButtons();
+  void MarkBareBoxes();
+  void NoteLayout();
+  void LayOut();
+  void FitMinimumToScreen();
+  void OnPreviewRendered();
 
   void Open();
   void Save();
@@ -179,6 +198,13 @@ class MainWindow : public QDialog {
   void ReportSaved(const QString& path);
   void RememberRecent(const QString& path);
   void OpenPicture(const QString& path, bool carryChoices);
+  struct Placed {
+    QWidget* widget;
+    QRect place;  // at the described size
+    int anchor;   // what the widget follows when the window grows
+  };
+  std::vector<Placed> placed_;
+  QSize growth_;  // the window against the described size
 
   std::string sourcePath_;
   bool keepsJob_ = false;
@@ -215,6 +241,8 @@ class MainWindow : public QDialog {
   controls::SpinControl* heightSpin_ = nullptr;
   QPushButton* help_ = nullptr;
   QPushButton* visitSite_ = nullptr;
+  QPushButton* compare_ = nullptr;
+  QPushButton* fullSize_ = nullptr;
   previews::MainPreview* preview_ = nullptr;
   InformationStrip* strip_ = nullptr;
 };

@@ -362,8 +362,9 @@ class MainWindowTest : public QObject {
     const QSize shown = window.Preview()->RenderedSize();
     QVERIFY(shown.width() <= 351 && shown.height() <= 254);
     QVERIFY(shown.width() == 351 || shown.height() == 254);
-    QCOMPARE(window.Preview()->HitTest(QPoint(371 - 12, 274 - 12)),
-             int(velmora::gui::previews::MainPreview::kHitButton));
+    // The full-size button shows beside the preview, off the picture.
+    QVERIFY(window.FullSizeButton()->isVisible());
+    QVERIFY(!window.FullSizeButton()->geometry().intersects(window.Preview()->geometry()));
   }
 
   void CornerDragProjectsOntoTheDiagonal_data() {

@@ -89,6 +89,45 @@ TEST_F(PicturesTest, EveryListedPictureLoadsAtItsSize) {
   EXPECT_EQ(kBuiltInPictureCount, 53u);  // and no others
 }
 
+// Dense screens get every picture drawn at twice the pixels, the same artwork: shrunk
+// back by averaging, it stays close to the plain picture.
+TEST_F(PicturesTest, EveryPictureHasATwinOfTwiceThePixels) {
+  ASSERT_EQ(kBuiltInPictureCount2x, kBuiltInPictureCount);
+  for (const Listed& range : kListed) {
+    for (int32_t number = range.first; number <= range.last; ++number) {
+      PicturePtr plain(LoadBuiltInPicture(number));
+      PicturePtr dense(LoadBuiltInPicture2x(number));
+      ASSERT_NE(dense, nullptr) << number;
+      ASSERT_EQ(Width(dense.get()), 2 * range.width) << number;
+      ASSERT_EQ(Height(dense.get()), 2 * range.height) << number;
+      // Each 2 x 2 block averaged against the plain pixel, colours weighted by alpha
+      // (a faint edge pixel's colour means little).
+      const auto channel = [](uint32_t pixel, int shift) {
+        const int value = static_cast<int>((pixel >> shift) & 0xFF);
+        return shift == 24 ? value : value * static_cast<int>(pixel >> 24) / 255;
+      };
+      int64_t difference = 0;
+      const int32_t w = range.width, h = range.height;
+      for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+          const uint32_t p = Pixels(plain.get())[int64_t{y} * w + x];
+          for (int shift : {0, 8, 16, 24}) {
+            int sum = 0;
+            for (int dy = 0; dy < 2; ++dy) {
+              for (int dx = 0; dx < 2; ++dx) {
+                sum += channel(Pixels(dense.get())[int64_t{2 * y + dy} * 2 * w + 2 * x + dx], shift);
+              }
+            }
+            difference += std::abs(sum / 4 - channel(p, shift));
+          }
+        }
+      }
+      EXPECT_LT(difference / (4.0 * w * h), 16.0) << number;
+    }
+  }
+  EXPECT_EQ(LoadBuiltInPicture2x(1000), nullptr);
+}
+
 TEST_F(PicturesTest, UnknownNumbersAndOtherModulesGiveNothing) {
   for (int32_t number : {0, -1, 136, 138, 151, 184, 193, 221, 352, 1000}) {
     EXPECT_EQ(LoadBuiltInPicture(number), nullptr) << number;

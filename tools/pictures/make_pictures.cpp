@@ -23,8 +23,8 @@ void PutWord16(std::vector<uint8_t>& out, int value) {
 std::vector<uint8_t> TgaFile(const Canvas& canvas) {
   std::vector<uint8_t> out(12, 0);  // no id, no colour map, origin (0, 0)
   out[2] = 2;                       // uncompressed true colour
-  PutWord16(out, canvas.width());
-  PutWord16(out, canvas.height());
+  PutWord16(out, canvas.PixelWidth());
+  PutWord16(out, canvas.PixelHeight());
   out.push_back(32);
   out.push_back(8);  // eight alpha bits, first row at the bottom, left to right
   const std::vector<uint8_t> pixels = canvas.BgraBottomUp();
@@ -36,14 +36,13 @@ std::vector<uint8_t> TgaFile(const Canvas& canvas) {
   return out;
 }
 
-std::string Source(const std::vector<Picture>& pictures,
-                   const std::vector<std::vector<uint8_t>>& files) {
-  std::string s =
-      "// Written by make_pictures from the built-in artwork; changes here are overwritten.\n"
-      "#include \"host/builtin_pictures.h\"\n\n"
-      "namespace velmora::host {\nnamespace {\n\n";
+// The byte arrays of one set of pictures and its table, named with `suffix` ("" for
+// the pictures at 1 pixel per unit, "2x" for those at 2).
+std::string Table(const std::vector<Picture>& pictures,
+                  const std::vector<std::vector<uint8_t>>& files, const std::string& suffix) {
+  std::string s = "namespace {\n\n";
   for (size_t i = 0; i < pictures.size(); ++i) {
-    s += "const uint8_t kPicture" + std::to_string(pictures[i].number) + "[] = {";
+    s += "const uint8_t kPicture" + suffix + std::to_string(pictures[i].number) + "[] = {";
     const std::vector<uint8_t>& bytes = files[i];
     for (size_t k = 0; k < bytes.size(); ++k) {
       if (k % 24 == 0) s += "\n   ";
@@ -51,14 +50,20 @@ std::string Source(const std::vector<Picture>& pictures,
     }
     s += "\n};\n\n";
   }
-  s += "}  // namespace\n\nconst BuiltInPictureBytes kBuiltInPictures[] = {\n";
+  s += "}  // namespace\n\nconst BuiltInPictureBytes kBuiltInPictures" + suffix + "[] = {\n";
   for (const Picture& p : pictures) {
-    const std::string name = "kPicture" + std::to_string(p.number);
+    const std::string name = "kPicture" + suffix + std::to_string(p.number);
     s += "    {" + std::to_string(p.number) + ", " + name + ", sizeof " + name + "},\n";
   }
-  s += "};\nconst size_t kBuiltInPictureCount = " + std::to_string(pictures.size()) +
-       ";\n\n}  // namespace velmora::host\n";
+  s += "};\nconst size_t kBuiltInPictureCount" + suffix + " = " +
+       std::to_string(pictures.size()) + ";\n\n";
   return s;
+}
+
+std::vector<std::vector<uint8_t>> TgaFiles(const std::vector<Picture>& pictures) {
+  std::vector<std::vector<uint8_t>> files;
+  for (const Picture& p : pictures) files.push_back(TgaFile(p.canvas));
+  return files;
 }
 
 int Run(const std::string& tgaFolder, const std::string& sourcePath, const std::string& iconPath) {
@@ -78,7 +83,16 @@ int Run(const std::string& tgaFolder, const std::string& sourcePath, const std::
       return 1;
     }
   }
-  const std::string source = Source(pictures, files);
+  // The same pictures at twice the pixels, for screens of twice the density.
+  SetDrawScale(2);
+  const std::vector<Picture> dense = DrawBuiltInPictures();
+  SetDrawScale(1);
+  const std::string source =
+      "// Written by make_pictures from the built-in artwork; changes here are overwritten.\n"
+      "#include \"host/builtin_pictures.h\"\n\n"
+      "namespace velmora::host {\n\n" +
+      Table(pictures, files, "") + Table(dense, TgaFiles(dense), "2x") +
+      "}  // namespace velmora::host\n";
   if (!WriteFileBytes(sourcePath, std::vector<uint8_t>(source.begin(), source.end()))) {
     std::fprintf(stderr, "make_pictures: cannot write %s\n", sourcePath.c_str());
     return 1;

@@ -179,8 +179,17 @@ Paint Radial(Point centre, double radius, Colour inner, Colour outer) {
   };
 }
 
+namespace {
+int drawScale = 1;
+}  // namespace
+
+void SetDrawScale(int scale) { drawScale = scale < 1 ? 1 : scale; }
+
 Canvas::Canvas(int width, int height, Colour fill)
-    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fill) {}
+    : scale_(drawScale),
+      width_(width * drawScale),
+      height_(height * drawScale),
+      pixels_(static_cast<size_t>(width_) * height_, fill) {}
 
 void Canvas::Blend(int x, int y, const Colour& c, double coverage) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
@@ -195,8 +204,9 @@ void Canvas::Blend(int x, int y, const Colour& c, double coverage) {
 void Canvas::Fill(const Field& shape, const Paint& paint, double opacity) {
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
-      const double cx = x + 0.5, cy = y + 0.5;
-      const double d = shape(cx, cy);
+      const double unit = 1.0 / scale_;
+      const double cx = (x + 0.5) * unit, cy = (y + 0.5) * unit;
+      const double d = shape(cx, cy) * scale_;  // in pixels
       double coverage;
       if (d >= 1) {
         continue;
@@ -207,8 +217,9 @@ void Canvas::Fill(const Field& shape, const Paint& paint, double opacity) {
         coverage = 0;
         for (int j = 0; j < kSamples; ++j) {
           for (int i = 0; i < kSamples; ++i) {
-            const double sx = x + (i + 0.5) / kSamples, sy = y + (j + 0.5) / kSamples;
-            coverage += Clamp01(0.5 - shape(sx, sy) * kSamples);
+            const double sx = (x + (i + 0.5) / kSamples) * unit;
+            const double sy = (y + (j + 0.5) / kSamples) * unit;
+            coverage += Clamp01(0.5 - shape(sx, sy) * scale_ * kSamples);
           }
         }
         coverage /= kSamples * kSamples;
@@ -221,7 +232,7 @@ void Canvas::Fill(const Field& shape, const Paint& paint, double opacity) {
 void Canvas::Shadow(const Field& shape, const Colour& colour, double softness) {
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
-      const double d = shape(x + 0.5, y + 0.5);
+      const double d = shape((x + 0.5) / scale_, (y + 0.5) / scale_);
       const double t = Clamp01((softness - d) / (2 * softness));
       Blend(x, y, colour, t * t * (3 - 2 * t));
     }
@@ -230,15 +241,17 @@ void Canvas::Shadow(const Field& shape, const Colour& colour, double softness) {
 
 void Canvas::Draw(const Canvas& other, int x, int y, double opacity) {
   for (int j = 0; j < other.height_; ++j) {
-    for (int i = 0; i < other.width_; ++i) Blend(x + i, y + j, other.At(i, j), opacity);
+    for (int i = 0; i < other.width_; ++i) {
+      Blend(x * scale_ + i, y * scale_ + j, other.At(i, j), opacity);
+    }
   }
 }
 
 Canvas Canvas::Crop(int x, int y, int width, int height) const {
   Canvas out(width, height);
-  for (int j = 0; j < height; ++j) {
-    for (int i = 0; i < width; ++i) {
-      const int sx = x + i, sy = y + j;
+  for (int j = 0; j < out.height_; ++j) {
+    for (int i = 0; i < out.width_; ++i) {
+      const int sx = x * scale_ + i, sy = y * scale_ + j;
       if (sx >= 0 && sy >= 0 && sx < width_ && sy < height_) out.At(i, j) = At(sx, sy);
     }
   }
@@ -247,7 +260,7 @@ Canvas Canvas::Crop(int x, int y, int width, int height) const {
 
 void Canvas::Map(const std::function<Colour(int x, int y, const Colour&)>& f) {
   for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) At(x, y) = f(x, y, At(x, y));
+    for (int x = 0; x < width_; ++x) At(x, y) = f(x / scale_, y / scale_, At(x, y));
   }
 }
 

@@ -56,11 +56,20 @@ Paint Radial(Point centre, double radius, Colour inner, Colour outer);
 Paint Turn(Paint p, Point centre, double angle);
 Paint Scale(Paint p, double factor);
 
+// Pixels per unit of the canvases made from now on: the pictures are drawn in the same
+// units at 1 and, for dense screens, at 2 pixels per unit.
+void SetDrawScale(int scale);
+
 class Canvas {
  public:
+  // width x height units, of DrawScale() pixels each way.
   Canvas(int width, int height, Colour fill = {});
-  int width() const { return width_; }
-  int height() const { return height_; }
+  // In units; shapes, paints, Draw, Crop and Map all speak units.
+  int width() const { return width_ / scale_; }
+  int height() const { return height_ / scale_; }
+  // In pixels.
+  int PixelWidth() const { return width_; }
+  int PixelHeight() const { return height_; }
   Colour& At(int x, int y) { return pixels_[static_cast<size_t>(y) * width_ + x]; }
   const Colour& At(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
 
@@ -84,7 +93,8 @@ class Canvas {
   std::vector<uint8_t> RgbaTopDown() const;
 
  private:
-  int width_, height_;
+  int scale_;
+  int width_, height_;  // pixels
   std::vector<Colour> pixels_;
 };
 

@@ -25,7 +25,7 @@ class SkinWriter {
 
   bool Picture(const std::string& name, const Canvas& canvas) {
     std::vector<uint8_t> png;
-    if (!EncodePng(canvas.RgbaTopDown(), canvas.width(), canvas.height(), 4, png)) return false;
+    if (!EncodePng(canvas.RgbaTopDown(), canvas.PixelWidth(), canvas.PixelHeight(), 4, png)) return false;
     Section("picture", name, png);
     return true;
   }

@@ -36,7 +36,9 @@ constexpr int kFarOff = 1 << 24;
 
 }  // namespace
 
-FloatSlider::FloatSlider(QWidget* parent) : framework::OwnControl({kTrackPicture}, parent) {
+FloatSlider::FloatSlider(QWidget* parent) : framework::OwnControl({}, parent) {
+  // The track is cut into pieces by its pixels: always the picture of plain density.
+  SetPicture(kTrackPicture, framework::LoadBuiltInQImage(kTrackPicture, true));
   // The thumbs have soft edges; they are laid over the panel colour once, here.
   for (int number : {kDraggingThumbPicture, kThumbPicture, kHoverThumbPicture}) {
     SetPicture(number, framework::LoadBuiltInComposedOver(number, framework::kPanelColourValue));

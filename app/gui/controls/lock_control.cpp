@@ -1,5 +1,6 @@
 #include "app/gui/controls/lock_control.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -9,7 +10,20 @@ LockControl::LockControl(QWidget* parent)
     : framework::OwnControl({kLockedPicture, kLockedHoverPicture, kLockedPressedPicture,
                   kLockedDisabledPicture, kUnlockedPicture, kUnlockedHoverPicture,
                   kUnlockedPressedPicture, kUnlockedDisabledPicture},
-                 parent) {}
+                 parent) {
+  // Reached by Tab; Space turns it as a click does.
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void LockControl::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Space || event->isAutoRepeat() || !isEnabled()) {
+    OwnControl::keyPressEvent(event);
+    return;
+  }
+  locked_ = !locked_;
+  update();
+  emit Notify();
+}
 
 QSize LockControl::sizeHint() const { return PictureSize(kLockedPicture, QSize(23, 23)); }
 

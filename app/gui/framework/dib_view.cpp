@@ -1,5 +1,6 @@
 #include "app/gui/framework/dib_view.h"
 
+#include <QGuiApplication>
 #include <cstring>
 #include <memory>
 
@@ -62,6 +63,22 @@ QImage LoadBuiltInQImage(int32_t number, bool opaque) {
   if (host::Raster() == nullptr) return {};
   OwnedDib picture(host::LoadBuiltInPicture(number));
   return ToQImage(picture.get(), opaque);
+}
+
+QImage LoadBuiltInQImageFor(int32_t number, bool opaque, double ratio) {
+  if (ratio > 1.0 && host::Raster() != nullptr) {
+    OwnedDib dense(host::LoadBuiltInPicture2x(number));
+    QImage image = ToQImage(dense.get(), opaque);
+    if (!image.isNull()) {
+      image.setDevicePixelRatio(2.0);
+      return image;
+    }
+  }
+  return LoadBuiltInQImage(number, opaque);
+}
+
+double ScreenPixelRatio() {
+  return qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
 QImage ComposedOver(const DibImage* picture, uint32_t backgroundPixel) {

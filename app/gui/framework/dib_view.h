@@ -20,6 +20,12 @@ DibImage* FromQImage(const QImage& image);
 // Built-in picture `number` as a QImage; null when there is no such picture or the
 // raster services are not loaded.
 QImage LoadBuiltInQImage(int32_t number, bool opaque = false);
+// The same for a screen of `ratio` device pixels per pixel: above 1, the picture drawn
+// at twice the pixels, marked with a device pixel ratio of 2 (so it paints at the same
+// size, sharp); the plain picture otherwise or when there is no such picture.
+QImage LoadBuiltInQImageFor(int32_t number, bool opaque, double ratio);
+// The highest device pixel ratio among the screens (1 without an application).
+double ScreenPixelRatio();
 
 // The picture laid over one opaque pixel value by the alpha-over rule, as an opaque
 // QImage (how the controls show pictures whose edges are transparent).

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "app/gui/framework/dib_view.h"
+#include "app/gui/framework/screen_fit.h"
 
 namespace velmora::gui::framework {
 
@@ -15,7 +16,9 @@ OwnControl::OwnControl(std::initializer_list<int> pictureNumbers, QWidget* paren
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAutoFillBackground(false);
   setMouseTracking(true);
-  for (int number : pictureNumbers) pictures_[number] = LoadBuiltInQImage(number, true);
+  // Sharp on dense screens: the pictures drawn at twice the pixels there.
+  const double ratio = ScreenPixelRatio();
+  for (int number : pictureNumbers) pictures_[number] = LoadBuiltInQImageFor(number, true, ratio);
 }
 
 const QImage& OwnControl::Picture(int number) const {
@@ -36,12 +39,13 @@ void OwnControl::DrawPicture(QPainter& painter, int x, int y, int number) const 
 void OwnControl::DrawPictureCentred(QPainter& painter, int number) const {
   const QImage& picture = Picture(number);
   if (picture.isNull()) return;
-  painter.drawImage((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
+  const QSize size = picture.deviceIndependentSize().toSize();
+  painter.drawImage((width() - size.width()) / 2, (height() - size.height()) / 2, picture);
 }
 
 QSize OwnControl::PictureSize(int number, QSize fallback) const {
   const QImage& picture = Picture(number);
-  return picture.isNull() ? fallback : picture.size();
+  return picture.isNull() ? fallback : picture.deviceIndependentSize().toSize();
 }
 
 bool OwnControl::event(QEvent* event) {
@@ -78,8 +82,18 @@ bool OwnControl::event(QEvent* event) {
       hovered_ = false;
       update();
       break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+      update();
+      break;
     default:
       break;
+  }
+  if (event->type() == QEvent::Paint) {
+    // The control paints itself; the focus mark goes on top, so Tab shows where it is.
+    const bool handled = QWidget::event(event);
+    if (hasFocus()) DrawFocusMark(*this);
+    return handled;
   }
   return QWidget::event(event);
 }

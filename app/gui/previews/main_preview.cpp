@@ -4,9 +4,11 @@
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <cmath>
 #include <cstdlib>
 
@@ -15,9 +17,11 @@
 #include "app/source_crop.h"
 #include "host/builtin_pictures.h"
 #include "host/drawing_services.h"
+#include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/crop_frame.h"
 #include "imaging/fit.h"
+#include "imaging/quarter_turns.h"
 #include "app/gui/framework/corner_piece.h"
 #include "app/gui/framework/dib_view.h"
 #include "app/gui/framework/own_control.h"
@@ -27,7 +31,6 @@ namespace {
 
 constexpr QRgb kGuideLineColour = qRgb(180, 180, 180);
 constexpr int32_t kCornerPictures[4] = {333, 338, 339, 340};
-constexpr int32_t kButtonPictures[3] = {302, 301, 303};  // normal, hovered, pressed
 constexpr int32_t kNoPicturePicture = 351;
 constexpr int32_t kCommandLoad = 32795;
 constexpr int32_t kCommandSave = 32796;
@@ -46,25 +49,30 @@ struct DibFreer {
 };
 using Dib = std::unique_ptr<DibImage, DibFreer>;
 
-// The full-size button is drawn faintly: its alpha scaled to a fifth.
-QImage PrepareButton(int32_t number) {
-  Dib picture(host::LoadBuiltInPicture(number));
-  if (!picture) return {};
-  const int64_t count = int64_t{Width(picture.get())} * Height(picture.get());
-  uint32_t* pixels = Pixels(picture.get());
-  for (int64_t i = 0; i < count; ++i) {
-    const uint32_t alpha = static_cast<uint32_t>(static_cast<float>(pixels[i] >> 24) * 0.2f);
-    pixels[i] = (pixels[i] & 0x00FFFFFF) | (alpha << 24);
-  }
-  return framework::ToQImage(picture.get(), false);
-}
-
 bool FileExists(const std::string& path) {
   struct stat facts {};
   return !path.empty() && stat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode);
 }
 
+// The largest finished picture kept for refitting after a resize (64 MB).
+constexpr int64_t kKeptUnfittedPixels = int64_t{16} << 20;
+
 int32_t AtLeastTwo(int32_t side) { return side <= 0 ? 2 : side; }
+
+bool HasTransparency(const DibImage* picture) {
+  const int64_t count = int64_t{Width(picture)} * Height(picture);
+  const uint32_t* pixels = Pixels(picture);
+  for (int64_t i = 0; i < count; ++i) {
+    if ((pixels[i] >> 24) < 250) return true;
+  }
+  return false;
+}
+
+// A distance on the preview as target pixels, where the result is shown reduced.
+int32_t Unshown(int32_t distance, double scale) {
+  return scale >= 1.0 || scale <= 0.0 ? distance
+                                      : static_cast<int32_t>(std::lround(distance / scale));
+}
 
 }  // namespace
 
@@ -73,9 +81,10 @@ MainPreview::MainPreview(ViewOptions* options, QWidget* parent)
   setObjectName("65280");  // 0xFF00
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A click gives it the keys: Space held shows the source.
+  setFocusPolicy(Qt::ClickFocus);
   for (int i = 0; i < 4; ++i)
     corners_[i] = framework::RoundedCorner(kCornerPictures[i], options_->background, framework::kPanelColourValue);
-  for (int i = 0; i < 3; ++i) buttons_[i] = PrepareButton(kButtonPictures[i]);
   if (DibImage* picture = host::LoadBuiltInPicture(kNoPicturePicture)) {
     noPicture_ = framework::ToQImage(picture, true);
     host::Raster()->FreeImage32(picture);
@@ -89,8 +98,13 @@ void MainPreview::SetSource(const std::string& path) {
 
 bool MainPreview::SourceExists() const { return FileExists(sourcePath_); }
 
+MainPreview::~MainPreview() { ForgetUnfitted(); }
+
 void MainPreview::Render() {
+  renderPending_ = false;
+  ForgetUnfitted();
   reduced_ = false;
+  scaleX_ = scaleY_ = 1.0;
   rendered_ = QImage();
   app::SourceList* sources = app::GetSourceList();
   const app::TargetSize* target = app::GetTargetSize();
@@ -98,6 +112,7 @@ void MainPreview::Render() {
   if (sources == nullptr || sources->Current() == nullptr || target == nullptr ||
       sourcePath_.empty() || raster == nullptr) {
     update();
+    emit RenderFinished();
     return;
   }
 
@@ -106,6 +121,7 @@ void MainPreview::Render() {
   Dib image(app::RenderJob(job, sourcePath_, &status));
   if (!image) {
     update();
+    emit RenderFinished();
     return;
   }
   // What saving in the selected format keeps transparent shows the checkerboard; where
@@ -119,6 +135,37 @@ void MainPreview::Render() {
     host::LayOverCheckerboard(image.get());
   }
 
+  ShowFitted(image.release(), true);
+}
+
+void MainPreview::ForgetUnfitted() {
+  if (unfitted_ != nullptr && host::Raster() != nullptr) host::Raster()->FreeImage32(unfitted_);
+  unfitted_ = nullptr;
+}
+
+// A resize leaves the result as it is: only its fit changes.
+void MainPreview::Refit() {
+  renderPending_ = false;
+  RasterServices* raster = host::Raster();
+  if (unfitted_ == nullptr || raster == nullptr) {
+    Render();
+    return;
+  }
+  reduced_ = false;
+  scaleX_ = scaleY_ = 1.0;
+  rendered_ = QImage();
+  ShowFitted(raster->CopyImage32(unfitted_, nullptr), false);
+}
+
+void MainPreview::ShowFitted(DibImage* finished, bool keep) {
+  Dib image(finished);
+  RasterServices* raster = host::Raster();
+  const app::TargetSize* target = app::GetTargetSize();
+  if (!image || raster == nullptr || target == nullptr) {
+    update();
+    emit RenderFinished();
+    return;
+  }
   // Fit into the area less a margin; the target limits the preview too.
   const int32_t areaWidth = width() - 20, areaHeight = height() - 20;
   const int32_t fitWidth = std::min(target->width, areaWidth);
@@ -127,34 +174,131 @@ void MainPreview::Render() {
   const bool tooBig = Width(image.get()) > areaWidth || Height(image.get()) > areaHeight;
   if (options_->resizeEnabled == 0 || limited) {
     if (tooBig) {
+      const int32_t fullWidth = Width(image.get()), fullHeight = Height(image.get());
+      // Kept (when not huge) so that a resize of the window only fits it again.
+      if (keep && int64_t{fullWidth} * fullHeight <= kKeptUnfittedPixels) {
+        unfitted_ = raster->CopyImage32(image.get(), nullptr);
+      }
       Dib fitted(imaging::FitAndResample(*raster, image.get(), fitWidth, fitHeight, false));
       image = std::move(fitted);
       reduced_ = true;
+      // The guide lines shrink with the picture, so they frame what is shown.
+      if (image) {
+        scaleX_ = static_cast<double>(Width(image.get())) / fullWidth;
+        scaleY_ = static_cast<double>(Height(image.get())) / fullHeight;
+      }
     }
   } else {
     reduced_ = Width(image.get()) > areaWidth && Height(image.get()) > areaHeight;
   }
   if (image) rendered_ = framework::ToQImage(image.get(), true);
   update();
+  emit RenderFinished();
+}
+
+int32_t MainPreview::HalfShownWidth(int32_t width) const {
+  // The epsilon keeps 500 x 0.702 at 351, not 350.99...
+  return static_cast<int32_t>(width * scaleX_ + 1e-6) / 2;
+}
+
+int32_t MainPreview::HalfShownHeight(int32_t height) const {
+  return static_cast<int32_t>(height * scaleY_ + 1e-6) / 2;
+}
+
+void MainPreview::resizeEvent(QResizeEvent*) {
+  // The fit depends on the size: render again once the resizing of this turn is over.
+  // The resize step's kept picture makes that quick.
+  if (sourcePath_.empty() || renderPending_) return;
+  renderPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (renderPending_) Refit();
+  });
+}
+
+void MainPreview::SetComparing(bool on) {
+  if (on == comparing_) return;
+  comparing_ = on;
+  update();
+}
+
+const QImage& MainPreview::Shown() const {
+  if (!comparing_) return rendered_;
+  app::SourceList* sources = app::GetSourceList();
+  const app::ImageSource* source = sources != nullptr ? sources->Current() : nullptr;
+  const app::TargetSize* target = app::GetTargetSize();
+  const QString key = QString("%1|%2x%3|%4x%5|%6")
+                          .arg(QString::fromStdString(sourcePath_))
+                          .arg(width())
+                          .arg(height())
+                          .arg(target != nullptr ? target->width : 0)
+                          .arg(target != nullptr ? target->height : 0)
+                          .arg(source != nullptr ? source->quarterTurns : 0);
+  if (key != comparisonKey_) {
+    comparison_ = MakeComparison();
+    comparisonKey_ = key;
+  }
+  return comparison_;
+}
+
+// The source picture, turned as the result is, fitted into the box the result is
+// fitted into; a reduced read keeps it quick on a large picture.
+QImage MainPreview::MakeComparison() const {
+  app::SourceList* sources = app::GetSourceList();
+  const app::ImageSource* source = sources != nullptr ? sources->Current() : nullptr;
+  const app::TargetSize* target = app::GetTargetSize();
+  RasterServices* raster = host::Raster();
+  if (source == nullptr || target == nullptr || raster == nullptr || !SourceExists()) return {};
+  int32_t boxWidth = std::min(target->width, width() - 20);
+  int32_t boxHeight = std::min(target->height, height() - 20);
+  if (boxWidth < 1 || boxHeight < 1) return {};
+  const bool sideways = source->quarterTurns == 1 || source->quarterTurns == 3;
+  if (sideways) std::swap(boxWidth, boxHeight);
+  ImageInfo info{};
+  int32_t error = 0;
+  Dib picture(host::ReadAtSize(sourcePath_, &info, boxWidth, boxHeight, 3, &error));
+  if (!picture) return {};
+  if (Width(picture.get()) > boxWidth || Height(picture.get()) > boxHeight) {
+    Dib fitted(imaging::FitAndResample(*raster, picture.get(), boxWidth, boxHeight, true));
+    if (!fitted) return {};
+    picture = std::move(fitted);
+  }
+  imaging::ApplyQuarterTurns(*raster, picture.get(), source->quarterTurns);
+  if (HasTransparency(picture.get())) host::LayOverCheckerboard(picture.get());
+  return framework::ToQImage(picture.get(), true);
+}
+
+void MainPreview::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space) {
+    if (!event->isAutoRepeat()) SetComparing(true);
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void MainPreview::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space) {
+    if (!event->isAutoRepeat()) SetComparing(false);
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
+}
+
+void MainPreview::focusOutEvent(QFocusEvent* event) {
+  // A release that went elsewhere must not leave the source showing.
+  SetComparing(false);
+  QWidget::focusOutEvent(event);
 }
 
 QRect MainPreview::TargetBox() const {
   const app::TargetSize* target = app::GetTargetSize();
   const int32_t cx = width() / 2, cy = height() / 2;
-  const int32_t w = target != nullptr ? target->width : 0,
-                h = target != nullptr ? target->height : 0;
+  const int32_t w = HalfShownWidth(target != nullptr ? target->width : 0),
+                h = HalfShownHeight(target != nullptr ? target->height : 0);
   // left, top, right, bottom of the hit box
-  return QRect(QPoint(cx - w / 2 - 3, cy - h / 2 - 3), QPoint(cx + w / 2 + 2, cy + h / 2 + 2));
-}
-
-QRect MainPreview::ButtonRect() const {
-  const QSize size = buttons_[0].isNull() ? QSize(48, 48) : buttons_[0].size();
-  return QRect(width() - 10 - size.width(), height() - 10 - size.height(), size.width(),
-               size.height());
+  return QRect(QPoint(cx - w - 3, cy - h - 3), QPoint(cx + w + 2, cy + h + 2));
 }
 
 int32_t MainPreview::HitTest(QPoint point) const {
-  if (reduced_ && ButtonRect().contains(point)) return kHitButton;
   const QRect box = TargetBox();
   const int32_t left = box.left(), top = box.top(), right = box.right(), bottom = box.bottom();
   const auto nearCorner = [&](int32_t x, int32_t y) {
@@ -215,33 +359,28 @@ void MainPreview::paintEvent(QPaintEvent*) {
     painter.drawImage(w / 2 - noPicture_.width() / 2, h / 2 - noPicture_.height() / 2, noPicture_);
     return;
   }
-  if (!rendered_.isNull()) {
-    painter.drawImage(w / 2 - rendered_.width() / 2, h / 2 - rendered_.height() / 2, rendered_);
+  const QImage& shown = Shown();
+  if (!shown.isNull()) {
+    painter.drawImage(w / 2 - shown.width() / 2, h / 2 - shown.height() / 2, shown);
   }
 
   const app::TargetSize* target = app::GetTargetSize();
-  if (options_->resizeEnabled != 0 && target != nullptr) {
+  if (options_->resizeEnabled != 0 && target != nullptr && !comparing_) {
     const int32_t cx = w / 2, cy = h / 2;
     const int32_t mode = *app::GetSizeLockMode();
     painter.setPen(QPen(QColor(kGuideLineColour), 1));
     if (mode == app::kBindBoth || mode == app::kBindWidth) {
-      const int32_t left = cx - target->width / 2 - 2, right = cx + target->width / 2 + 2;
+      const int32_t half = HalfShownWidth(target->width);
+      const int32_t left = cx - half - 2, right = cx + half + 2;
       painter.drawLine(left, 0, left, h - 1);
       painter.drawLine(right, 0, right, h - 1);
     }
     if (mode == app::kBindBoth || mode == app::kBindHeight) {
-      const int32_t top = cy - target->height / 2 - 2, bottom = cy + target->height / 2 + 2;
+      const int32_t half = HalfShownHeight(target->height);
+      const int32_t top = cy - half - 2, bottom = cy + half + 2;
       painter.drawLine(0, top, w - 1, top);
       painter.drawLine(0, bottom, w - 1, bottom);
     }
-  }
-
-  if (reduced_) {
-    const bool onButton = ButtonRect().contains(pointer_);
-    const QImage& picture = buttonPressed_ && onButton ? buttons_[2]
-                            : onButton                 ? buttons_[1]
-                                                       : buttons_[0];
-    painter.drawImage(ButtonRect().topLeft(), picture);
   }
 }
 
@@ -249,21 +388,18 @@ void MainPreview::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint point = event->position().toPoint();
   const int32_t hit = HitTest(point);
-  if (options_->resizeEnabled == 0 && hit != kHitButton) return;
+  if (options_->resizeEnabled == 0 || comparing_) return;
   const app::TargetSize* target = app::GetTargetSize();
   if (target == nullptr) return;
   startWidth_ = target->width;
   startHeight_ = target->height;
-  if (hit == kHitButton) {
-    buttonPressed_ = true;
-    update();
-    return;
-  }
 
   const int32_t mode = *app::GetSizeLockMode();
   const int32_t cx = width() / 2, cy = height() / 2;
-  const int32_t leftX = cx - target->width / 2, rightX = cx + target->width / 2;
-  const int32_t topY = cy - target->height / 2, bottomY = cy + target->height / 2;
+  const int32_t halfWidth = HalfShownWidth(target->width);
+  const int32_t halfHeight = HalfShownHeight(target->height);
+  const int32_t leftX = cx - halfWidth, rightX = cx + halfWidth;
+  const int32_t topY = cy - halfHeight, bottomY = cy + halfHeight;
   int32_t drag = kNoDrag;
   switch (hit) {
     case kHitLeft:
@@ -319,20 +455,20 @@ void MainPreview::DragTo(QPoint point) {
   if (drag_ >= kLeftLine && drag_ <= kBottomLine) {
     if (drag_ == kLeftLine || drag_ == kRightLine) {
       const int32_t position = point.x() - grabX_;
-      target->width = AtLeastTwo(2 * std::abs(cx - position));
+      target->width = AtLeastTwo(2 * Unshown(std::abs(cx - position), scaleX_));
       if (proportion_) {
         target->height = AtLeastTwo(static_cast<int32_t>(std::trunc(ratioHW * target->width)));
       }
     } else {
       const int32_t position = point.y() - grabY_;
-      target->height = AtLeastTwo(2 * std::abs(cy - position));
+      target->height = AtLeastTwo(2 * Unshown(std::abs(cy - position), scaleY_));
       if (proportion_) {
         target->width = AtLeastTwo(static_cast<int32_t>(std::trunc(ratioWH * target->height)));
       }
     }
   } else {
-    const int32_t bx = std::abs(cx - (point.x() - grabX_));
-    const int32_t by = std::abs(cy - (point.y() - grabY_));
+    const int32_t bx = Unshown(std::abs(cx - (point.x() - grabX_)), scaleX_);
+    const int32_t by = Unshown(std::abs(cy - (point.y() - grabY_)), scaleY_);
     if (proportion_) {
       imaging::ProjectCornerDrag(startWidth_, startHeight_, bx, by, &target->width,
                                  &target->height);
@@ -367,20 +503,12 @@ void MainPreview::mouseMoveEvent(QMouseEvent* event) {
     DragTo(pointer_);
     return;
   }
-  if (!buttonPressed_) UpdateCursor(HitTest(pointer_));
-  update();
+  UpdateCursor(HitTest(pointer_));
 }
 
 void MainPreview::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   pointer_ = event->position().toPoint();
-  if (buttonPressed_) {
-    buttonPressed_ = false;
-    update();
-    if (ButtonRect().contains(pointer_) && reduced_) {
-      emit FullSizeRequested(QString::fromStdString(sourcePath_));
-    }
-  }
   if (drag_ != kNoDrag) {
     drag_ = kNoDrag;
     RecomputeSmartCrops();
@@ -388,10 +516,7 @@ void MainPreview::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
-void MainPreview::leaveEvent(QEvent*) {
-  pointer_ = QPoint(-1, -1);
-  update();
-}
+void MainPreview::leaveEvent(QEvent*) { pointer_ = QPoint(-1, -1); }
 
 void MainPreview::AddRecentMenu(QMenu& menu) {
   const QStringList paths = recentFiles ? recentFiles() : QStringList();

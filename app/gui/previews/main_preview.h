@@ -1,7 +1,9 @@
 // The main window's large preview: renders the job exactly as saving would, shrinks
 // the result only when it does not fit, and shows the target box as guide lines that
-// can be dragged to change the target size. When the result had to shrink, a small
-// button in the bottom-right corner asks for the full-size view.
+// can be dragged to change the target size. The lines frame the result as it is shown:
+// when the result had to shrink, they shrink with it, so they stay on the preview and
+// can still be dragged. The preview grows with its window and renders again at its new
+// size; while comparing it shows the source picture fitted the same way.
 #pragma once
 
 #include <QImage>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "app/gui/previews/view_options.h"
+#include "host/abi/dib_image.h"
 
 class QMenu;
 
@@ -48,19 +51,31 @@ class MainPreview : public QWidget {
   };
 
   MainPreview(ViewOptions* options, QWidget* parent);
+  ~MainPreview() override;
 
   void SetSource(const std::string& path);
   // Renders the job again and repaints; called after every change that affects it.
   void Render();
   void SetProportionFlag(bool on) { proportion_ = on; }
 
+  // Shows the source picture, fitted as the result is, in place of the result (held
+  // Space, or the window's compare button); false shows the result again.
+  void SetComparing(bool on);
+  bool IsComparing() const { return comparing_; }
+  // What the preview shows now: the result, or the source while comparing.
+  const QImage& Shown() const;
+
   bool IsReduced() const { return reduced_; }
   QSize RenderedSize() const { return rendered_.size(); }
   const QImage& Rendered() const { return rendered_; }
   int32_t HitTest(QPoint point) const;
 
-  // The target box in client pixels (the hit box of the guide lines).
+  // The target box in client pixels (the hit box of the guide lines), at the scale the
+  // result is shown.
   QRect TargetBox() const;
+  // The shown result's scale against the rendered one (1 when it was not reduced).
+  double ShownScaleX() const { return scaleX_; }
+  double ShownScaleY() const { return scaleY_; }
 
   // The new target size for a corner drag with the proportion kept (the arithmetic is
   // imaging::ProjectCornerDrag's).
@@ -75,9 +90,10 @@ class MainPreview : public QWidget {
   void Command(int code);
   // A command of the context menu (32795 load, 32796 save, 32797 options).
   void ContextCommand(int id);
-  void FullSizeRequested(QString path);
   // A picture chosen under "Open Recent".
   void RecentChosen(QString path);
+  // A render has finished (the reduced flag may have changed).
+  void RenderFinished();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -86,14 +102,26 @@ class MainPreview : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void AddRecentMenu(QMenu& menu);
   bool SourceExists() const;
   void UpdateCursor(int32_t hit);
   void DragTo(QPoint point);
-  QRect ButtonRect() const;
   void RecomputeSmartCrops();
+  // The target's half sides as the guide lines stand, in client pixels.
+  int32_t HalfShownWidth(int32_t width) const;
+  int32_t HalfShownHeight(int32_t height) const;
+  QImage MakeComparison() const;
+  // Fits the finished picture (taken over) into the area and shows it; `keep` keeps the
+  // picture before a reducing fit, for Refit.
+  void ShowFitted(DibImage* finished, bool keep);
+  void Refit();
+  void ForgetUnfitted();
 
   ViewOptions* options_;
   std::string sourcePath_;
@@ -104,11 +132,16 @@ class MainPreview : public QWidget {
   int32_t drag_ = kNoDrag;
   int32_t grabX_ = 0, grabY_ = 0;
   int32_t startWidth_ = 0, startHeight_ = 0;
-  bool buttonPressed_ = false;
   QPoint pointer_{-1, -1};
+  double scaleX_ = 1.0, scaleY_ = 1.0;  // shown / rendered, fixed while a drag runs
+  bool renderPending_ = false;
+  DibImage* unfitted_ = nullptr;  // the last result before it was reduced, or null
+
+  bool comparing_ = false;
+  mutable QImage comparison_;  // the fitted source, made at the first comparison
+  mutable QString comparisonKey_;
 
   QImage corners_[4];  // top-left, top-right, bottom-left, bottom-right
-  QImage buttons_[3];  // normal, hovered, pressed
   QImage noPicture_;
 };
 
