@@ -305,7 +305,9 @@ bool FfmpegVideoReader::NextPicture() {
       if (wanted_ >= 0 && packet_->pts != AV_NOPTS_VALUE) {
         passOver = IndexOf(packet_->pts) < wanted_ - 1;
       }
-      codec_->skip_frame = passOver ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+      codec_->skip_frame = keyFramesOnly_ ? AVDISCARD_NONKEY
+                           : passOver     ? AVDISCARD_NONREF
+                                          : AVDISCARD_DEFAULT;
       // A packet the decoder refuses is passed over; the next key frame recovers.
       avcodec_send_packet(codec_, packet_);
     }
@@ -405,12 +407,35 @@ const uint8_t* FfmpegVideoReader::FramePixels(int32_t index) {
   return pixels_.get();
 }
 
-DibImage* FfmpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t* err,
-                                        int32_t rgbOrder) {
-  if (err != nullptr) *err = 1;
-  if (!open_ || (target == nullptr && raster_ == nullptr)) return nullptr;
-  const uint8_t* pixels = FramePixels(index);
-  if (pixels == nullptr) return nullptr;
+const uint8_t* FfmpegVideoReader::KeyFramePixels(int32_t index, int32_t& shown) {
+  if (index < 0) return Fail("No frame at a negative index."), nullptr;
+  reason_.clear();
+  lastLibraryMessage.clear();
+  pixelsIndex_ = -1;
+  if (!SeekTo(index)) return nullptr;
+  // Only key frames are decoded: the first picture after the seek is the one wanted, and
+  // the pictures read behind it (frame threads take several before giving one back) are
+  // not worth decoding.
+  keyFramesOnly_ = true;
+  const bool decoded = NextPicture();
+  keyFramesOnly_ = false;
+  if (!decoded) {
+    if (reason_.empty()) Fail("No picture could be decoded from the video.");
+    decodedIndex_ = -1;
+    return nullptr;
+  }
+  // The pictures decoded ahead of it were dropped: continuing from here needs a seek.
+  drained_ = true;
+  decodedIndex_ = std::clamp<int64_t>(IndexOfPicture(), 0, std::numeric_limits<int32_t>::max());
+  if (!ConvertPicture()) return nullptr;
+  shown = static_cast<int32_t>(decodedIndex_);
+  pixelsIndex_ = shown;
+  currentFrame_ = shown;
+  return pixels_.get();
+}
+
+DibImage* FfmpegVideoReader::Picture32(const uint8_t* pixels, DibImage* target, int32_t* err,
+                                       int32_t rgbOrder) {
   DibImage* picture = target != nullptr ? target : raster_->CreateImage32(width_, height_, nullptr);
   if (picture == nullptr) return nullptr;
   FillHeader(picture->header, width_, height_, 32, int64_t{width_} * 4);
@@ -431,6 +456,27 @@ DibImage* FfmpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t
     }
   }
   if (err != nullptr) *err = 0;
+  return picture;
+}
+
+DibImage* FfmpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t* err,
+                                        int32_t rgbOrder) {
+  if (err != nullptr) *err = 1;
+  if (!open_ || (target == nullptr && raster_ == nullptr)) return nullptr;
+  const uint8_t* pixels = FramePixels(index);
+  if (pixels == nullptr) return nullptr;
+  return Picture32(pixels, target, err, rgbOrder);
+}
+
+DibImage* FfmpegVideoReader::GetKeyFrame32(int32_t index, DibImage* target, int32_t* err,
+                                           int32_t* shown) {
+  if (err != nullptr) *err = 1;
+  if (!open_ || (target == nullptr && raster_ == nullptr)) return nullptr;
+  int32_t key = index;
+  const uint8_t* pixels = KeyFramePixels(index, key);
+  if (pixels == nullptr) return nullptr;
+  DibImage* picture = Picture32(pixels, target, err, 0);
+  if (picture != nullptr && shown != nullptr) *shown = key;
   return picture;
 }
 

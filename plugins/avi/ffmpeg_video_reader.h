@@ -51,6 +51,7 @@ class FfmpegVideoReader final : public VideoReader {
   double GetFrameRate() override { return frameRate_; }
   Image24* GetFrame24(int32_t index, Image24* target, int32_t* err, int32_t rgbOrder) override;
   DibImage* GetFrame32(int32_t index, DibImage* target, int32_t* err, int32_t rgbOrder) override;
+  DibImage* GetKeyFrame32(int32_t index, DibImage* target, int32_t* err, int32_t* shown) override;
 
   // Why the last Open or frame request failed; empty after a success.
   const std::string& reason() const { return reason_; }
@@ -62,6 +63,9 @@ class FfmpegVideoReader final : public VideoReader {
  private:
   // The top-down B,G,R,A pixels of frame index, decoding as needed; null on failure.
   const uint8_t* FramePixels(int32_t index);
+  // The key frame at or before frame index, decoded alone; its index in `shown`.
+  const uint8_t* KeyFramePixels(int32_t index, int32_t& shown);
+  DibImage* Picture32(const uint8_t* pixels, DibImage* target, int32_t* err, int32_t rgbOrder);
   bool SeekTo(int32_t index);
   // Decodes forward to the first picture whose index reaches `index`. Sets `overshot`
   // when the first picture after a seek already lies beyond it.
@@ -84,8 +88,9 @@ class FfmpegVideoReader final : public VideoReader {
   SwsContext* scaler_ = nullptr;
   int stream_ = -1;
   bool open_ = false;
-  bool flushing_ = false;  // every packet read; the decoder is giving up what it holds
-  bool drained_ = false;   // and it holds nothing more
+  bool flushing_ = false;       // every packet read; the decoder is giving up what it holds
+  bool drained_ = false;        // and it holds nothing more
+  bool keyFramesOnly_ = false;  // the decoder passes over every other picture
   int64_t decodedIndex_ = -1;
   int64_t wanted_ = -1;  // the frame being decoded towards, -1 between requests  // index of the
                          // picture in frame_, -1 for none
