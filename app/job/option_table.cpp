@@ -19,17 +19,19 @@ const char* const kLogo = "Logo watermark";
 const char* const kText = "Text watermark";
 const char* const kJob = "Job file";
 const char* const kBatch = "Batch: inputs, names and lists";
+const char* const kSheet = "Contact sheet";
 
 }  // namespace
 
 const std::vector<OptionSpec>& OptionTable() {
   static const std::vector<OptionSpec> table = {
       {"--output", "-o", kValue, "FILE", "write here; - is standard output (needs --format)",
-       nullptr, kForConvert | kForThumbnail | kForRender, kOutput},
+       nullptr, kForConvert | kForThumbnail | kForRender | kForSheet, kOutput},
       {"--format", nullptr, kValue, "EXT",
        "the output's format (jpg, png, gif, bmp, tga, webp) when it is written to standard "
        "output",
-       "from the output's extension", kForConvert | kForThumbnail | kForRender, kOutput},
+       "from the output's extension", kForConvert | kForThumbnail | kForRender | kForSheet,
+       kOutput},
       {"--format", nullptr, kValue, "jpg|png|gif|bmp|tga|webp",
        "the pictures' format; their extension follows it", "jpg", kForBatch, kOutput},
       {"--overwrite-input", nullptr, kSwitch, nullptr, "allow the output to replace the input file",
@@ -44,16 +46,17 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--json", nullptr, kSwitch, nullptr, "print one JSON array", nullptr, kForInfo, kOutput},
 
       {"--quality", nullptr, kValue, "N", "JPEG and WebP quality 0-100", "95; 90 for WebP",
-       kForWriting, kFormats},
-      {"--gif-colors", nullptr, kValue, "N", "GIF palette size 2-256", "256", kForWriting,
-       kFormats},
+       kForWriting | kForSheet, kFormats},
+      {"--gif-colors", nullptr, kValue, "N", "GIF palette size 2-256", "256",
+       kForWriting | kForSheet, kFormats},
       {"--png-colors", nullptr, kValue, "8|24|32", "PNG palette, RGB or RGBA",
-       "24, or 32 for pictures with transparency", kForWriting, kFormats},
-      {"--png-interlace", nullptr, kSwitch, nullptr, "write interlaced PNG", nullptr, kForWriting,
-       kFormats},
-      {"--bmp-bits", nullptr, kValue, "8|24|32", "BMP bits per pixel", "24", kForWriting, kFormats},
-      {"--webp-lossless", nullptr, kSwitch, nullptr, "write lossless WebP", nullptr, kForWriting,
-       kFormats},
+       "24, or 32 for pictures with transparency", kForWriting | kForSheet, kFormats},
+      {"--png-interlace", nullptr, kSwitch, nullptr, "write interlaced PNG", nullptr,
+       kForWriting | kForSheet, kFormats},
+      {"--bmp-bits", nullptr, kValue, "8|24|32", "BMP bits per pixel", "24",
+       kForWriting | kForSheet, kFormats},
+      {"--webp-lossless", nullptr, kSwitch, nullptr, "write lossless WebP", nullptr,
+       kForWriting | kForSheet, kFormats},
 
       {"--icon-entry", nullptr, kValue, "N", "entry of icon (.ico) files to read",
        "the largest, deepest", kForInfo | kForWriting, kReading},
@@ -155,6 +158,20 @@ const std::vector<OptionSpec>& OptionTable() {
        kForRenderJobs, kText},
       {"--date-source", nullptr, kValue, "file|now", "date of the source file's creation or today",
        "file", kForRenderJobs, kText},
+
+      {"--sheet", nullptr, kSwitch, nullptr,
+       "make a contact sheet of each video instead of rendering its frame", nullptr, kForBatch,
+       kSheet},
+      {"--grid", nullptr, kValue, "CxR", "columns and rows of frames, each 1-20", "4x4",
+       kForSheet | kForBatch, kSheet},
+      {"--width", nullptr, kValue, "N", "width of the whole sheet in pixels, 160-16384", "1600",
+       kForSheet | kForBatch, kSheet},
+      {"--timestamps", nullptr, kSwitch, nullptr, "write each frame's time on it", nullptr,
+       kForSheet | kForBatch, kSheet},
+      {"--header", nullptr, kSwitch, nullptr,
+       "a line above the frames with the file's name, length, picture size, frame rate and "
+       "file size",
+       nullptr, kForSheet | kForBatch, kSheet},
 
       {"--job", nullptr, kValue, "FILE",
        "take the job's settings from a job file (JSON); options given beside it win", nullptr,
