@@ -6,7 +6,7 @@
 #include "host/builtin_pictures.h"
 #include "host/colour_ramp.h"
 #include "host/plugin_host.h"
-#include "plugins/rasterkit/alpha_over.h"
+#include "host/abi/alpha_over.h"
 
 namespace velmora::host {
 namespace {
@@ -44,7 +44,7 @@ uint32_t FloatColourToValue(float red, float green, float blue) {
 }
 
 void BlendPixel(uint32_t* destination, uint32_t source) {
-  if (destination) rasterkit::AlphaOver(*destination, source);
+  if (destination) AlphaOver(*destination, source);
 }
 
 DibImage* FittedCopy(const DibImage* picture, int32_t width, int32_t height, bool interpolate) {

@@ -13,12 +13,12 @@
 #include "app/gui/site_addresses.h"
 #include "app/install_folder.h"
 #include "app/registry.h"
-#include "ui/controls/internet_link.h"
-#include "ui/controls/label_control.h"
-#include "ui/framework/dialog_units.h"
-#include "ui/framework/dib_view.h"
-#include "ui/framework/own_control.h"
-#include "ui/skin/skin_control.h"
+#include "app/gui/controls/internet_link.h"
+#include "app/gui/controls/label_control.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/framework/dib_view.h"
+#include "app/gui/framework/own_control.h"
+#include "app/gui/skin/skin_control.h"
 
 namespace velmora::gui {
 namespace {
@@ -35,14 +35,14 @@ QLabel* AddPicture(QWidget* parent, int number, const QRect& area, Qt::Alignment
   auto* label = new QLabel(parent);
   label->setGeometry(area);
   label->setAlignment(alignment);
-  const QImage picture = ui::LoadBuiltInComposedOver(number, ui::kPanelColourValue);
+  const QImage picture = framework::LoadBuiltInComposedOver(number, framework::kPanelColourValue);
   if (!picture.isNull()) label->setPixmap(QPixmap::fromImage(picture));
   return label;
 }
 
-ui::LabelControl* AddText(QWidget* parent, const QString& text, const QRect& area, int id = -1) {
-  auto* label = new ui::LabelControl(text, parent);
-  label->SetAlignment(ui::LabelControl::kCentred);
+controls::LabelControl* AddText(QWidget* parent, const QString& text, const QRect& area, int id = -1) {
+  auto* label = new controls::LabelControl(text, parent);
+  label->SetAlignment(controls::LabelControl::kCentred);
   label->setGeometry(area);
   if (id >= 0) label->setObjectName(QString::number(id));
   return label;
@@ -52,7 +52,7 @@ void AddSeparator(QWidget* parent, int y) {
   auto* line = new QFrame(parent);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  line->setGeometry(ui::DialogRect(7, y, kInnerWidth, 2));
+  line->setGeometry(framework::DialogRect(7, y, kInnerWidth, 2));
 }
 
 }  // namespace
@@ -62,36 +62,36 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName("205");
   setModal(true);
   ApplyDialogLook(this);
-  setFixedSize(ui::DialogUnitsToPixelsX(kWidth), ui::DialogUnitsToPixelsY(kHeight));
+  setFixedSize(framework::DialogUnitsToPixelsX(kWidth), framework::DialogUnitsToPixelsY(kHeight));
 
-  AddPicture(this, kIconPicture, ui::DialogRect(7, 7, 36, 32), Qt::AlignCenter);
+  AddPicture(this, kIconPicture, framework::DialogRect(7, 7, 36, 32), Qt::AlignCenter);
   auto* banner = new QLabel(QStringLiteral("Velmora"), this);
-  banner->setGeometry(ui::DialogRect(47, 7, 186, 26));
+  banner->setGeometry(framework::DialogRect(47, 7, 186, 26));
   banner->setAlignment(Qt::AlignCenter);
-  banner->setFont(ui::DialogFont(20, true));
+  banner->setFont(framework::DialogFont(20, true));
   banner->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-  version_ = AddText(this, VersionLine(), ui::DialogRect(47, 34, 186, 10), kVersionId);
+  version_ = AddText(this, VersionLine(), framework::DialogRect(47, 34, 186, 10), kVersionId);
   version_->SetBold(true);
   AddText(this, QStringLiteral("Velmora Free resizes pictures and makes thumbnails."),
-          ui::DialogRect(7, 47, kInnerWidth, 10), kEditionId);
+          framework::DialogRect(7, 47, kInnerWidth, 10), kEditionId);
   AddSeparator(this, 61);
 
   // Both links lead where the project answers: its home page when the build names one,
   // else the user guide's "About" section.
   AddText(this, QStringLiteral("For comments, bug reports and suggestions, see"),
-          ui::DialogRect(7, 67, kInnerWidth, 10));
-  auto* mail = new ui::InternetLink(HomeAddressText(), this);
+          framework::DialogRect(7, 67, kInnerWidth, 10));
+  auto* mail = new controls::InternetLink(HomeAddressText(), this);
   mail->setObjectName(QString::number(kMailLinkId));
   mail->SetTarget(HomeAddress().toString());
-  mail->setGeometry(ui::DialogRect(7, 78, kInnerWidth, 10));
+  mail->setGeometry(framework::DialogRect(7, 78, kInnerWidth, 10));
   AddText(this, QStringLiteral("For the latest version, see"),
-          ui::DialogRect(7, 92, kInnerWidth, 10));
-  auto* web = new ui::InternetLink(HomeAddressText(), this);
+          framework::DialogRect(7, 92, kInnerWidth, 10));
+  auto* web = new controls::InternetLink(HomeAddressText(), this);
   web->setObjectName(QString::number(kWebLinkId));
   web->SetTarget(HomeAddress().toString());
-  web->setGeometry(ui::DialogRect(7, 103, kInnerWidth, 10));
-  for (ui::InternetLink* link : {mail, web}) {
-    connect(link, &ui::InternetLink::NotOpened, this,
+  web->setGeometry(framework::DialogRect(7, 103, kInnerWidth, 10));
+  for (controls::InternetLink* link : {mail, web}) {
+    connect(link, &controls::InternetLink::NotOpened, this,
             [](const QString& address) { ShowUnopened(QUrl(address)); });
   }
   AddSeparator(this, 117);
@@ -103,21 +103,21 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
       this);
   notice->setWordWrap(true);
   notice->setAlignment(Qt::AlignCenter);
-  notice->setFont(ui::LabelFont(false));
-  notice->setGeometry(ui::DialogRect(7, 121, kInnerWidth, 30));
+  notice->setFont(framework::LabelFont(false));
+  notice->setGeometry(framework::DialogRect(7, 121, kInnerWidth, 30));
 
   auto* help = new QPushButton(QStringLiteral("Help"), this);
   help->setObjectName(QString::number(kHelpId));
-  help->setGeometry(ui::DialogRect(127, 157, 50, 14));
+  help->setGeometry(framework::DialogRect(127, 157, 50, 14));
   connect(help, &QPushButton::clicked, this, &AboutBox::OpenHelp);
   auto* close = new QPushButton(QStringLiteral("Close"), this);
   close->setObjectName(QString::number(kCloseId));
-  close->setGeometry(ui::DialogRect(183, 157, 50, 14));
+  close->setGeometry(framework::DialogRect(183, 157, 50, 14));
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
   // The About box has a skin control of its own.
-  auto* skin = new ui::SkinControl(this);
+  auto* skin = new skin::SkinControl(this);
   skin->LoadSkin(QString::fromStdString(app::GetInstallFolder() + "/video_ex.dll"));
   skin->SkinWindow(this);
 }

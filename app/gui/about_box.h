@@ -7,10 +7,10 @@
 
 class QPushButton;
 
-namespace velmora::ui {
+namespace velmora::gui::controls {
 class InternetLink;
 class LabelControl;
-}  // namespace velmora::ui
+}  // namespace velmora::gui::controls
 
 namespace velmora::gui {
 
@@ -32,12 +32,12 @@ class AboutBox : public QDialog {
   // A registry value as a 32-bit number; 0 when missing or not a number.
   static int32_t RegistryNumber(const char* name);
 
-  ui::LabelControl* VersionLabel() const { return version_; }
+  controls::LabelControl* VersionLabel() const { return version_; }
 
  private:
   void OpenHelp();
 
-  ui::LabelControl* version_;
+  controls::LabelControl* version_;
 };
 
 void RunAboutBox(QWidget* parent);

@@ -3,8 +3,8 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
-#include "ui/framework/dialog_units.h"
-#include "ui/previews/format_preview.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/previews/format_preview.h"
 
 namespace velmora::gui {
 namespace {
@@ -22,15 +22,15 @@ constexpr Depth kDepths[3] = {{BmpSettingsDialog::kEightBitId, "8-bit", 8},
 
 BmpSettingsDialog::BmpSettingsDialog(QWidget* parent, int32_t bits, const std::string& sourcePath)
     : FormatSettingsDialog(parent, QStringLiteral("BMP Format Settings"), 132, 62,
-                           ui::FormatPreview::kBmp, sourcePath),
+                           previews::FormatPreview::kBmp, sourcePath),
       bits_(bits) {
   auto* group = new QGroupBox(QStringLiteral("Color Depth"), this);
-  group->setGeometry(ui::DialogRect(7, 4, 62, 52));
+  group->setGeometry(framework::DialogRect(7, 4, 62, 52));
   for (int i = 0; i < 3; ++i) {
     // Children of the dialog, not of the group: the group only frames them.
     buttons_[i] = new QRadioButton(QString::fromLatin1(kDepths[i].text), this);
     buttons_[i]->setObjectName(QString::number(kDepths[i].id));
-    buttons_[i]->setGeometry(ui::DialogRect(14, 16 + 12 * i, 50, 10));
+    buttons_[i]->setGeometry(framework::DialogRect(14, 16 + 12 * i, 50, 10));
     buttons_[i]->setChecked(kDepths[i].bits == bits);
     const int32_t depth = kDepths[i].bits;
     connect(buttons_[i], &QRadioButton::clicked, this, [this, depth] { Choose(depth); });

@@ -1,5 +1,6 @@
 #include "app/gui/crop_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,16 +12,43 @@
 #include <utility>
 
 #include "app/source_crop.h"
+#include "host/image_file_services.h"
+#include "imaging/quarter_turns.h"
 #include "host/plugin_host.h"
 #include "imaging/fit.h"
-#include "ui/controls/crop_frame_editor.h"
-#include "ui/framework/dialog_units.h"
-#include "ui/previews/crop_preview_pane.h"
-#include "ui/previews/style_preview_pane.h"
-#include "ui/skin/skin_control.h"
+#include "app/gui/controls/crop_frame_editor.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/previews/crop_preview_pane.h"
+#include "app/gui/previews/style_preview_pane.h"
+#include "app/gui/skin/skin_control.h"
 
 namespace velmora::gui {
 namespace {
+
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The whole picture with the source's quarter turns (a video's chosen frame), or null.
+DibImage* ReadWholePicture(const app::ImageSource& source) {
+  RasterServices* raster = host::Raster();
+  if (source.path.empty() || raster == nullptr) return nullptr;
+  WaitCursor wait;
+  DibImage* picture = nullptr;
+  if (source.sourceKind == app::kSourceVideo) {
+    picture = app::GrabVideoFrame(source);
+  } else {
+    int32_t err = 0;
+    picture = host::ReadImage(source.path, nullptr, &err);
+  }
+  if (picture != nullptr) imaging::ApplyQuarterTurns(*raster, picture, source.quarterTurns);
+  return picture;
+}
+
 
 constexpr int kMinimumWidth = 320;
 constexpr int kMinimumHeight = 240;
@@ -57,17 +85,17 @@ CropDialog::CropDialog(QWidget* parent, app::ImageSource& source)
     : QDialog(parent), source_(source) {
   setObjectName("136");
   setWindowTitle("Crop");
-  setFont(ui::DialogFont8());
+  setFont(framework::DialogFont8());
   setMinimumSize(kMinimumWidth, kMinimumHeight);
   resize(kStartWidth, kStartHeight);
 
-  editor_ = new ui::CropFrameEditor(this);
+  editor_ = new controls::CropFrameEditor(this);
   editor_->setObjectName(kEditorName);
   withStyleCaption_ = new QLabel("Preview with style:", this);
   withoutStyleCaption_ = new QLabel("Preview without style:", this);
-  stylePreview_ = new ui::StylePreviewPane(this);
+  stylePreview_ = new previews::StylePreviewPane(this);
   stylePreview_->setObjectName(kStylePreviewName);
-  cropPreview_ = new ui::CropPreviewPane(this);
+  cropPreview_ = new previews::CropPreviewPane(this);
   cropPreview_->setObjectName(kCropPreviewName);
   liveUpdate_ = new QCheckBox("Live Update", this);
   liveUpdate_->setObjectName(kLiveUpdateName);
@@ -88,17 +116,17 @@ CropDialog::CropDialog(QWidget* parent, app::ImageSource& source)
   (new QPushButton("<< Previous Image", this))->hide();
   (new QPushButton("Next Image >>", this))->hide();
 
-  connect(editor_, &ui::CropFrameEditor::Notify, this, [this](int code) { OnEditor(code); });
+  connect(editor_, &controls::CropFrameEditor::Notify, this, [this](int code) { OnEditor(code); });
   connect(fullSize_, &QPushButton::clicked, this, [this] { OnFullSize(); });
   connect(ok_, &QPushButton::clicked, this, [this] { OnOk(); });
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
-  ui::SkinControl::SkinDialog(this);
+  skin::SkinControl::SkinDialog(this);
   // The skin writes texts white for its blue panels; this dialog is button-face grey.
   liveUpdate_->setStyleSheet("QCheckBox { color: palette(button-text); }");
   LayOut();
-  editor_->SetSource(&source_, source_.path);
-  editor_->Load();
+  editor_->SetLocked(source_.cropSelector != app::kCropManual);
+  editor_->SetPicture(ReadWholePicture(source_));
   // Copying a camera-sized crop for every mouse step cannot keep up with the mouse; the
   // steps work from a reduced copy and the release from the whole picture.
   const DibImage* full = editor_->FullPicture();
@@ -150,10 +178,10 @@ void CropDialog::RefreshPreviews() {
 }
 
 void CropDialog::OnEditor(int code) {
-  if (code == ui::CropFrameEditor::kDragStepCode && liveUpdate_->isChecked()) {
+  if (code == controls::CropFrameEditor::kDragStepCode && liveUpdate_->isChecked()) {
     // The fast resampler keeps up with the mouse; the release renders properly.
     cropPreview_->Render(DragPicture(), source_.cropSelector, editor_->Rect(), false);
-  } else if (code == ui::CropFrameEditor::kDragEndCode) {
+  } else if (code == controls::CropFrameEditor::kDragEndCode) {
     RefreshPreviews();
   }
 }

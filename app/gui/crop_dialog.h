@@ -15,11 +15,13 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace velmora::ui {
+namespace velmora::gui::controls {
 class CropFrameEditor;
+}  // namespace velmora::gui::controls
+namespace velmora::gui::previews {
 class CropPreviewPane;
 class StylePreviewPane;
-}  // namespace velmora::ui
+}  // namespace velmora::gui::previews
 
 namespace velmora::gui {
 
@@ -40,9 +42,9 @@ class CropDialog : public QDialog {
   // 80 % rectangle for an uncropped picture in manual mode.
   static imaging::CropRect StartingRect(const app::ImageSource& source);
 
-  ui::CropFrameEditor* Editor() const { return editor_; }
-  ui::CropPreviewPane* CropPreview() const { return cropPreview_; }
-  ui::StylePreviewPane* StylePreview() const { return stylePreview_; }
+  controls::CropFrameEditor* Editor() const { return editor_; }
+  previews::CropPreviewPane* CropPreview() const { return cropPreview_; }
+  previews::StylePreviewPane* StylePreview() const { return stylePreview_; }
   // What drag steps render from: the whole picture, or for a large one a reduced copy
   // of it no larger than kDragPictureSide each way.
   const DibImage* DragPicture() const;
@@ -65,9 +67,9 @@ class CropDialog : public QDialog {
 
   app::ImageSource& source_;
   std::unique_ptr<DibImage, Freer> reduced_;
-  ui::CropFrameEditor* editor_ = nullptr;
-  ui::CropPreviewPane* cropPreview_ = nullptr;
-  ui::StylePreviewPane* stylePreview_ = nullptr;
+  controls::CropFrameEditor* editor_ = nullptr;
+  previews::CropPreviewPane* cropPreview_ = nullptr;
+  previews::StylePreviewPane* stylePreview_ = nullptr;
   QLabel* withStyleCaption_ = nullptr;
   QLabel* withoutStyleCaption_ = nullptr;
   QCheckBox* liveUpdate_ = nullptr;

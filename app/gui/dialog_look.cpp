@@ -3,15 +3,15 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "ui/framework/dialog_units.h"
-#include "ui/framework/own_control.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/framework/own_control.h"
 
 namespace velmora::gui {
 
 void ApplyDialogLook(QWidget* dialog) {
-  dialog->setFont(ui::DialogFont8());
+  dialog->setFont(framework::DialogFont8());
   QPalette palette = dialog->palette();
-  palette.setColor(QPalette::Window, ui::kPanelColour);
+  palette.setColor(QPalette::Window, framework::kPanelColour);
   palette.setColor(QPalette::WindowText, Qt::white);
   dialog->setPalette(palette);
   dialog->setAutoFillBackground(true);

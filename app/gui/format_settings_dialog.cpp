@@ -3,9 +3,9 @@
 #include <QPushButton>
 
 #include "app/gui/dialog_look.h"
-#include "ui/framework/dialog_units.h"
-#include "ui/previews/format_preview.h"
-#include "ui/skin/skin_control.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/previews/format_preview.h"
+#include "app/gui/skin/skin_control.h"
 
 namespace velmora::gui {
 namespace {
@@ -23,28 +23,28 @@ FormatSettingsDialog::FormatSettingsDialog(QWidget* parent, const QString& capti
   setWindowTitle(caption);
   setModal(true);
   ApplyDialogLook(this);
-  setFixedSize(ui::DialogUnitsToPixelsX(width), ui::DialogUnitsToPixelsY(height));
+  setFixedSize(framework::DialogUnitsToPixelsX(width), framework::DialogUnitsToPixelsY(height));
 
   const int buttonX = width - kMargin - kButtonWidth;
   ok_ = new QPushButton(QStringLiteral("OK"), this);
   ok_->setObjectName("1");
-  ok_->setGeometry(ui::DialogRect(buttonX, kMargin, kButtonWidth, kButtonHeight));
+  ok_->setGeometry(framework::DialogRect(buttonX, kMargin, kButtonWidth, kButtonHeight));
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
   cancel_->setObjectName("2");
   cancel_->setGeometry(
-      ui::DialogRect(buttonX, kMargin + kButtonHeight + 4, kButtonWidth, kButtonHeight));
+      framework::DialogRect(buttonX, kMargin + kButtonHeight + 4, kButtonWidth, kButtonHeight));
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
   // Too small to show a picture: only what it hands to the writers matters.
-  preview_ = new ui::FormatPreview(this);
+  preview_ = new previews::FormatPreview(this);
   preview_->setObjectName("format preview");
-  preview_->setGeometry(ui::DialogRect(kMargin, height - kMargin - 6, 6, 6));
+  preview_->setGeometry(framework::DialogRect(kMargin, height - kMargin - 6, 6, 6));
   preview_->hide();
   preview_->SetFormat(format);
 
-  ui::SkinControl::SkinDialog(this);
+  skin::SkinControl::SkinDialog(this);
 }
 
 void FormatSettingsDialog::StartPreview() {

@@ -10,9 +10,9 @@
 
 class QPushButton;
 
-namespace velmora::ui {
+namespace velmora::gui::previews {
 class FormatPreview;
-}
+}  // namespace velmora::gui::previews
 
 namespace velmora::gui {
 
@@ -20,7 +20,7 @@ class FormatSettingsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  ui::FormatPreview* Preview() const { return preview_; }
+  previews::FormatPreview* Preview() const { return preview_; }
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
 
@@ -36,7 +36,7 @@ class FormatSettingsDialog : public QDialog {
 
  private:
   std::string sourcePath_;
-  ui::FormatPreview* preview_;
+  previews::FormatPreview* preview_;
   QPushButton* ok_;
   QPushButton* cancel_;
 };

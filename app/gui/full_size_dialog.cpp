@@ -4,7 +4,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 
-#include "ui/previews/full_size_view.h"
+#include "app/gui/previews/full_size_view.h"
 
 namespace velmora::gui {
 namespace {
@@ -16,7 +16,7 @@ constexpr int kEdge = 2;  // the view keeps this far from every side
 FullSizeDialog::FullSizeDialog(QWidget* parent, const std::string& sourcePath)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName("160");
-  view_ = new ui::FullSizeView(sourcePath, this);
+  view_ = new previews::FullSizeView(sourcePath, this);
 
   const QSize size = WindowSizeFor(view_->PictureSize());
   resize(size);

@@ -8,9 +8,9 @@
 
 class QWidget;
 
-namespace velmora::ui {
+namespace velmora::gui::previews {
 class FullSizeView;
-}
+}  // namespace velmora::gui::previews
 
 namespace velmora::gui {
 
@@ -20,7 +20,7 @@ class FullSizeDialog : public QDialog {
  public:
   FullSizeDialog(QWidget* parent, const std::string& sourcePath);
 
-  ui::FullSizeView* View() const { return view_; }
+  previews::FullSizeView* View() const { return view_; }
 
   // The window for a picture of w x h: each side 10 pixels larger, rounded down to an
   // even number; 8 x 8 when there is no picture.
@@ -30,7 +30,7 @@ class FullSizeDialog : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  ui::FullSizeView* view_;
+  previews::FullSizeView* view_;
 };
 
 void RunFullSizeView(QWidget* parent, const std::string& sourcePath);

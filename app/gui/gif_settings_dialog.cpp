@@ -2,9 +2,9 @@
 
 #include <QComboBox>
 
-#include "ui/controls/label_control.h"
-#include "ui/framework/dialog_units.h"
-#include "ui/previews/format_preview.h"
+#include "app/gui/controls/label_control.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/previews/format_preview.h"
 
 namespace velmora::gui {
 namespace {
@@ -17,15 +17,15 @@ constexpr int32_t kLastPosition = 7;
 GifSettingsDialog::GifSettingsDialog(QWidget* parent, int32_t colours,
                                      const std::string& sourcePath)
     : FormatSettingsDialog(parent, QStringLiteral("GIF Format Settings"), 132, 44,
-                           ui::FormatPreview::kGif, sourcePath),
+                           previews::FormatPreview::kGif, sourcePath),
       colours_(colours) {
-  auto* label = new ui::LabelControl(QStringLiteral("Colors:"), this);
-  label->setGeometry(ui::DialogRect(7, 10, 28, 10));
+  auto* label = new controls::LabelControl(QStringLiteral("Colors:"), this);
+  label->setGeometry(framework::DialogRect(7, 10, 28, 10));
 
   list_ = new QComboBox(this);
   list_->setObjectName("colors");
   for (int32_t count : kCounts) list_->addItem(QString::number(count));
-  list_->setGeometry(ui::DialogRect(36, 8, 34, 14));
+  list_->setGeometry(framework::DialogRect(36, 8, 34, 14));
   list_->setCurrentIndex(PositionOfCount(colours));
 
   Preview()->SetGifColours(colours_);

@@ -10,10 +10,10 @@
 #include "app/gui/dialog_look.h"
 #include "host/plugin_host.h"
 #include "imaging/watermark/icon_file.h"
-#include "ui/framework/dialog_units.h"
-#include "ui/framework/dib_view.h"
-#include "ui/framework/window_background.h"
-#include "ui/skin/skin_control.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/framework/dib_view.h"
+#include "app/gui/framework/window_background.h"
+#include "app/gui/skin/skin_control.h"
 
 namespace velmora::gui {
 
@@ -81,7 +81,7 @@ void IconStrip::Load(const std::string& path) {
     if (raster != nullptr) {
       if (DibImage* picture = watermark::ReadIconImage(raster, path, static_cast<int32_t>(i))) {
         raster->FlattenOnColour(picture, MakePixel(kGround.red(), kGround.green(), kGround.blue()));
-        entry.picture = ui::ToQImage(picture, true);
+        entry.picture = framework::ToQImage(picture, true);
         raster->FreeImage32(picture);
       }
     }
@@ -141,7 +141,7 @@ void IconStrip::UpdateScrollRanges() {
 void IconStrip::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), kGround);
-  painter.setFont(ui::LabelFont(false));
+  painter.setFont(framework::LabelFont(false));
   const int tallest = TallestEntry();
   for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
     const Entry& entry = entries_[static_cast<size_t>(i)];
@@ -160,7 +160,7 @@ void IconStrip::paintEvent(QPaintEvent*) {
       DrawEdge(painter, hit, true);
     }
   }
-  ui::DrawSunkenFrame(painter, *viewport());
+  framework::DrawSunkenFrame(painter, *viewport());
 }
 
 // The viewport takes its size only once the control is laid out on screen.
@@ -231,7 +231,7 @@ IconEntryDialog::IconEntryDialog(QWidget* parent, const std::string& path, int p
   });
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  ui::SkinControl::SkinDialog(this);
+  skin::SkinControl::SkinDialog(this);
 }
 
 std::optional<int> RunIconEntryDialog(QWidget* parent, const std::string& path, int preselected) {

@@ -15,10 +15,10 @@
 #include "host/drawing_services.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
-#include "ui/framework/corner_piece.h"
-#include "ui/framework/dialog_units.h"
-#include "ui/framework/dib_view.h"
-#include "ui/framework/own_control.h"
+#include "app/gui/framework/corner_piece.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/framework/dib_view.h"
+#include "app/gui/framework/own_control.h"
 
 namespace velmora::gui {
 namespace {
@@ -55,7 +55,7 @@ InformationStrip::InformationStrip(QWidget* parent) : QWidget(parent) {
   setObjectName("65281");  // 0xFF01
   setAttribute(Qt::WA_OpaquePaintEvent);
   for (int i = 0; i < 4; ++i)
-    corners_[i] = ui::RoundedCorner(kCornerPictures[i], kBandColourValue, ui::kPanelColourValue);
+    corners_[i] = framework::RoundedCorner(kCornerPictures[i], kBandColourValue, framework::kPanelColourValue);
 }
 
 void InformationStrip::SetFile(const std::string& path, bool repaint) {
@@ -86,7 +86,7 @@ void InformationStrip::SetDecoded(bool decoded) {
 }
 
 QString InformationStrip::ShownName() const {
-  const QFontMetrics metrics(ui::LabelFont(false));
+  const QFontMetrics metrics(framework::LabelFont(false));
   int sum = 0;
   for (qsizetype i = 0; i < name_.size(); ++i) {
     sum += metrics.horizontalAdvance(name_.at(i));
@@ -103,7 +103,7 @@ QStringList InformationStrip::CellTexts() const {
     return {name, QString::asprintf("Width: %d, Height: %d;", info_.width, info_.height), size};
   }
   // The reason takes the room the other cells leave; the tooltip holds all of it.
-  const QFontMetrics metrics(ui::LabelFont(false));
+  const QFontMetrics metrics(framework::LabelFont(false));
   const int room = width() - kIconSize - 8 * kCellPadding - metrics.horizontalAdvance(name) -
                    metrics.horizontalAdvance(size);
   return {name, metrics.elidedText(reason_, Qt::ElideRight, std::max(room, 40)), size};
@@ -112,7 +112,7 @@ QStringList InformationStrip::CellTexts() const {
 void InformationStrip::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), kBandColour);
-  painter.setFont(ui::LabelFont(false));
+  painter.setFont(framework::LabelFont(false));
   painter.setPen(kTextColour);
   const QFontMetrics metrics(painter.font());
 

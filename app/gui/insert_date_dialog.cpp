@@ -13,8 +13,8 @@
 #include "app/gui/dialog_look.h"
 #include "app/gui/site_addresses.h"
 #include "app/install_folder.h"
-#include "ui/framework/dialog_units.h"
-#include "ui/skin/skin_control.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/skin/skin_control.h"
 
 namespace velmora::gui {
 
@@ -35,46 +35,46 @@ InsertDateDialog::InsertDateDialog(QWidget* parent, const std::string& sourcePat
   setObjectName("304");
   setModal(true);
   ApplyDialogLook(this);
-  setFixedSize(ui::DialogUnitsToPixelsX(226), ui::DialogUnitsToPixelsY(122));
+  setFixedSize(framework::DialogUnitsToPixelsX(226), framework::DialogUnitsToPixelsY(122));
 
   auto* caption = new QLabel(QStringLiteral("Choose template"), this);
-  caption->setGeometry(ui::DialogRect(7, 6, 120, 9));
+  caption->setGeometry(framework::DialogRect(7, 6, 120, 9));
 
   preview_ = new QLabel(this);
   preview_->setObjectName(QString::number(kPreviewId));
   preview_->setAlignment(Qt::AlignCenter);
-  preview_->setGeometry(ui::DialogRect(7, 17, 212, 12));
+  preview_->setGeometry(framework::DialogRect(7, 17, 212, 12));
   preview_->setFrameShape(QFrame::StyledPanel);
 
   edit_ = new QLineEdit(this);
   edit_->setObjectName(QString::number(kTemplateEditId));
-  edit_->setGeometry(ui::DialogRect(7, 33, 212, 13));
+  edit_->setGeometry(framework::DialogRect(7, 33, 212, 13));
 
   list_ = new QComboBox(this);
   list_->setObjectName(QString::number(kTemplateListId));
-  list_->setGeometry(ui::DialogRect(7, 50, 212, 14));
+  list_->setGeometry(framework::DialogRect(7, 50, 212, 14));
 
   auto* group = new QGroupBox(QStringLiteral("Date Source"), this);
-  group->setGeometry(ui::DialogRect(7, 68, 212, 28));
+  group->setGeometry(framework::DialogRect(7, 68, 212, 28));
   currentDate_ = new QRadioButton(QStringLiteral("Current Date"), group);
   currentDate_->setObjectName(QString::number(kCurrentDateId));
-  currentDate_->setGeometry(ui::DialogRect(6, 11, 90, 12));
+  currentDate_->setGeometry(framework::DialogRect(6, 11, 90, 12));
   fileDate_ = new QRadioButton(QStringLiteral("File Creation Date"), group);
   fileDate_->setObjectName(QString::number(kFileDateId));
-  fileDate_->setGeometry(ui::DialogRect(100, 11, 106, 12));
+  fileDate_->setGeometry(framework::DialogRect(100, 11, 106, 12));
 
   auto* insert = new QPushButton(QStringLiteral("Insert"), this);
   insert->setObjectName("1");
   insert->setDefault(true);
-  insert->setGeometry(ui::DialogRect(7, 102, 50, 14));
+  insert->setGeometry(framework::DialogRect(7, 102, 50, 14));
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
   cancel->setObjectName("2");
-  cancel->setGeometry(ui::DialogRect(61, 102, 50, 14));
+  cancel->setGeometry(framework::DialogRect(61, 102, 50, 14));
   auto* help = new QPushButton(QStringLiteral("Help"), this);
   help->setObjectName(QString::number(kHelpId));
-  help->setGeometry(ui::DialogRect(169, 102, 50, 14));
+  help->setGeometry(framework::DialogRect(169, 102, 50, 14));
 
-  ui::SkinControl::SkinDialog(this);
+  skin::SkinControl::SkinDialog(this);
   FillList();
   (dateSource_ == dates::kDateSourceNow ? currentDate_ : fileDate_)->setChecked(true);
   WriteEdit();

@@ -4,45 +4,45 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "ui/controls/float_slider.h"
-#include "ui/controls/label_control.h"
-#include "ui/framework/dialog_units.h"
-#include "ui/previews/format_preview.h"
+#include "app/gui/controls/float_slider.h"
+#include "app/gui/controls/label_control.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/previews/format_preview.h"
 
 namespace velmora::gui {
 
 JpegSettingsDialog::JpegSettingsDialog(QWidget* parent, int32_t quality,
                                        const std::string& sourcePath)
     : FormatSettingsDialog(parent, QStringLiteral("JPEG Format Settings"), 268, 46,
-                           ui::FormatPreview::kJpeg, sourcePath),
+                           previews::FormatPreview::kJpeg, sourcePath),
       quality_(quality) {
   auto* group = new QGroupBox(QStringLiteral("Quality"), this);
-  group->setGeometry(ui::DialogRect(7, 4, 198, 35));
+  group->setGeometry(framework::DialogRect(7, 4, 198, 35));
 
-  auto* low = new ui::LabelControl(QString::number(kLowest), this);
-  low->setGeometry(ui::DialogRect(11, 19, 8, 10));
-  low->SetAlignment(ui::LabelControl::kRight);
+  auto* low = new controls::LabelControl(QString::number(kLowest), this);
+  low->setGeometry(framework::DialogRect(11, 19, 8, 10));
+  low->SetAlignment(controls::LabelControl::kRight);
 
-  slider_ = new ui::FloatSlider(this);
+  slider_ = new controls::FloatSlider(this);
   slider_->setObjectName("quality");
-  slider_->setGeometry(ui::DialogRect(20, 17, 140, 14));  // a track of 200 pixels
+  slider_->setGeometry(framework::DialogRect(20, 17, 140, 14));  // a track of 200 pixels
   slider_->SetRange(0.0f, 1.0f);
   slider_->SetValue(static_cast<float>(quality * 0.01L));
   lastValue_ = slider_->Value();
 
-  auto* high = new ui::LabelControl(QString::number(kHighest), this);
-  high->setGeometry(ui::DialogRect(161, 19, 16, 10));
+  auto* high = new controls::LabelControl(QString::number(kHighest), this);
+  high->setGeometry(framework::DialogRect(161, 19, 16, 10));
 
   // The box edits the quality as the slider does, and follows it; what is no quality
   // goes back to the one held when the editing ends.
   field_ = new QLineEdit(QString::number(quality), this);
   field_->setObjectName(QString::number(kQualityFieldId));
-  field_->setGeometry(ui::DialogRect(178, 17, 22, 14));
+  field_->setGeometry(framework::DialogRect(178, 17, 22, 14));
   connect(field_, &QLineEdit::editingFinished, this, &JpegSettingsDialog::OnFieldEdited);
 
   Preview()->SetJpegQuality(quality_);
   StartPreview();
-  connect(slider_, &ui::FloatSlider::Notify, this, &JpegSettingsDialog::OnSliderNotify);
+  connect(slider_, &controls::FloatSlider::Notify, this, &JpegSettingsDialog::OnSliderNotify);
 }
 
 int32_t JpegSettingsDialog::QualityAt(float sliderValue) {

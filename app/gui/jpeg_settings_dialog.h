@@ -9,9 +9,9 @@
 
 class QLineEdit;
 
-namespace velmora::ui {
+namespace velmora::gui::controls {
 class FloatSlider;
-}
+}  // namespace velmora::gui::controls
 
 namespace velmora::gui {
 
@@ -33,13 +33,13 @@ class JpegSettingsDialog : public FormatSettingsDialog {
   // and no lower than 1 (the writers take 0 as 1).
   static int32_t QualityAt(float sliderValue);
 
-  ui::FloatSlider* Slider() const { return slider_; }
+  controls::FloatSlider* Slider() const { return slider_; }
 
  private:
   void OnSliderNotify(int code);
   void OnFieldEdited();
 
-  ui::FloatSlider* slider_;
+  controls::FloatSlider* slider_;
   QLineEdit* field_;
   int32_t quality_;
   float lastValue_;

@@ -54,22 +54,22 @@
 #include "host/plugin_host.h"
 #include "imaging/styles/style_render.h"
 #include "imaging/styles/style_settings.h"
-#include "ui/controls/commit_edit.h"
-#include "ui/controls/label_control.h"
-#include "ui/controls/lock_control.h"
-#include "ui/controls/spin_control.h"
-#include "ui/framework/dialog_units.h"
-#include "ui/framework/dib_view.h"
-#include "ui/framework/own_control.h"
-#include "ui/previews/main_preview.h"
-#include "ui/skin/skin_control.h"
+#include "app/gui/controls/commit_edit.h"
+#include "app/gui/controls/label_control.h"
+#include "app/gui/controls/lock_control.h"
+#include "app/gui/controls/spin_control.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/framework/dib_view.h"
+#include "app/gui/framework/own_control.h"
+#include "app/gui/previews/main_preview.h"
+#include "app/gui/skin/skin_control.h"
 
 namespace velmora::gui {
 namespace {
 
 // The window is 405 x 377 dialog units.
-constexpr int kClientWidth = ui::DialogUnitsToPixelsX(405);
-constexpr int kClientHeight = ui::DialogUnitsToPixelsY(377);
+constexpr int kClientWidth = framework::DialogUnitsToPixelsX(405);
+constexpr int kClientHeight = framework::DialogUnitsToPixelsY(377);
 
 // Where the program's own children go, in client pixels (left, top, right, bottom).
 const QRect kPreviewRect(QPoint(30, 111), QPoint(400, 384));
@@ -226,7 +226,7 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
   referenceWidth_ = target->width;
   referenceHeight_ = target->height;
   proportionLock_ = 1;
-  viewOptions_ = ui::ViewOptions{};
+  viewOptions_ = previews::ViewOptions{};
   viewOptions_.resizeEnabled = *app::GetResizeEnabled();
   const app::OutputFormatSettings* output = app::GetOutputFormatSettings();
   host::SetPngSettings(output->pngColourMode, output->pngInterlaced, output->pngFourth);
@@ -236,10 +236,10 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
   setObjectName("MainForm");
   setWindowTitle("Velmora Free");
   setFixedSize(kClientWidth, kClientHeight);
-  setFont(ui::DialogFont8());
+  setFont(framework::DialogFont8());
   setAcceptDrops(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  const QImage icon = ui::LoadBuiltInQImage(220);
+  const QImage icon = framework::LoadBuiltInQImage(220);
   if (!icon.isNull()) setWindowIcon(QPixmap::fromImage(icon));
 
   // Initialisation, in order: the target, the fields as commit edits, the preview and
@@ -258,7 +258,7 @@ MainWindow::~MainWindow() {
   // Closing moves the focus out of a size field, which commits it: by then the window
   // is half destroyed, so nothing may reach its handlers any more.
   for (QLineEdit* field : {width_, height_}) {
-    if (ui::CommitEdit* commit = ui::CommitEdit::Of(field)) commit->disconnect(this);
+    if (controls::CommitEdit* commit = controls::CommitEdit::Of(field)) commit->disconnect(this);
   }
 }
 
@@ -278,20 +278,20 @@ void MainWindow::BuildControls() {
     return c;
   };
   const auto label = [this](const char* text, QRect place, bool bold = false) {
-    auto* l = new ui::LabelControl(text, this);
+    auto* l = new controls::LabelControl(text, this);
     l->SetBold(bold);
     l->setGeometry(place);
     return l;
   };
 
-  skin_ = new ui::SkinControl(this);
+  skin_ = new skin::SkinControl(this);
 
   // Header: the help and the maker's site.
   help_ = button(kIdHelp, "Help", QRect(520, 20, 60, 24));
   visitSite_ = button(kIdVisitSite, "Visit Site", QRect(440, 60, 140, 26));
 
   // Preview and strip.
-  preview_ = new ui::MainPreview(&viewOptions_, this);
+  preview_ = new previews::MainPreview(&viewOptions_, this);
   preview_->setGeometry(kPreviewRect);
   strip_ = new InformationStrip(this);
   strip_->setGeometry(kStripRect);
@@ -312,7 +312,7 @@ void MainWindow::BuildControls() {
   width_ = new QLineEdit(this);
   width_->setObjectName(IdName(kIdWidth));
   width_->setGeometry(kColumn + 50, 160, 56, 22);
-  widthSpin_ = new ui::SpinControl(this);
+  widthSpin_ = new controls::SpinControl(this);
   widthSpin_->setObjectName(IdName(kIdWidthSpin));
   widthSpin_->setGeometry(kColumn + 108, 160, 15, 22);
   widthBinds_ = check(kIdWidthBinds, "", QRect(kColumn + 128, 162, 20, 20));
@@ -321,12 +321,12 @@ void MainWindow::BuildControls() {
   height_ = new QLineEdit(this);
   height_->setObjectName(IdName(kIdHeight));
   height_->setGeometry(kColumn + 50, 190, 56, 22);
-  heightSpin_ = new ui::SpinControl(this);
+  heightSpin_ = new controls::SpinControl(this);
   heightSpin_->setObjectName(IdName(kIdHeightSpin));
   heightSpin_->setGeometry(kColumn + 108, 190, 15, 22);
   heightBinds_ = check(kIdHeightBinds, "", QRect(kColumn + 128, 192, 20, 20));
   heightBinds_->setToolTip("The height limits the result");
-  lock_ = new ui::LockControl(this);
+  lock_ = new controls::LockControl(this);
   lock_->setObjectName(IdName(kIdLock));
   lock_->setGeometry(kColumn + 146, 174, 23, 23);
   lock_->setToolTip("Keep the proportions");
@@ -360,8 +360,8 @@ void MainWindow::BuildControls() {
   open_->setToolTip("Open a picture (Ctrl+O)");
   save_->setToolTip("Save the result (Ctrl+S)");
 
-  ui::CommitEdit::Attach(width_, kIdWidth);
-  ui::CommitEdit::Attach(height_, kIdHeight);
+  controls::CommitEdit::Attach(width_, kIdWidth);
+  controls::CommitEdit::Attach(height_, kIdHeight);
 }
 
 void MainWindow::ConnectHandlers() {
@@ -371,14 +371,14 @@ void MainWindow::ConnectHandlers() {
   connect(widthBinds_, &QCheckBox::clicked, this, [this] { OnSideBox(kIdWidthBinds); });
   connect(heightBinds_, &QCheckBox::clicked, this, [this] { OnSideBox(kIdHeightBinds); });
   for (QLineEdit* field : {width_, height_}) {
-    connect(ui::CommitEdit::Of(field), &ui::CommitEdit::Committed, this,
+    connect(controls::CommitEdit::Of(field), &controls::CommitEdit::Committed, this,
             [this](int id, int) { OnSizeField(id); });
   }
-  connect(widthSpin_, &ui::SpinControl::Notify, this,
+  connect(widthSpin_, &controls::SpinControl::Notify, this,
           [this](int code, int step) { OnSpin(kIdWidthSpin, code, step); });
-  connect(heightSpin_, &ui::SpinControl::Notify, this,
+  connect(heightSpin_, &controls::SpinControl::Notify, this,
           [this](int code, int step) { OnSpin(kIdHeightSpin, code, step); });
-  connect(lock_, &ui::LockControl::Notify, this, [this] { OnProportionLock(); });
+  connect(lock_, &controls::LockControl::Notify, this, [this] { OnProportionLock(); });
   connect(smartCropping_, &QCheckBox::clicked, this, [this] { OnSmartCropping(); });
   connect(turnLeft_, &QPushButton::clicked, this, [this] { OnTurn(false); });
   connect(turnRight_, &QPushButton::clicked, this, [this] { OnTurn(true); });
@@ -391,10 +391,10 @@ void MainWindow::ConnectHandlers() {
   connect(formatSettings_, &QPushButton::clicked, this, [this] { OnFormatSettings(); });
   connect(help_, &QPushButton::clicked, this, [this] { OnAbout(); });
   connect(visitSite_, &QPushButton::clicked, this, [this] { OnVisitSite(); });
-  connect(preview_, &ui::MainPreview::Command, this, [this](int) { RefreshSizeControls(); });
-  connect(preview_, &ui::MainPreview::ContextCommand, this,
+  connect(preview_, &previews::MainPreview::Command, this, [this](int) { RefreshSizeControls(); });
+  connect(preview_, &previews::MainPreview::ContextCommand, this,
           [this](int id) { OnContextCommand(id); });
-  connect(preview_, &ui::MainPreview::FullSizeRequested, this,
+  connect(preview_, &previews::MainPreview::FullSizeRequested, this,
           [this](const QString& path) { RunFullSizeView(this, path.toStdString()); });
 
   auto* openKey = new QShortcut(QKeySequence::Open, this);
@@ -425,18 +425,18 @@ bool MainWindow::IsFileOpen() const { return FileExists(sourcePath_); }
 
 void MainWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), ui::kPanelColour);
+  painter.fillRect(rect(), framework::kPanelColour);
   // The header band: the logo and the program's name.
-  const QImage logo = ui::LoadBuiltInQImage(220);
-  painter.fillRect(QRect(0, 0, width(), 100), ui::kPanelColour.darker(115));
+  const QImage logo = framework::LoadBuiltInQImage(220);
+  painter.fillRect(QRect(0, 0, width(), 100), framework::kPanelColour.darker(115));
   if (!logo.isNull()) painter.drawImage(30, 26, logo);
-  QFont title = ui::DialogFont(18, true);
+  QFont title = framework::DialogFont(18, true);
   painter.setFont(title);
   painter.setPen(QColor(20, 40, 70));
   painter.drawText(QRect(91, 25, 300, 36), Qt::AlignLeft | Qt::AlignVCenter, "Velmora");
   painter.setPen(Qt::white);
   painter.drawText(QRect(90, 24, 300, 36), Qt::AlignLeft | Qt::AlignVCenter, "Velmora");
-  painter.setFont(ui::DialogFont(8));
+  painter.setFont(framework::DialogFont(8));
   painter.drawText(QRect(91, 60, 300, 20), Qt::AlignLeft | Qt::AlignVCenter,
                    "Picture resizer and thumbnail maker");
   painter.setPen(QColor(230, 236, 244));
@@ -635,10 +635,11 @@ bool MainWindow::RefusesOriginal(const QString& path) {
 
 void MainWindow::TellWriteFailed(const QString& path, int error) {
   // Telling the user beats losing the result without a word.
-  app::ShowMessageBox(
-      app::kRenderCaption,
-      QString("Can't save the image to %1.\n%2").arg(path, WriteFailureReason(path, error)).toStdString(),
-      app::MessageIcon::kError);
+  app::ShowMessageBox(app::kRenderCaption,
+                      QString("Can't save the image to %1.\n%2")
+                          .arg(path, WriteFailureReason(path, error))
+                          .toStdString(),
+                      app::MessageIcon::kError);
 }
 
 bool MainWindow::SaveTo(const QString& path) {
@@ -738,13 +739,13 @@ void MainWindow::OnSizeField(int32_t id) {
 void MainWindow::OnSpin(int32_t id, int code, int step) {
   const bool width = id == kIdWidthSpin;
   switch (code) {
-    case ui::SpinControl::kPressCode:
+    case controls::SpinControl::kPressCode:
       CaptureReference();
       break;
-    case ui::SpinControl::kStepCode:
+    case controls::SpinControl::kStepCode:
       width ? StepTargetWidth(step, true) : StepTargetHeight(step, true);
       break;
-    case ui::SpinControl::kReleaseCode:
+    case controls::SpinControl::kReleaseCode:
       width ? StepTargetWidth(step, true) : StepTargetHeight(step, true);
       RecomputeAllSmartCrops();
       preview_->update();

@@ -12,19 +12,23 @@
 #include <string>
 
 #include "app/contact_sheet.h"
-#include "ui/previews/view_options.h"
+#include "app/gui/previews/view_options.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-namespace velmora::ui {
+namespace velmora::gui::controls {
 class LockControl;
-class MainPreview;
-class SkinControl;
 class SpinControl;
-}  // namespace velmora::ui
+}  // namespace velmora::gui::controls
+namespace velmora::gui::previews {
+class MainPreview;
+}  // namespace velmora::gui::previews
+namespace velmora::gui::skin {
+class SkinControl;
+}  // namespace velmora::gui::skin
 
 namespace velmora::gui {
 
@@ -87,7 +91,7 @@ class MainWindow : public QDialog {
 
   const std::string& SourcePath() const { return sourcePath_; }
   bool IsFileOpen() const;
-  ui::MainPreview* Preview() const { return preview_; }
+  previews::MainPreview* Preview() const { return preview_; }
   InformationStrip* Strip() const { return strip_; }
   bool ProportionLock() const { return proportionLock_ != 0; }
 
@@ -175,7 +179,7 @@ class MainWindow : public QDialog {
   int32_t referenceWidth_ = 0;
   int32_t referenceHeight_ = 0;
   int32_t proportionLock_ = 1;
-  ui::ViewOptions viewOptions_;
+  previews::ViewOptions viewOptions_;
 
   QPushButton* open_ = nullptr;
   QPushButton* save_ = nullptr;
@@ -193,13 +197,13 @@ class MainWindow : public QDialog {
   QPushButton* addWatermarks_ = nullptr;
   QComboBox* formats_ = nullptr;
   QPushButton* formatSettings_ = nullptr;
-  ui::SkinControl* skin_ = nullptr;
-  ui::LockControl* lock_ = nullptr;
-  ui::SpinControl* widthSpin_ = nullptr;
-  ui::SpinControl* heightSpin_ = nullptr;
+  skin::SkinControl* skin_ = nullptr;
+  controls::LockControl* lock_ = nullptr;
+  controls::SpinControl* widthSpin_ = nullptr;
+  controls::SpinControl* heightSpin_ = nullptr;
   QPushButton* help_ = nullptr;
   QPushButton* visitSite_ = nullptr;
-  ui::MainPreview* preview_ = nullptr;
+  previews::MainPreview* preview_ = nullptr;
   InformationStrip* strip_ = nullptr;
 };
 

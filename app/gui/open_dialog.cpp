@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "app/gui/file_types.h"
-#include "ui/framework/dialog_units.h"
-#include "ui/previews/file_preview.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/previews/file_preview.h"
 
 namespace velmora::gui {
 
@@ -22,10 +22,10 @@ OpenDialog::OpenDialog(QWidget* parent) : QFileDialog(parent, kTitle) {
   setNameFilters(QtNameFilters(OpenFilterEntries()));
 
   group_ = new QGroupBox("Preview", this);
-  group_->setFixedSize(ui::DialogUnitsToPixelsX(108), ui::DialogUnitsToPixelsY(109));
+  group_->setFixedSize(framework::DialogUnitsToPixelsX(108), framework::DialogUnitsToPixelsY(109));
   auto* column = new QVBoxLayout(group_);
-  preview_ = new ui::FilePreview(group_);
-  preview_->setFixedSize(ui::DialogUnitsToPixelsX(104), ui::DialogUnitsToPixelsY(80));
+  preview_ = new previews::FilePreview(group_);
+  preview_->setFixedSize(framework::DialogUnitsToPixelsX(104), framework::DialogUnitsToPixelsY(80));
   facts_ = new QLabel(group_);
   facts_->setObjectName("1122");
   facts_->setAlignment(Qt::AlignCenter);

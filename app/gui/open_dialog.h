@@ -8,9 +8,9 @@
 class QGroupBox;
 class QLabel;
 
-namespace velmora::ui {
+namespace velmora::gui::previews {
 class FilePreview;
-}
+}  // namespace velmora::gui::previews
 
 namespace velmora::gui {
 
@@ -26,12 +26,12 @@ class OpenDialog : public QFileDialog {
   // (several names typed) empties the pane and the text; any other path is shown.
   void OnSelection(const QString& path);
 
-  ui::FilePreview* Preview() const { return preview_; }
+  previews::FilePreview* Preview() const { return preview_; }
   QLabel* FactsText() const { return facts_; }
 
  private:
   QGroupBox* group_ = nullptr;
-  ui::FilePreview* preview_ = nullptr;
+  previews::FilePreview* preview_ = nullptr;
   QLabel* facts_ = nullptr;
 };
 

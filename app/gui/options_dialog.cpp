@@ -5,10 +5,10 @@
 
 #include "app/gui/dialog_look.h"
 #include "app/job_settings.h"
-#include "ui/controls/float_slider.h"
-#include "ui/controls/label_control.h"
-#include "ui/framework/dialog_units.h"
-#include "ui/skin/skin_control.h"
+#include "app/gui/controls/float_slider.h"
+#include "app/gui/controls/label_control.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/skin/skin_control.h"
 
 namespace velmora::gui {
 
@@ -17,37 +17,37 @@ OptionsDialog::OptionsDialog(QWidget* parent, float opacity) : QDialog(parent), 
   setObjectName("323");
   setModal(true);
   ApplyDialogLook(this);
-  setFixedSize(ui::DialogUnitsToPixelsX(196), ui::DialogUnitsToPixelsY(64));
+  setFixedSize(framework::DialogUnitsToPixelsX(196), framework::DialogUnitsToPixelsY(64));
 
   auto* group = new QGroupBox(QStringLiteral("Sharpen Opacity"), this);
-  group->setGeometry(ui::DialogRect(7, 4, 182, 35));
+  group->setGeometry(framework::DialogRect(7, 4, 182, 35));
 
-  auto* low = new ui::LabelControl(QStringLiteral("1"), this);
-  low->setGeometry(ui::DialogRect(11, 19, 8, 10));
-  low->SetAlignment(ui::LabelControl::kRight);
+  auto* low = new controls::LabelControl(QStringLiteral("1"), this);
+  low->setGeometry(framework::DialogRect(11, 19, 8, 10));
+  low->SetAlignment(controls::LabelControl::kRight);
 
-  slider_ = new ui::FloatSlider(this);
+  slider_ = new controls::FloatSlider(this);
   slider_->setObjectName(QString::number(kOpacitySliderId));
-  slider_->setGeometry(ui::DialogRect(20, 17, 140, 14));
+  slider_->setGeometry(framework::DialogRect(20, 17, 140, 14));
   slider_->SetRange(0.0f, 1.0f);
   slider_->SetValue(opacity);
 
-  auto* high = new ui::LabelControl(QStringLiteral("100"), this);
-  high->setGeometry(ui::DialogRect(161, 19, 16, 10));
+  auto* high = new controls::LabelControl(QStringLiteral("100"), this);
+  high->setGeometry(framework::DialogRect(161, 19, 16, 10));
 
   ok_ = new QPushButton(QStringLiteral("OK"), this);
   ok_->setObjectName("1");
-  ok_->setGeometry(ui::DialogRect(85, 44, 50, 14));
+  ok_->setGeometry(framework::DialogRect(85, 44, 50, 14));
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
   cancel_->setObjectName("2");
-  cancel_->setGeometry(ui::DialogRect(139, 44, 50, 14));
+  cancel_->setGeometry(framework::DialogRect(139, 44, 50, 14));
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
-  connect(slider_, &ui::FloatSlider::Notify, this, [this](int) { opacity_ = slider_->Value(); });
+  connect(slider_, &controls::FloatSlider::Notify, this, [this](int) { opacity_ = slider_->Value(); });
 
-  ui::SkinControl::SkinDialog(this);
+  skin::SkinControl::SkinDialog(this);
 }
 
 bool RunOptionsDialog(QWidget* parent) {

@@ -5,9 +5,9 @@
 
 class QPushButton;
 
-namespace velmora::ui {
+namespace velmora::gui::controls {
 class FloatSlider;
-}
+}  // namespace velmora::gui::controls
 
 namespace velmora::gui {
 
@@ -22,12 +22,12 @@ class OptionsDialog : public QDialog {
   // The opacity being edited: the slider's value since it last moved.
   float Opacity() const { return opacity_; }
 
-  ui::FloatSlider* Slider() const { return slider_; }
+  controls::FloatSlider* Slider() const { return slider_; }
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
 
  private:
-  ui::FloatSlider* slider_;
+  controls::FloatSlider* slider_;
   QPushButton* ok_;
   QPushButton* cancel_;
   float opacity_;

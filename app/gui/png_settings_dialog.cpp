@@ -4,9 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "ui/controls/label_control.h"
-#include "ui/framework/dialog_units.h"
-#include "ui/previews/format_preview.h"
+#include "app/gui/controls/label_control.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/previews/format_preview.h"
 
 namespace velmora::gui {
 namespace {
@@ -18,25 +18,25 @@ constexpr int32_t kColourEntry = 1;  // "24-bit", shown for unknown modes
 PngSettingsDialog::PngSettingsDialog(QWidget* parent, int32_t colourMode, int32_t interlaced,
                                      int32_t fourth, const std::string& sourcePath)
     : FormatSettingsDialog(parent, QStringLiteral("PNG Format Settings"), 234, 44,
-                           ui::FormatPreview::kPng, sourcePath),
+                           previews::FormatPreview::kPng, sourcePath),
       colourMode_(colourMode),
       interlaced_(interlaced),
       fourth_(fourth) {
-  auto* label = new ui::LabelControl(QStringLiteral("Colors:"), this);
-  label->setGeometry(ui::DialogRect(7, 10, 28, 10));
+  auto* label = new controls::LabelControl(QStringLiteral("Colors:"), this);
+  label->setGeometry(framework::DialogRect(7, 10, 28, 10));
 
   list_ = new QComboBox(this);
   list_->setObjectName("colors");
   list_->addItems({QStringLiteral("8-bit"), QStringLiteral("24-bit"),
                    QStringLiteral("24-bit with alpha-channel")});
-  list_->setGeometry(ui::DialogRect(36, 8, 134, 14));
+  list_->setGeometry(framework::DialogRect(36, 8, 134, 14));
   list_->setCurrentIndex(kColourEntry);
   const int32_t stored = PositionOfMode(colourMode);
   if (stored >= 0) list_->setCurrentIndex(stored);
 
   interlacedBox_ = new QCheckBox(QStringLiteral("Interlaced"), this);
   interlacedBox_->setObjectName("interlaced");
-  interlacedBox_->setGeometry(ui::DialogRect(36, 26, 70, 12));
+  interlacedBox_->setGeometry(framework::DialogRect(36, 26, 70, 12));
   interlacedBox_->setChecked(interlaced != 0);
 
   Preview()->SetPngValues(colourMode_, interlaced_, fourth_);

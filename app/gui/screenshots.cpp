@@ -30,7 +30,7 @@
 #include "app/source_resize.h"
 #include "host/plugin_host.h"
 #include "imaging/watermark/watermark_settings.h"
-#include "ui/editors/mask_grid.h"
+#include "app/gui/editors/mask_grid.h"
 
 namespace velmora::gui {
 namespace {
@@ -140,7 +140,7 @@ int TakeScreenshots(MainWindow& window, const QString& folder, const QString& pi
       dialog.show();
       // The mask grid fills in from the background loader; give it a moment.
       QEventLoop loaded;
-      QObject::connect(dialog.Grid(), &ui::MaskGrid::VisibleCellsLoaded, &loaded,
+      QObject::connect(dialog.Grid(), &editors::MaskGrid::VisibleCellsLoaded, &loaded,
                        &QEventLoop::quit);
       QTimer::singleShot(page == 1 ? 3000 : 0, &loaded, &QEventLoop::quit);
       if (page == 1) loaded.exec();

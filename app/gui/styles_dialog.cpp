@@ -12,14 +12,14 @@
 #include "host/plugin_host.h"
 #include "imaging/styles/mask_render.h"
 #include "imaging/styles/style_library.h"
-#include "ui/controls/colour_panel.h"
-#include "ui/controls/tab_strip.h"
-#include "ui/editors/effects_row.h"
-#include "ui/editors/mask_grid.h"
-#include "ui/editors/shapes_row.h"
-#include "ui/framework/own_control.h"
-#include "ui/previews/mask_preview.h"
-#include "ui/skin/skin_control.h"
+#include "app/gui/controls/colour_panel.h"
+#include "app/gui/controls/tab_strip.h"
+#include "app/gui/editors/effects_row.h"
+#include "app/gui/editors/mask_grid.h"
+#include "app/gui/editors/shapes_row.h"
+#include "app/gui/framework/own_control.h"
+#include "app/gui/previews/mask_preview.h"
+#include "app/gui/skin/skin_control.h"
 
 namespace velmora::gui {
 namespace {
@@ -35,7 +35,7 @@ QWidget* MakePage(QWidget* parent) {
   auto* page = new QWidget(parent);
   page->setAutoFillBackground(true);
   QPalette palette = page->palette();
-  palette.setColor(QPalette::Window, ui::kPanelColour);
+  palette.setColor(QPalette::Window, framework::kPanelColour);
   page->setPalette(palette);
   return page;
 }
@@ -62,7 +62,7 @@ StylesDialog::StylesDialog(QWidget* parent, const DibImage* sample) : QDialog(pa
   mask_ = *imaging::GetMaskSettings();
   maskIndex_ = *imaging::GetMaskIndex();
 
-  tabs_ = new ui::TabStrip({QStringLiteral("Styles"), QStringLiteral("Masks")}, this);
+  tabs_ = new controls::TabStrip({QStringLiteral("Styles"), QStringLiteral("Masks")}, this);
   tabs_->setObjectName(kTabsName);
   tabs_->setGeometry(10, 8, kPageWidth, 26);
   stylesPage_ = MakePage(this);
@@ -76,7 +76,7 @@ StylesDialog::StylesDialog(QWidget* parent, const DibImage* sample) : QDialog(pa
   reset_->setObjectName(kResetName);
   reset_->setGeometry(10, kHeight - 62, 90, 26);
   reset_->setAutoDefault(false);
-  colourBar_ = new ui::ColourBar(QStringLiteral("Background Color:"), this);
+  colourBar_ = new controls::ColourBar(QStringLiteral("Background Color:"), this);
   colourBar_->setObjectName(kColourBarName);
   colourBar_->setGeometry(112, kHeight - 70, 380, 40);
   ok_ = new QPushButton(QStringLiteral("OK"), this);
@@ -93,14 +93,14 @@ StylesDialog::StylesDialog(QWidget* parent, const DibImage* sample) : QDialog(pa
   colourBar_->SetColour(mask_.background);
   maskColourBar_->SetColour(mask_.background);
 
-  connect(tabs_, &ui::TabStrip::Selected, this, [this](int index) { ShowPage(index); });
+  connect(tabs_, &controls::TabStrip::Selected, this, [this](int index) { ShowPage(index); });
   connect(reset_, &QPushButton::clicked, this, [this] { OnReset(); });
-  connect(colourBar_, &ui::ColourBar::ColourChanged, this, [this](uint32_t c) { OnColour(c); });
-  connect(maskColourBar_, &ui::ColourBar::ColourChanged, this, [this](uint32_t c) { OnColour(c); });
+  connect(colourBar_, &controls::ColourBar::ColourChanged, this, [this](uint32_t c) { OnColour(c); });
+  connect(maskColourBar_, &controls::ColourBar::ColourChanged, this, [this](uint32_t c) { OnColour(c); });
   connect(ok_, &QPushButton::clicked, this, [this] { OnOk(); });
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
-  ui::SkinControl::SkinDialog(this);
+  skin::SkinControl::SkinDialog(this);
   const int kind = *imaging::GetStyleKind() == imaging::kStyleKindMasks ? 1 : 0;
   tabs_->SetCurrent(kind);
   ShowPage(kind);
@@ -111,12 +111,12 @@ StylesDialog::~StylesDialog() = default;
 void StylesDialog::BuildStylesPage() {
   auto* shapesGroup = new QGroupBox(QStringLiteral("Shapes"), stylesPage_);
   shapesGroup->setGeometry(0, 0, kPageWidth, 196);
-  shapes_ = new ui::ShapesRow(sample_.get(), shapesGroup);
+  shapes_ = new editors::ShapesRow(sample_.get(), shapesGroup);
   shapes_->setObjectName(kShapesName);
   shapes_->setGeometry(8, 20, kPageWidth - 16, 168);
   auto* effectsGroup = new QGroupBox(QStringLiteral("Shape Effects"), stylesPage_);
   effectsGroup->setGeometry(0, 204, kPageWidth, 232);
-  effects_ = new ui::EffectsRow(sample_.get(), effectsGroup);
+  effects_ = new editors::EffectsRow(sample_.get(), effectsGroup);
   effects_->setObjectName(kEffectsName);
   effects_->setGeometry(8, 20, kPageWidth - 16, 204);
 
@@ -124,17 +124,17 @@ void StylesDialog::BuildStylesPage() {
   shapes_->SetSelected(selection.styleIndex);
   effects_->Rebuild(shapes_->Selected(), mask_.background);
   effects_->SelectFlags(selection.effectFlags);
-  connect(shapes_, &ui::ShapesRow::Clicked, this,
+  connect(shapes_, &editors::ShapesRow::Clicked, this,
           [this](int index) { effects_->Rebuild(index, mask_.background); });
 }
 
 void StylesDialog::BuildMasksPage() {
   std::vector<std::string> paths;
   for (const imaging::MaskEntry& entry : imaging::GetMaskList()) paths.push_back(entry.path);
-  grid_ = new ui::MaskGrid(std::move(paths), maskIndex_, masksPage_);
+  grid_ = new editors::MaskGrid(std::move(paths), maskIndex_, masksPage_);
   grid_->setObjectName(kGridName);
   grid_->setGeometry(0, 0, 400, kPageHeight);
-  preview_ = new ui::MaskPreview(sample_.get(), masksPage_);
+  preview_ = new previews::MaskPreview(sample_.get(), masksPage_);
   preview_->setObjectName(kPreviewName);
   preview_->setGeometry(410, 0, kPageWidth - 410, 220);
 
@@ -173,7 +173,7 @@ void StylesDialog::BuildMasksPage() {
 
   auto* colourGroup = new QGroupBox(QStringLiteral("Background Color"), masksPage_);
   colourGroup->setGeometry(410, 358, kPageWidth - 410, 80);
-  maskColourBar_ = new ui::ColourBar(QString(), colourGroup);
+  maskColourBar_ = new controls::ColourBar(QString(), colourGroup);
   maskColourBar_->setObjectName(kMaskColourBarName);
   maskColourBar_->setGeometry(10, 26, kPageWidth - 430, 40);
 
@@ -194,7 +194,7 @@ void StylesDialog::BuildMasksPage() {
     connect(button, &QAbstractButton::toggled, this, [this] { OnMaskOption(); });
   }
   connect(rotate_, &QComboBox::currentIndexChanged, this, [this] { OnMaskOption(); });
-  connect(grid_, &ui::MaskGrid::Clicked, this, [this](int index) {
+  connect(grid_, &editors::MaskGrid::Clicked, this, [this](int index) {
     maskIndex_ = index;
     RefreshPreview();
   });

@@ -14,14 +14,18 @@ class QComboBox;
 class QPushButton;
 class QRadioButton;
 
-namespace velmora::ui {
+namespace velmora::gui::controls {
 class ColourBar;
+class TabStrip;
+}  // namespace velmora::gui::controls
+namespace velmora::gui::editors {
 class EffectsRow;
 class MaskGrid;
-class MaskPreview;
 class ShapesRow;
-class TabStrip;
-}  // namespace velmora::ui
+}  // namespace velmora::gui::editors
+namespace velmora::gui::previews {
+class MaskPreview;
+}  // namespace velmora::gui::previews
 
 namespace velmora::gui {
 
@@ -43,13 +47,13 @@ class StylesDialog : public QDialog {
   StylesDialog(QWidget* parent, const DibImage* sample);
   ~StylesDialog() override;
 
-  ui::TabStrip* Tabs() const { return tabs_; }
-  ui::ShapesRow* Shapes() const { return shapes_; }
-  ui::EffectsRow* Effects() const { return effects_; }
-  ui::MaskGrid* Grid() const { return grid_; }
-  ui::MaskPreview* Preview() const { return preview_; }
-  ui::ColourBar* ColourBar() const { return colourBar_; }
-  ui::ColourBar* MaskColourBar() const { return maskColourBar_; }
+  controls::TabStrip* Tabs() const { return tabs_; }
+  editors::ShapesRow* Shapes() const { return shapes_; }
+  editors::EffectsRow* Effects() const { return effects_; }
+  editors::MaskGrid* Grid() const { return grid_; }
+  previews::MaskPreview* Preview() const { return preview_; }
+  controls::ColourBar* ColourBar() const { return colourBar_; }
+  controls::ColourBar* MaskColourBar() const { return maskColourBar_; }
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* ResetButton() const { return reset_; }
@@ -87,15 +91,15 @@ class StylesDialog : public QDialog {
   imaging::MaskSettings mask_;
   int maskIndex_ = 0;
 
-  ui::TabStrip* tabs_ = nullptr;
+  controls::TabStrip* tabs_ = nullptr;
   QWidget* stylesPage_ = nullptr;
   QWidget* masksPage_ = nullptr;
-  ui::ShapesRow* shapes_ = nullptr;
-  ui::EffectsRow* effects_ = nullptr;
-  ui::MaskGrid* grid_ = nullptr;
-  ui::MaskPreview* preview_ = nullptr;
-  ui::ColourBar* colourBar_ = nullptr;
-  ui::ColourBar* maskColourBar_ = nullptr;
+  editors::ShapesRow* shapes_ = nullptr;
+  editors::EffectsRow* effects_ = nullptr;
+  editors::MaskGrid* grid_ = nullptr;
+  previews::MaskPreview* preview_ = nullptr;
+  controls::ColourBar* colourBar_ = nullptr;
+  controls::ColourBar* maskColourBar_ = nullptr;
   QPushButton* reset_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;

@@ -20,14 +20,14 @@
 #include "app/gui/open_dialog.h"
 #include "imaging/watermark/icon_file.h"
 #include "imaging/watermark/logo_watermark.h"
-#include "ui/controls/colour_panel.h"
-#include "ui/controls/float_slider.h"
-#include "ui/controls/spin_control.h"
-#include "ui/controls/tab_strip.h"
-#include "ui/framework/dialog_units.h"
-#include "ui/previews/logo_pos_control.h"
-#include "ui/previews/text_pos_control.h"
-#include "ui/skin/skin_control.h"
+#include "app/gui/controls/colour_panel.h"
+#include "app/gui/controls/float_slider.h"
+#include "app/gui/controls/spin_control.h"
+#include "app/gui/controls/tab_strip.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/previews/logo_pos_control.h"
+#include "app/gui/previews/text_pos_control.h"
+#include "app/gui/skin/skin_control.h"
 
 namespace velmora::gui {
 
@@ -38,7 +38,7 @@ QString& LogoFolder() {
 
 namespace {
 
-using ui::DialogRect;
+using framework::DialogRect;
 
 // The page area and the strip above it, in dialog units.
 constexpr int kDialogWidth = 508, kDialogHeight = 321;
@@ -67,8 +67,8 @@ QLineEdit* NumberBox(QWidget* parent, int id, QRect rect) {
   return edit;
 }
 
-ui::SpinControl* Spin(QWidget* parent, int id, QRect rect) {
-  auto* spin = new ui::SpinControl(parent);
+controls::SpinControl* Spin(QWidget* parent, int id, QRect rect) {
+  auto* spin = new controls::SpinControl(parent);
   spin->setObjectName(QString::number(id));
   spin->setGeometry(rect);
   return spin;
@@ -154,7 +154,7 @@ WatermarkPage::WatermarkPage(QWidget* parent, const std::string& sourcePath)
   setAutoFillBackground(false);
 }
 
-void WatermarkPage::BuildPreviewAndButtons(ui::MarkPosControl* preview, const QString& eraseText) {
+void WatermarkPage::BuildPreviewAndButtons(previews::MarkPosControl* preview, const QString& eraseText) {
   auto* group = new QGroupBox(QStringLiteral("Preview"), this);
   group->setGeometry(DialogRect(0, 0, 300, 274));
   preview->setParent(this);
@@ -170,7 +170,7 @@ void WatermarkPage::BuildPreviewAndButtons(ui::MarkPosControl* preview, const QS
   connect(cancel, &QPushButton::clicked, this, &WatermarkPage::Rejected);
   connect(liveUpdate_, &QCheckBox::clicked, this,
           [this](bool on) { watermark::GetWatermarkSettings()->liveUpdate = on ? 1 : 0; });
-  connect(preview, &ui::MarkPosControl::Dragged, this, [this] { OnDragged(); });
+  connect(preview, &previews::MarkPosControl::Dragged, this, [this] { OnDragged(); });
   SyncLiveUpdate();
 }
 
@@ -204,19 +204,19 @@ void WatermarkPage::BuildPositionControls(int top) {
     OffsetY() = NumberBoxValue(t);
     Redraw();
   });
-  connect(spinX_, &ui::SpinControl::Notify, this, [this](int c, int s) { OnSpin(true, c, s); });
-  connect(spinY_, &ui::SpinControl::Notify, this, [this](int c, int s) { OnSpin(false, c, s); });
+  connect(spinX_, &controls::SpinControl::Notify, this, [this](int c, int s) { OnSpin(true, c, s); });
+  connect(spinY_, &controls::SpinControl::Notify, this, [this](int c, int s) { OnSpin(false, c, s); });
 }
 
 void WatermarkPage::BuildOpacityControls(int top, const QString& title) {
   auto* group = new QGroupBox(title, this);
   group->setGeometry(DialogRect(306, top, 186, 28));
-  slider_ = new ui::FloatSlider(this);
+  slider_ = new controls::FloatSlider(this);
   slider_->setObjectName(QString::number(kIdOpacitySlider));
   slider_->setGeometry(DialogRect(312, top + 10, 130, 14));
   slider_->SetRange(0.0f, 100.0f);
   opacity_ = NumberBox(this, kIdOpacity, DialogRect(448, top + 11, 30, 12));
-  connect(slider_, &ui::FloatSlider::Notify, this, [this](int code) {
+  connect(slider_, &controls::FloatSlider::Notify, this, [this](int code) {
     Opacity() = static_cast<int32_t>(slider_->Value());
     WriteOpacity();
     OpacityChanged();
@@ -251,7 +251,7 @@ void WatermarkPage::Redraw() {
 
 void WatermarkPage::LiveRedraw(int code) {
   PushToPreview();
-  if (watermark::GetWatermarkSettings()->liveUpdate != 0 || code == ui::SpinControl::kReleaseCode) {
+  if (watermark::GetWatermarkSettings()->liveUpdate != 0 || code == controls::SpinControl::kReleaseCode) {
     Preview()->Redraw(true);
   }
 }
@@ -266,7 +266,7 @@ void WatermarkPage::OnAnchor(int index) {
 }
 
 void WatermarkPage::OnSpin(bool horizontal, int code, int step) {
-  if (code != ui::SpinControl::kStepCode && code != ui::SpinControl::kReleaseCode) return;
+  if (code != controls::SpinControl::kStepCode && code != controls::SpinControl::kReleaseCode) return;
   int32_t& offset = horizontal ? OffsetX() : OffsetY();
   offset = Clamp(int64_t{offset} + step, std::numeric_limits<int32_t>::min(),
                  std::numeric_limits<int32_t>::max());
@@ -289,7 +289,7 @@ LogoPage::LogoPage(QWidget* parent, const std::string& sourcePath,
     : WatermarkPage(parent, sourcePath) {
   setObjectName("263");
   values_ = values;
-  preview_ = new ui::LogoPosControl(this);
+  preview_ = new previews::LogoPosControl(this);
   preview_->Marks() = values_;
   BuildPreviewAndButtons(preview_, QStringLiteral("Erase Logo Image"));
 
@@ -330,7 +330,7 @@ LogoPage::LogoPage(QWidget* parent, const std::string& sourcePath,
   });
 }
 
-ui::MarkPosControl* LogoPage::Preview() const { return preview_; }
+previews::MarkPosControl* LogoPage::Preview() const { return preview_; }
 
 void LogoPage::SetFileChooserForTesting(std::function<QString()> chooser) {
   FileChooser() = std::move(chooser);
@@ -444,7 +444,7 @@ TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
     : WatermarkPage(parent, sourcePath) {
   setObjectName("265");
   values_ = values;
-  preview_ = new ui::TextPosControl(this);
+  preview_ = new previews::TextPosControl(this);
   preview_->Marks() = values_;
   BuildPreviewAndButtons(preview_, QStringLiteral("Erase Text"));
 
@@ -458,7 +458,7 @@ TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
       Button(this, kIdRegistered, QString::fromUtf8("\u00AE"), DialogRect(360, 27, 14, 13));
   auto* insertDate =
       Button(this, kIdInsertDate, QStringLiteral("Insert Date"), DialogRect(376, 27, 48, 13));
-  textColour_ = new ui::ColourPanel(this);
+  textColour_ = new controls::ColourPanel(this);
   textColour_->setObjectName(QString::number(kIdTextColourPanel));
   textColour_->setGeometry(DialogRect(426, 24, 39, 16));
   auto* colourButton =
@@ -472,7 +472,7 @@ TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
   background->setGeometry(DialogRect(306, 130, 186, 74));
   background_ = Check(this, kIdBackground, QStringLiteral("Enable Text Background"),
                       DialogRect(312, 140, 120, 10));
-  backgroundColour_ = new ui::ColourPanel(this);
+  backgroundColour_ = new controls::ColourPanel(this);
   backgroundColour_->setObjectName(QString::number(kIdBackgroundColourPanel));
   backgroundColour_->setGeometry(DialogRect(312, 152, 39, 16));
   backgroundButton_ = Button(this, kIdBackgroundColour, QStringLiteral("Set Background Color..."),
@@ -540,9 +540,9 @@ TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
   connect(insertDate, &QPushButton::clicked, this, [this] { OnInsertDate(); });
   connect(font, &QPushButton::clicked, this, [this] { OnFont(); });
   connect(colourButton, &QPushButton::clicked, this, [this] { OnColour(false); });
-  connect(textColour_, &ui::ColourPanel::Clicked, this, [this] { OnColour(false); });
+  connect(textColour_, &controls::ColourPanel::Clicked, this, [this] { OnColour(false); });
   connect(backgroundButton_, &QPushButton::clicked, this, [this] { OnColour(true); });
-  connect(backgroundColour_, &ui::ColourPanel::Clicked, this, [this] { OnColour(true); });
+  connect(backgroundColour_, &controls::ColourPanel::Clicked, this, [this] { OnColour(true); });
   connect(erase_, &QPushButton::clicked, this, [this] {
     values_.watermarkText.clear();
     WriteText();
@@ -552,11 +552,11 @@ TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
   for (int i = 0; i < 4; ++i) {
     connect(margins_[i].edit, &QLineEdit::textChanged, this,
             [this, i] { OnMarginEdit(margins_[i]); });
-    connect(marginSpins_[i], &ui::SpinControl::Notify, this,
+    connect(marginSpins_[i], &controls::SpinControl::Notify, this,
             [this, i](int code, int step) { OnMarginSpin(margins_[i], code, step); });
   }
   connect(backgroundOpacity_, &QLineEdit::textChanged, this, [this] { OnBackgroundOpacityEdit(); });
-  connect(backgroundOpacitySpin_, &ui::SpinControl::Notify, this,
+  connect(backgroundOpacitySpin_, &controls::SpinControl::Notify, this,
           [this](int code, int step) { OnBackgroundOpacitySpin(code, step); });
   connect(background_, &QCheckBox::clicked, this, [this](bool on) {
     values_.backgroundEnabled = on ? 1 : 0;
@@ -573,7 +573,7 @@ TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
   });
 }
 
-ui::MarkPosControl* TextPage::Preview() const { return preview_; }
+previews::MarkPosControl* TextPage::Preview() const { return preview_; }
 
 void TextPage::SetFontChooserForTesting(
     std::function<std::optional<text::FontSpec>(const text::FontSpec&)> chooser) {
@@ -697,7 +697,7 @@ void TextPage::OnFont() {
 
 void TextPage::OnColour(bool background) {
   uint32_t& colour = background ? values_.backgroundColor : values_.textColor;
-  const std::optional<uint32_t> chosen = ui::ChooseColour(this, colour);
+  const std::optional<uint32_t> chosen = controls::ChooseColour(this, colour);
   if (!chosen) return;
   colour = *chosen;
   (background ? backgroundColour_ : textColour_)->SetColour(colour);
@@ -711,7 +711,7 @@ void TextPage::OnMarginEdit(Margin& margin) {
 }
 
 void TextPage::OnMarginSpin(Margin& margin, int code, int step) {
-  if (code != ui::SpinControl::kStepCode && code != ui::SpinControl::kReleaseCode) return;
+  if (code != controls::SpinControl::kStepCode && code != controls::SpinControl::kReleaseCode) return;
   *margin.value = Clamp(int64_t{*margin.value} + step, 0, margin.limit);
   WriteGuarded(guard_, margin.edit, QString::number(*margin.value));
   LiveRedraw(code);
@@ -725,7 +725,7 @@ void TextPage::OnBackgroundOpacityEdit() {
 }
 
 void TextPage::OnBackgroundOpacitySpin(int code, int step) {
-  if (code != ui::SpinControl::kStepCode && code != ui::SpinControl::kReleaseCode) return;
+  if (code != controls::SpinControl::kStepCode && code != controls::SpinControl::kReleaseCode) return;
   const int32_t percent =
       Clamp(int64_t{step} + static_cast<int32_t>(values_.backgroundOpacity * 100.0f), 0, 100);
   values_.backgroundOpacity = static_cast<float>(percent) * 0.01f;
@@ -741,9 +741,9 @@ WatermarksDialog::WatermarksDialog(QWidget* parent, const std::string& sourcePat
   setObjectName("262");
   setModal(true);
   ApplyDialogLook(this);
-  setFixedSize(ui::DialogUnitsToPixelsX(kDialogWidth), ui::DialogUnitsToPixelsY(kDialogHeight));
+  setFixedSize(framework::DialogUnitsToPixelsX(kDialogWidth), framework::DialogUnitsToPixelsY(kDialogHeight));
 
-  tabs_ = new ui::TabStrip({QStringLiteral("Text String"), QStringLiteral("Logo Image")}, this);
+  tabs_ = new controls::TabStrip({QStringLiteral("Text String"), QStringLiteral("Logo Image")}, this);
   tabs_->setObjectName(QString::number(kIdTabStrip));
   tabs_->setGeometry(kStripRect);
 
@@ -762,8 +762,8 @@ WatermarksDialog::WatermarksDialog(QWidget* parent, const std::string& sourcePat
     connect(page, &WatermarkPage::Accepted, this, &WatermarksDialog::accept);
     connect(page, &WatermarkPage::Rejected, this, &WatermarksDialog::reject);
   }
-  connect(tabs_, &ui::TabStrip::Selected, this, [this](int index) { ShowPage(index); });
-  ui::SkinControl::SkinDialog(this);
+  connect(tabs_, &controls::TabStrip::Selected, this, [this](int index) { ShowPage(index); });
+  skin::SkinControl::SkinDialog(this);
 }
 
 void WatermarksDialog::ShowPage(int index) {

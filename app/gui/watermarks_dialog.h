@@ -20,15 +20,17 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace velmora::ui {
+namespace velmora::gui::controls {
 class ColourPanel;
 class FloatSlider;
-class LogoPosControl;
-class MarkPosControl;
 class SpinControl;
 class TabStrip;
+}  // namespace velmora::gui::controls
+namespace velmora::gui::previews {
+class LogoPosControl;
+class MarkPosControl;
 class TextPosControl;
-}  // namespace velmora::ui
+}  // namespace velmora::gui::previews
 
 namespace velmora::gui {
 
@@ -86,7 +88,7 @@ class WatermarkPage : public QWidget {
 
   // The working copy; the page edits its own half.
   const watermark::WatermarkSettings& Values() const { return values_; }
-  virtual ui::MarkPosControl* Preview() const = 0;
+  virtual previews::MarkPosControl* Preview() const = 0;
   // Gives the preview the other page's values of its half.
   virtual void TakeOtherHalf(const watermark::WatermarkSettings& other) = 0;
   // Writes the page's half into `settings`.
@@ -114,7 +116,7 @@ class WatermarkPage : public QWidget {
   // Builds the controls both pages have, at the given dialog-unit positions.
   void BuildPositionControls(int groupTop);
   void BuildOpacityControls(int groupTop, const QString& title);
-  void BuildPreviewAndButtons(ui::MarkPosControl* preview, const QString& eraseText);
+  void BuildPreviewAndButtons(previews::MarkPosControl* preview, const QString& eraseText);
   void WriteOffsets();
   void WriteOpacity();
   void Redraw();
@@ -130,9 +132,9 @@ class WatermarkPage : public QWidget {
   QComboBox* anchor_ = nullptr;
   QLineEdit* offsetX_ = nullptr;
   QLineEdit* offsetY_ = nullptr;
-  ui::SpinControl* spinX_ = nullptr;
-  ui::SpinControl* spinY_ = nullptr;
-  ui::FloatSlider* slider_ = nullptr;
+  controls::SpinControl* spinX_ = nullptr;
+  controls::SpinControl* spinY_ = nullptr;
+  controls::FloatSlider* slider_ = nullptr;
   QLineEdit* opacity_ = nullptr;
   QPushButton* erase_ = nullptr;
   QPushButton* ok_ = nullptr;
@@ -146,8 +148,8 @@ class LogoPage : public WatermarkPage {
   LogoPage(QWidget* parent, const std::string& sourcePath,
            const watermark::WatermarkSettings& values);
 
-  ui::MarkPosControl* Preview() const override;
-  ui::LogoPosControl* LogoPreview() const { return preview_; }
+  previews::MarkPosControl* Preview() const override;
+  previews::LogoPosControl* LogoPreview() const { return preview_; }
   void TakeOtherHalf(const watermark::WatermarkSettings& other) override;
   void WriteTo(watermark::WatermarkSettings& settings) const override;
 
@@ -173,7 +175,7 @@ class LogoPage : public WatermarkPage {
   void OnBrowse();
   void OnErase();
 
-  ui::LogoPosControl* preview_ = nullptr;
+  previews::LogoPosControl* preview_ = nullptr;
   QLineEdit* name_ = nullptr;
   QLabel* note_ = nullptr;
   QPushButton* browse_ = nullptr;
@@ -187,8 +189,8 @@ class TextPage : public WatermarkPage {
   TextPage(QWidget* parent, const std::string& sourcePath,
            const watermark::WatermarkSettings& values);
 
-  ui::MarkPosControl* Preview() const override;
-  ui::TextPosControl* TextPreview() const { return preview_; }
+  previews::MarkPosControl* Preview() const override;
+  previews::TextPosControl* TextPreview() const { return preview_; }
   void TakeOtherHalf(const watermark::WatermarkSettings& other) override;
   void WriteTo(watermark::WatermarkSettings& settings) const override;
 
@@ -221,18 +223,18 @@ class TextPage : public WatermarkPage {
   void OnBackgroundOpacityEdit();
   void OnBackgroundOpacitySpin(int code, int step);
 
-  ui::TextPosControl* preview_ = nullptr;
+  previews::TextPosControl* preview_ = nullptr;
   QLineEdit* text_ = nullptr;
-  ui::ColourPanel* textColour_ = nullptr;
+  controls::ColourPanel* textColour_ = nullptr;
   QCheckBox* background_ = nullptr;
-  ui::ColourPanel* backgroundColour_ = nullptr;
+  controls::ColourPanel* backgroundColour_ = nullptr;
   QPushButton* backgroundButton_ = nullptr;
   QLineEdit* backgroundOpacity_ = nullptr;
-  ui::SpinControl* backgroundOpacitySpin_ = nullptr;
+  controls::SpinControl* backgroundOpacitySpin_ = nullptr;
   QCheckBox* roundCorners_ = nullptr;
   QCheckBox* fitWidth_ = nullptr;
   Margin margins_[4] = {};
-  ui::SpinControl* marginSpins_[4] = {};
+  controls::SpinControl* marginSpins_[4] = {};
 };
 
 class WatermarksDialog : public QDialog {
@@ -244,7 +246,7 @@ class WatermarksDialog : public QDialog {
 
   WatermarksDialog(QWidget* parent, const std::string& sourcePath);
 
-  ui::TabStrip* Tabs() const { return tabs_; }
+  controls::TabStrip* Tabs() const { return tabs_; }
   TextPage* Text() const { return text_; }
   LogoPage* Logo() const { return logo_; }
   // Shows tab `index`, handing the shown page the other page's current values.
@@ -253,7 +255,7 @@ class WatermarksDialog : public QDialog {
   void accept() override;
 
  private:
-  ui::TabStrip* tabs_ = nullptr;
+  controls::TabStrip* tabs_ = nullptr;
   LogoPage* logo_ = nullptr;
   TextPage* text_ = nullptr;
 };

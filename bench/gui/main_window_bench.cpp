@@ -16,9 +16,9 @@
 #include "app/reduced_source_cache.h"
 #include "bench/pipeline/large_jpeg.h"
 #include "imaging/styles/style_settings.h"
-#include "ui/controls/crop_frame_editor.h"
-#include "ui/previews/file_preview.h"
-#include "ui/previews/main_preview.h"
+#include "app/gui/controls/crop_frame_editor.h"
+#include "app/gui/previews/file_preview.h"
+#include "app/gui/previews/main_preview.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void BM_CropPreviewDragStep(benchmark::State& state) {
   if (!window) return;
   velmora::gui::CropDialog dialog(window.get(), *velmora::app::GetSourceList()->Current());
   dialog.show();
-  velmora::ui::CropFrameEditor* editor = dialog.Editor();
+  velmora::gui::controls::CropFrameEditor* editor = dialog.Editor();
   const QRect frame = editor->ScreenRect();
   const auto send = [&](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
     QMouseEvent event(type, point, editor->mapToGlobal(point), Qt::LeftButton, buttons,
@@ -97,8 +97,8 @@ void BM_CropPreviewRelease(benchmark::State& state) {
   if (!window) return;
   velmora::gui::CropDialog dialog(window.get(), *velmora::app::GetSourceList()->Current());
   dialog.show();
-  velmora::ui::CropFrameEditor* editor = dialog.Editor();
-  for (auto _ : state) emit editor->Notify(velmora::ui::CropFrameEditor::kDragEndCode);
+  velmora::gui::controls::CropFrameEditor* editor = dialog.Editor();
+  for (auto _ : state) emit editor->Notify(velmora::gui::controls::CropFrameEditor::kDragEndCode);
 }
 BENCHMARK(BM_CropPreviewRelease)->Unit(benchmark::kMillisecond);
 
@@ -109,7 +109,7 @@ void BM_OpenDialogPreview(benchmark::State& state) {
     state.SkipWithError("no staged raster services or JPEG library");
     return;
   }
-  velmora::ui::FilePreview preview;
+  velmora::gui::previews::FilePreview preview;
   preview.resize(156, 130);
   for (auto _ : state) preview.Show(input);
   if (!preview.HasPicture()) state.SkipWithError("the preview shows nothing");

@@ -17,8 +17,8 @@
 #include "host/plugin_host.h"
 #include "imaging/styles/style_library.h"
 #include "imaging/styles/style_settings.h"
-#include "ui/editors/mask_grid.h"
-#include "ui/framework/dib_view.h"
+#include "app/gui/editors/mask_grid.h"
+#include "app/gui/framework/dib_view.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ velmora::DibImage* StartAndMakeSample() {
     for (int y = 0; y < 240; ++y) {
       for (int x = 0; x < 320; ++x) image.setPixel(x, y, qRgb(x * 255 / 319, y, 120));
     }
-    return velmora::ui::FromQImage(image);
+    return velmora::gui::framework::FromQImage(image);
   }();
   return sample;
 }
@@ -58,7 +58,7 @@ void OpenUntilVisibleCellsLoaded(benchmark::State& state, bool emptyCache) {
     }
     velmora::gui::StylesDialog dialog(nullptr, sample);
     QEventLoop loaded;
-    QObject::connect(dialog.Grid(), &velmora::ui::MaskGrid::VisibleCellsLoaded, &loaded,
+    QObject::connect(dialog.Grid(), &velmora::gui::editors::MaskGrid::VisibleCellsLoaded, &loaded,
                      &QEventLoop::quit);
     QTimer::singleShot(10000, &loaded, [&] {
       timedOut = true;

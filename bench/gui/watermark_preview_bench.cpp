@@ -13,8 +13,8 @@
 #include "app/job_settings.h"
 #include "bench/pipeline/large_jpeg.h"
 #include "imaging/watermark/watermark_settings.h"
-#include "ui/previews/logo_pos_control.h"
-#include "ui/previews/text_pos_control.h"
+#include "app/gui/previews/logo_pos_control.h"
+#include "app/gui/previews/text_pos_control.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::unique_ptr<velmora::gui::MainWindow> OpenWindow(benchmark::State& state) {
 }
 
 // Presses on the preview, then moves the pointer one step per iteration.
-void DragSteps(benchmark::State& state, velmora::ui::MarkPosControl* preview) {
+void DragSteps(benchmark::State& state, velmora::gui::previews::MarkPosControl* preview) {
   QWidget* view = preview->viewport();
   const QPoint start = preview->ImageOrigin() + QPoint(100, 80);
   const auto send = [&](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "plugins/rasterkit/alpha_over.h"
+#include "host/abi/alpha_over.h"
 #include "plugins/rasterkit/image_blocks.h"
 
 namespace velmora::rasterkit {

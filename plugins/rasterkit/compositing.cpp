@@ -1,6 +1,6 @@
 #include "plugins/rasterkit/compositing.h"
 
-#include "plugins/rasterkit/alpha_over.h"
+#include "host/abi/alpha_over.h"
 #include "plugins/rasterkit/image_blocks.h"
 
 namespace velmora::rasterkit {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "plugins/rasterkit/alpha_over.h"
+#include "host/abi/alpha_over.h"
 #include "plugins/rasterkit/canvas.h"
 #include "plugins/rasterkit/image_blocks.h"
 

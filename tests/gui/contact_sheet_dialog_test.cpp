@@ -6,19 +6,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <cstdlib>
+#include <functional>
 
 #include "app/gui/main_window.h"
+#include "app/gui/previews/main_preview.h"
 #include "host/abi/image_info.h"
 #include "host/image_file_services.h"
 #include "tests/gui/gui_fixture.h"
-#include "ui/previews/main_preview.h"
 
 using velmora::gui::ContactSheetDialog;
 using velmora::gui::MainWindow;
@@ -32,6 +35,40 @@ void TypeInto(QSpinBox* spin, const QString& text) {
   spin->setFocus();
   spin->selectAll();
   QTest::keyClicks(spin, text);
+}
+
+// Opens the preview's menu and chooses "Contact Sheet..."; whether the entry was enabled.
+// `onDialog` answers the contact sheet dialog when it opens.
+bool ChooseContactSheet(MainWindow& window,
+                        const std::function<void(ContactSheetDialog*)>& onDialog) {
+  bool enabled = false;
+  QTimer driver;
+  driver.setInterval(10);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions()) {
+        if (action->text() == "Contact Sheet...") {
+          enabled = action->isEnabled();
+          if (enabled) menu->setActiveAction(action);
+        }
+      }
+      if (enabled) {
+        QTest::keyClick(menu, Qt::Key_Return);
+      } else {
+        menu->close();
+      }
+    } else if (auto* dialog =
+                   qobject_cast<ContactSheetDialog*>(QApplication::activeModalWidget())) {
+      onDialog(dialog);
+    }
+  });
+  driver.start();
+  QWidget* preview = window.findChild<QWidget*>(QString::number(gui::kIdPreview));
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                          preview->mapToGlobal(QPoint(20, 20)));
+  QApplication::sendEvent(preview, &event);
+  driver.stop();
+  return enabled;
 }
 
 // The size of the picture file at `path`, or 0 x 0.
@@ -75,13 +112,10 @@ class ContactSheetDialogTest : public QObject {
       return index == 2 ? out : folder_.filePath("wrong-format.jpg");
     };
     QStringList seen;
-    QTimer driver;
-    driver.setInterval(10);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<ContactSheetDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr) return;
+    vt::ShownMessages messages;
+    QVERIFY(ChooseContactSheet(window, [&](ContactSheetDialog* dialog) {
       seen << "dialog";
-      QCOMPARE(dialog->columns()->value(), seen.size() == 1 ? 4 : 3);
+      QCOMPARE(dialog->columns()->value(), 4);
       TypeInto(dialog->columns(), "3");
       TypeInto(dialog->rows(), "2");
       TypeInto(dialog->width(), "400");
@@ -90,28 +124,22 @@ class ContactSheetDialogTest : public QObject {
       QVERIFY(dialog->timestamps()->isChecked());
       auto* buttons = dialog->findChild<QDialogButtonBox*>();
       QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    driver.start();
-    vt::ShownMessages messages;
-    emit window.Preview()->ContextCommand(gui::kCommandContactSheet);
+    }));
     QVERIFY2(messages.texts.empty(), messages.texts.empty() ? "" : messages.texts[0].c_str());
     QCOMPARE(seen, QStringList{"dialog"});
     QCOMPARE(asked, 1);
     // 3 columns at a 2-pixel gap: cells 130 x 98 (160 x 120 scaled), two rows.
     QCOMPARE(PictureSize(out), QSize(400, 202));
 
-    // Cancelled: nothing asked, nothing written.
-    QObject::disconnect(&driver, nullptr, nullptr, nullptr);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      if (auto* dialog = qobject_cast<ContactSheetDialog*>(QApplication::activeModalWidget())) {
-        QCOMPARE(dialog->Settings().columns, 3);
-        QCOMPARE(dialog->Settings().width, 400);
-        QVERIFY(dialog->Settings().timestamps);
-        dialog->reject();
-      }
-    });
-    emit window.Preview()->ContextCommand(gui::kCommandContactSheet);
-    driver.stop();
+    // Opened again it starts from those choices; cancelled, nothing is asked or written.
+    QVERIFY(ChooseContactSheet(window, [&](ContactSheetDialog* dialog) {
+      seen << "again";
+      QCOMPARE(dialog->Settings().columns, 3);
+      QCOMPARE(dialog->Settings().width, 400);
+      QVERIFY(dialog->Settings().timestamps);
+      dialog->reject();
+    }));
+    QCOMPARE(seen.size(), 2);
     QCOMPARE(asked, 1);
   }
 
@@ -151,6 +179,8 @@ class ContactSheetDialogTest : public QObject {
       asked = true;
       return folder_.filePath("still-sheet.png");
     };
+    QVERIFY(!ChooseContactSheet(window, [&](ContactSheetDialog*) { asked = true; }));
+    // Nor does the command itself, however it comes.
     emit window.Preview()->ContextCommand(gui::kCommandContactSheet);
     QVERIFY(!asked);
     QVERIFY(!QFileInfo::exists(folder_.filePath("still-sheet.png")));

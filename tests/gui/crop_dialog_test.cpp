@@ -18,18 +18,17 @@
 #include "host/plugin_host.h"
 #include "imaging/crop_preview.h"
 #include "tests/gui/gui_fixture.h"
-#include "ui/controls/crop_frame_editor.h"
-#include "ui/framework/dib_view.h"
-#include "ui/previews/crop_preview_pane.h"
-#include "ui/previews/style_preview_pane.h"
+#include "app/gui/controls/crop_frame_editor.h"
+#include "app/gui/framework/dib_view.h"
+#include "app/gui/previews/crop_preview_pane.h"
+#include "app/gui/previews/style_preview_pane.h"
 
 using velmora::gui::CropDialog;
 using velmora::imaging::CropRect;
-using velmora::ui::CropFrameEditor;
+using velmora::gui::controls::CropFrameEditor;
 namespace app = velmora::app;
 namespace gui = velmora::gui;
 namespace imaging = velmora::imaging;
-namespace ui = velmora::ui;
 namespace vt = velmora::testing;
 
 Q_DECLARE_METATYPE(CropRect)
@@ -77,7 +76,7 @@ QString WritePicture(const QTemporaryDir& folder, int width, int height) {
     for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, (x ^ y) % 256));
   }
   const QString path = folder.filePath(QString("picture-%1x%2.png").arg(width).arg(height));
-  velmora::DibImage* picture = ui::FromQImage(image);
+  velmora::DibImage* picture = velmora::gui::framework::FromQImage(image);
   if (picture == nullptr) return {};
   const bool written = velmora::host::WriteImage(path.toStdString(), picture) == 0;
   velmora::host::Raster()->FreeImage32(picture);
@@ -336,7 +335,7 @@ class CropDialogTest : public QObject {
       request.highQuality = quality;
       velmora::DibImage* result =
           imaging::RenderCropPreview(*velmora::host::Raster(), picture, editor->Rect(), request);
-      const QImage image = ui::ToQImage(result, true);
+      const QImage image = velmora::gui::framework::ToQImage(result, true);
       velmora::host::Raster()->FreeImage32(result);
       return image;
     };

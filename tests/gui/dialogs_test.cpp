@@ -40,17 +40,16 @@
 #include "imaging/styles/scratch_folder.h"
 #include "imaging/styles/style_settings.h"
 #include "tests/gui/gui_fixture.h"
-#include "ui/controls/float_slider.h"
-#include "ui/controls/internet_link.h"
-#include "ui/controls/label_control.h"
-#include "ui/previews/format_preview.h"
-#include "ui/previews/full_size_view.h"
+#include "app/gui/controls/float_slider.h"
+#include "app/gui/controls/internet_link.h"
+#include "app/gui/controls/label_control.h"
+#include "app/gui/previews/format_preview.h"
+#include "app/gui/previews/full_size_view.h"
 
 namespace app = velmora::app;
 namespace gui = velmora::gui;
 namespace host = velmora::host;
 namespace imaging = velmora::imaging;
-namespace ui = velmora::ui;
 namespace vt = velmora::testing;
 using velmora::DibImage;
 
@@ -92,7 +91,7 @@ void Click(QWidget* widget) {
 }
 
 // Drags a slider's thumb to `offset` pixels from the left end of its track.
-void DragThumb(ui::FloatSlider* slider, int offset) {
+void DragThumb(velmora::gui::controls::FloatSlider* slider, int offset) {
   const QPoint from = slider->ThumbRect().center();
   const QPoint to(slider->TrackRect().left() + offset, from.y());
   QTest::mousePress(slider, Qt::LeftButton, {}, from);
@@ -508,11 +507,11 @@ class DialogsTest : public QObject {
   void FormatPreviewGoesThroughAScratchFileOutsideTheInstallation_data() {
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("name");
-    QTest::newRow("JPEG") << int(ui::FormatPreview::kJpeg) << "tmp.jpg";
-    QTest::newRow("GIF") << int(ui::FormatPreview::kGif) << "tmp.gif";
-    QTest::newRow("PNG") << int(ui::FormatPreview::kPng) << "tmp.png";
-    QTest::newRow("BMP") << int(ui::FormatPreview::kBmp) << "tmp.bmp";
-    QTest::newRow("TGA") << int(ui::FormatPreview::kTga) << "tmp.tga";
+    QTest::newRow("JPEG") << int(velmora::gui::previews::FormatPreview::kJpeg) << "tmp.jpg";
+    QTest::newRow("GIF") << int(velmora::gui::previews::FormatPreview::kGif) << "tmp.gif";
+    QTest::newRow("PNG") << int(velmora::gui::previews::FormatPreview::kPng) << "tmp.png";
+    QTest::newRow("BMP") << int(velmora::gui::previews::FormatPreview::kBmp) << "tmp.bmp";
+    QTest::newRow("TGA") << int(velmora::gui::previews::FormatPreview::kTga) << "tmp.tga";
   }
   void FormatPreviewGoesThroughAScratchFileOutsideTheInstallation() {
     QFETCH(int, format);
@@ -526,7 +525,7 @@ class DialogsTest : public QObject {
     FolderWatch scratchWatch(scratch), installWatch(VELMORA_STAGE_DIR);
     QVERIFY(scratchWatch.Valid() && installWatch.Valid());
 
-    ui::FormatPreview preview;
+    velmora::gui::previews::FormatPreview preview;
     preview.resize(200, 200);
     preview.SetFormat(format);
     preview.SetGifColours(2);
@@ -550,9 +549,9 @@ class DialogsTest : public QObject {
   void FormatPreviewShowsWhatTheWriterMade() {
     app::GetSourceList()->Add(Landscape())->selected = 1;
     app::RefreshPictureSize(*app::GetSourceList()->Current());
-    ui::FormatPreview preview;
+    velmora::gui::previews::FormatPreview preview;
     preview.resize(200, 200);
-    preview.SetFormat(ui::FormatPreview::kGif);
+    preview.SetFormat(velmora::gui::previews::FormatPreview::kGif);
     preview.SetGifColours(2);
     preview.SetSource(Landscape());
     preview.Update(false);
@@ -565,7 +564,7 @@ class DialogsTest : public QObject {
   }
 
   void FormatPreviewWithoutASourceDoesNothing() {
-    ui::FormatPreview preview;
+    velmora::gui::previews::FormatPreview preview;
     preview.resize(200, 200);
     preview.SetSource("");
     preview.Update(true);
@@ -590,7 +589,7 @@ class DialogsTest : public QObject {
     QCOMPARE(app::GetSharpenSettings()->opacity, 0.12f);
     WhenOpen<gui::OptionsDialog>([confirm](gui::OptionsDialog* dialog) {
       QCOMPARE(dialog->windowTitle(), QString("Options"));
-      auto* slider = Control<ui::FloatSlider>(dialog, gui::OptionsDialog::kOpacitySliderId);
+      auto* slider = Control<velmora::gui::controls::FloatSlider>(dialog, gui::OptionsDialog::kOpacitySliderId);
       QCOMPARE(slider->Value(), 0.12f);
       DragThumb(slider, slider->TrackRect().width() / 2);
       QCOMPARE(dialog->Opacity(), 0.5f);
@@ -616,7 +615,7 @@ class DialogsTest : public QObject {
     RegistryText registry(values);
     gui::AboutBox box(nullptr);
     QCOMPARE(box.windowTitle(), QString("About Velmora Free"));
-    QCOMPARE(Control<ui::LabelControl>(&box, gui::AboutBox::kVersionId)->Text(), line);
+    QCOMPARE(Control<velmora::gui::controls::LabelControl>(&box, gui::AboutBox::kVersionId)->Text(), line);
   }
 
   // Without a home page set in the build, both links lead to the guide's About
@@ -624,8 +623,8 @@ class DialogsTest : public QObject {
   void AboutBoxOpensHelpAndTheGuidesAboutPage() {
     gui::AboutBox box(nullptr);
     box.show();
-    auto* mail = Control<ui::InternetLink>(&box, gui::AboutBox::kMailLinkId);
-    auto* web = Control<ui::InternetLink>(&box, gui::AboutBox::kWebLinkId);
+    auto* mail = Control<velmora::gui::controls::InternetLink>(&box, gui::AboutBox::kMailLinkId);
+    auto* web = Control<velmora::gui::controls::InternetLink>(&box, gui::AboutBox::kWebLinkId);
     QCOMPARE(mail->DisplayText(), QString("About Velmora, in the user guide"));
     QCOMPARE(mail->cursor().shape(), Qt::PointingHandCursor);
     const QString guide = VELMORA_STAGE_DIR "/Velmora Pro.html";

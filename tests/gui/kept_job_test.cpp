@@ -28,7 +28,7 @@
 #include "imaging/styles/style_settings.h"
 #include "imaging/watermark/watermark_settings.h"
 #include "tests/gui/gui_fixture.h"
-#include "ui/controls/lock_control.h"
+#include "app/gui/controls/lock_control.h"
 
 using velmora::gui::MainWindow;
 namespace app = velmora::app;
@@ -217,7 +217,7 @@ class KeptJobTest : public QObject {
       window.show();
       QVERIFY(QTest::qWaitForWindowExposed(&window));
       window.OpenFile(Landscape());
-      QTest::mouseClick(Control<velmora::ui::LockControl>(window, gui::kIdLock), Qt::LeftButton);
+      QTest::mouseClick(Control<velmora::gui::controls::LockControl>(window, gui::kIdLock), Qt::LeftButton);
       TypeInto(Control<QLineEdit>(window, gui::kIdWidth), "200");
       QTest::mouseClick(Control<QCheckBox>(window, gui::kIdSharpen), Qt::LeftButton);
       QTest::mouseClick(Control<QPushButton>(window, gui::kIdTurnRight), Qt::LeftButton);

@@ -23,15 +23,14 @@
 #include "app/reduced_source_cache.h"
 #include "app/render_pipeline.h"
 #include "tests/gui/gui_fixture.h"
-#include "ui/controls/lock_control.h"
-#include "ui/controls/spin_control.h"
-#include "ui/framework/dialog_units.h"
-#include "ui/previews/main_preview.h"
+#include "app/gui/controls/lock_control.h"
+#include "app/gui/controls/spin_control.h"
+#include "app/gui/framework/dialog_units.h"
+#include "app/gui/previews/main_preview.h"
 
 using velmora::gui::MainWindow;
 namespace app = velmora::app;
 namespace gui = velmora::gui;
-namespace ui = velmora::ui;
 namespace vt = velmora::testing;
 
 namespace {
@@ -148,7 +147,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Control<QLineEdit>(window, gui::kIdHeight)->text(), QString("240"));
     QVERIFY(Control<QCheckBox>(window, gui::kIdWidthBinds)->isChecked());
     QVERIFY(Control<QCheckBox>(window, gui::kIdHeightBinds)->isChecked());
-    QVERIFY(Control<ui::LockControl>(window, gui::kIdLock)->IsLocked());
+    QVERIFY(Control<velmora::gui::controls::LockControl>(window, gui::kIdLock)->IsLocked());
     QCOMPARE(Control<QComboBox>(window, gui::kIdFormatList)->currentIndex(), 0);
     for (int id : {gui::kIdCrop, gui::kIdSmartCropping, gui::kIdChangeStyle, gui::kIdAddWatermarks,
                    gui::kIdTurnLeft, gui::kIdTurnRight, gui::kIdSave, gui::kIdFormatSettings}) {
@@ -210,7 +209,7 @@ class MainWindowTest : public QObject {
     for (int id : clicks) QTest::mouseClick(Control<QCheckBox>(window, id), Qt::LeftButton);
     QCOMPARE(*app::GetSizeLockMode(), mode);
     QCOMPARE(Control<QLineEdit>(window, gui::kIdWidth)->isEnabled(), widthFieldEnabled);
-    QCOMPARE(Control<ui::SpinControl>(window, gui::kIdWidthSpin)->isEnabled(), widthFieldEnabled);
+    QCOMPARE(Control<velmora::gui::controls::SpinControl>(window, gui::kIdWidthSpin)->isEnabled(), widthFieldEnabled);
     QCOMPARE(Control<QLineEdit>(window, gui::kIdHeight)->isEnabled(), heightFieldEnabled);
     QCOMPARE(Control<QCheckBox>(window, gui::kIdWidthBinds)->isChecked(), mode != 2);
     QCOMPARE(Control<QCheckBox>(window, gui::kIdHeightBinds)->isChecked(), mode != 1);
@@ -220,7 +219,7 @@ class MainWindowTest : public QObject {
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* spin = Control<ui::SpinControl>(window, gui::kIdWidthSpin);
+    auto* spin = Control<velmora::gui::controls::SpinControl>(window, gui::kIdWidthSpin);
     const QPoint upper(spin->width() / 2, spin->height() / 4);
     QTest::mousePress(spin, Qt::LeftButton, {}, upper);
     QCOMPARE(app::GetTargetSize()->width, 320);  // nothing at the press
@@ -234,7 +233,7 @@ class MainWindowTest : public QObject {
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* lock = Control<ui::LockControl>(window, gui::kIdLock);
+    auto* lock = Control<velmora::gui::controls::LockControl>(window, gui::kIdLock);
     QTest::mouseClick(lock, Qt::LeftButton, {}, lock->rect().center());
     QVERIFY(!window.ProportionLock());
     TypeInto(Control<QLineEdit>(window, gui::kIdWidth), "100");
@@ -286,7 +285,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(app::GetTargetSize()->height, 450);
     TypeInto(Control<QLineEdit>(window, gui::kIdHeight), "400");
     QCOMPARE(app::GetTargetSize()->width, 533);
-    auto* lock = Control<ui::LockControl>(window, gui::kIdLock);
+    auto* lock = Control<velmora::gui::controls::LockControl>(window, gui::kIdLock);
     QTest::mouseClick(lock, Qt::LeftButton, {}, lock->rect().center());
     TypeInto(Control<QLineEdit>(window, gui::kIdWidth), "600");
     QCOMPARE(app::GetTargetSize()->width, 600);
@@ -296,7 +295,7 @@ class MainWindowTest : public QObject {
     QVERIFY(shown.width() <= 351 && shown.height() <= 254);
     QVERIFY(shown.width() == 351 || shown.height() == 254);
     QCOMPARE(window.Preview()->HitTest(QPoint(371 - 12, 274 - 12)),
-             int(ui::MainPreview::kHitButton));
+             int(velmora::gui::previews::MainPreview::kHitButton));
   }
 
   void CornerDragProjectsOntoTheDiagonal_data() {
@@ -318,7 +317,7 @@ class MainWindowTest : public QObject {
     QFETCH(int, width);
     QFETCH(int, height);
     int32_t w = 0, h = 0;
-    ui::MainPreview::ProjectCornerDrag(w0, h0, bx, by, &w, &h);
+    velmora::gui::previews::MainPreview::ProjectCornerDrag(w0, h0, bx, by, &w, &h);
     QCOMPARE(w, width);
     QCOMPARE(h, height);
   }
@@ -331,17 +330,17 @@ class MainWindowTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.OpenFile(Landscape());
-    auto* lock = Control<ui::LockControl>(window, gui::kIdLock);
+    auto* lock = Control<velmora::gui::controls::LockControl>(window, gui::kIdLock);
     QTest::mouseClick(lock, Qt::LeftButton, {}, lock->rect().center());
     TypeInto(Control<QLineEdit>(window, gui::kIdWidth), "200");
     TypeInto(Control<QLineEdit>(window, gui::kIdHeight), "100");
     QTest::mouseClick(lock, Qt::LeftButton, {}, lock->rect().center());
     QVERIFY(window.ProportionLock());
 
-    ui::MainPreview* preview = window.Preview();
+    velmora::gui::previews::MainPreview* preview = window.Preview();
     const int cx = preview->width() / 2, cy = preview->height() / 2;
     const QPoint onRight(cx + 100 + 1, cy);
-    QCOMPARE(preview->HitTest(onRight), int(ui::MainPreview::kHitRight));
+    QCOMPARE(preview->HitTest(onRight), int(velmora::gui::previews::MainPreview::kHitRight));
     QTest::mousePress(preview, Qt::LeftButton, {}, onRight);
     QTest::mouseMove(preview, QPoint(cx + 50 + 1, cy));
     QCOMPARE(app::GetTargetSize()->width, 100);
@@ -355,7 +354,7 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(Control<QCheckBox>(window, gui::kIdHeightBinds), Qt::LeftButton);
     QCOMPARE(*app::GetSizeLockMode(), 1);
     const QPoint onTop(cx + 10, cy - 25 - 3);
-    QCOMPARE(preview->HitTest(onTop), int(ui::MainPreview::kHitTop));
+    QCOMPARE(preview->HitTest(onTop), int(velmora::gui::previews::MainPreview::kHitTop));
     QTest::mousePress(preview, Qt::LeftButton, {}, onTop);
     QTest::mouseMove(preview, QPoint(cx + 10, cy - 80));
     QTest::mouseRelease(preview, Qt::LeftButton, {}, QPoint(cx + 10, cy - 80));
@@ -459,7 +458,7 @@ class MainWindowTest : public QObject {
     QVERIFY(shown.endsWith("..."));
     QVERIFY(QString("a-very-long-holiday-picture-name-from-the-camera.png")
                 .startsWith(shown.chopped(3)));
-    QVERIFY(QFontMetrics(ui::LabelFont(false)).horizontalAdvance(shown.chopped(3)) < 125);
+    QVERIFY(QFontMetrics(velmora::gui::framework::LabelFont(false)).horizontalAdvance(shown.chopped(3)) < 125);
     window.OpenFile(Landscape());
     QCOMPARE(window.Strip()->ShownName(), QString("landscape.png"));
   }

@@ -15,8 +15,8 @@
 #include "app/gui/file_types.h"
 #include "app/gui/main_window.h"
 #include "tests/gui/gui_fixture.h"
-#include "ui/previews/file_preview.h"
-#include "ui/previews/main_preview.h"
+#include "app/gui/previews/file_preview.h"
+#include "app/gui/previews/main_preview.h"
 
 using velmora::gui::OpenDialog;
 namespace gui = velmora::gui;
@@ -242,7 +242,7 @@ class OpenDialogTest : public QObject {
     dialog.setDirectory(pick.dir.path());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    velmora::ui::FilePreview* preview = dialog.Preview();
+    velmora::gui::previews::FilePreview* preview = dialog.Preview();
     QCOMPARE(preview->size(), QSize(156, 130));
     QVERIFY(!preview->HasPicture());
 

@@ -22,17 +22,16 @@
 #include "imaging/styles/style_settings.h"
 #include "imaging/styles/thumbnail_style.h"
 #include "tests/gui/gui_fixture.h"
-#include "ui/controls/colour_panel.h"
-#include "ui/controls/tab_strip.h"
-#include "ui/editors/effects_row.h"
-#include "ui/editors/mask_grid.h"
-#include "ui/editors/shapes_row.h"
-#include "ui/framework/dib_view.h"
-#include "ui/previews/mask_preview.h"
+#include "app/gui/controls/colour_panel.h"
+#include "app/gui/controls/tab_strip.h"
+#include "app/gui/editors/effects_row.h"
+#include "app/gui/editors/mask_grid.h"
+#include "app/gui/editors/shapes_row.h"
+#include "app/gui/framework/dib_view.h"
+#include "app/gui/previews/mask_preview.h"
 
 using velmora::gui::StylesDialog;
 namespace imaging = velmora::imaging;
-namespace ui = velmora::ui;
 namespace vt = velmora::testing;
 namespace host = velmora::host;
 
@@ -49,7 +48,7 @@ Picture MakeSample() {
   for (int y = 0; y < 120; ++y) {
     for (int x = 0; x < 160; ++x) image.setPixel(x, y, qRgb(x * 255 / 159, y * 255 / 119, 90));
   }
-  return Picture(ui::FromQImage(image));
+  return Picture(velmora::gui::framework::FromQImage(image));
 }
 
 // The first mask whose shape is off centre by different amounts across and down, so
@@ -60,7 +59,7 @@ int AsymmetricMask() {
     int32_t err = 0;
     Picture mask(host::ReadImage(masks[i].path, nullptr, &err));
     if (!mask) continue;
-    const QImage small = ui::ToQImage(mask.get(), true).scaled(64, 64);
+    const QImage small = velmora::gui::framework::ToQImage(mask.get(), true).scaled(64, 64);
     double sum = 0, sx = 0, sy = 0;
     for (int y = 0; y < 64; ++y) {
       for (int x = 0; x < 64; ++x) {
@@ -119,7 +118,7 @@ class StylesDialogTest : public QObject {
   }
   void init() {
     vt::ResetJob();
-    ui::SetColourChooserForTesting({});
+    velmora::gui::controls::SetColourChooserForTesting({});
   }
 
   void WebTextParsesPairsAndShowsUpperCase_data() {
@@ -135,11 +134,11 @@ class StylesDialogTest : public QObject {
   void WebTextParsesPairsAndShowsUpperCase() {
     QFETCH(QString, text);
     QFETCH(uint, colour);
-    QCOMPARE(ui::ParseWebColour(text.toStdString()), colour);
+    QCOMPARE(velmora::gui::controls::ParseWebColour(text.toStdString()), colour);
     QCOMPARE(
-        QString::fromStdString(ui::WebColourText(colour)),
-        QString::fromStdString(ui::WebColourText(ui::ParseWebColour(ui::WebColourText(colour)))));
-    QCOMPARE(QString::fromStdString(ui::WebColourText(0x0080FFu)), QString("FF8000"));
+        QString::fromStdString(velmora::gui::controls::WebColourText(colour)),
+        QString::fromStdString(velmora::gui::controls::WebColourText(velmora::gui::controls::ParseWebColour(velmora::gui::controls::WebColourText(colour)))));
+    QCOMPARE(QString::fromStdString(velmora::gui::controls::WebColourText(0x0080FFu)), QString("FF8000"));
   }
 
   void TypingInWebKeepsTheTextAndReachesEverything() {
@@ -161,7 +160,7 @@ class StylesDialogTest : public QObject {
     QVERIFY(dialog.Effects()->CellImage(dialog.Effects()->Count() - 1) != effectBefore);
     // "..." sets it from elsewhere: now the field shows the colour.
     uint32_t offered = 0;
-    ui::SetColourChooserForTesting([&](uint32_t start) -> std::optional<uint32_t> {
+    velmora::gui::controls::SetColourChooserForTesting([&](uint32_t start) -> std::optional<uint32_t> {
       offered = start;
       return 0x123456u;
     });
@@ -170,7 +169,7 @@ class StylesDialogTest : public QObject {
     QCOMPARE(web->text(), QString("563412"));
     QCOMPARE(dialog.Colour(), 0x123456u);
     // Cancel in the colour dialog changes nothing.
-    ui::SetColourChooserForTesting([](uint32_t) -> std::optional<uint32_t> { return {}; });
+    velmora::gui::controls::SetColourChooserForTesting([](uint32_t) -> std::optional<uint32_t> { return {}; });
     QTest::mouseClick(dialog.ColourBar()->Panel(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
     QCOMPARE(dialog.Colour(), 0x123456u);
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
@@ -178,7 +177,7 @@ class StylesDialogTest : public QObject {
   }
 
   void CustomColoursStartAsTheProgramsSet() {
-    const auto& custom = ui::CustomColours();
+    const auto& custom = velmora::gui::controls::CustomColours();
     QCOMPARE(custom[0], 13828050u);
     QCOMPARE(custom[8], 90u);
     QCOMPARE(custom[15], 65380u);
@@ -304,7 +303,7 @@ class StylesDialogTest : public QObject {
   void PreviewBoxRule() {
     QFETCH(QSize, client);
     QFETCH(QSize, box);
-    QCOMPARE(ui::MaskPreview::PreviewBox(client), box);
+    QCOMPARE(velmora::gui::previews::MaskPreview::PreviewBox(client), box);
   }
 
   // What the preview shows is what a saved thumbnail gets, for every turn and flip.
@@ -325,7 +324,7 @@ class StylesDialogTest : public QObject {
           options.background = colour;
           const QByteArray name = QByteArray::number(fill) + "/" + QByteArray::number(turn) + "/" +
                                   QByteArray::number(flips);
-          ui::MaskPreview preview(sample.get());
+          velmora::gui::previews::MaskPreview preview(sample.get());
           preview.resize(290, 220);
           preview.Update(imaging::GetMaskList()[mask].path, options, colour);
           const QImage previewed = preview.Shown();
@@ -339,7 +338,7 @@ class StylesDialogTest : public QObject {
           // The pipeline sharpens (when the setting is on) before masking; so does the preview.
           imaging::ApplySharpen(rendered.get(), *velmora::app::GetSharpenSettings());
           imaging::RenderMask(rendered.get(), colour);
-          QVERIFY2(ui::ToQImage(rendered.get(), true) == previewed, name);
+          QVERIFY2(velmora::gui::framework::ToQImage(rendered.get(), true) == previewed, name);
           if (fill) {
             shown.insert(QByteArray(reinterpret_cast<const char*>(previewed.constBits()),
                                     previewed.sizeInBytes()));
@@ -366,10 +365,10 @@ class StylesDialogTest : public QObject {
     QCOMPARE(dialog.MaskOptions().flipVertical, 1);
     QCOMPARE(dialog.MaskOptions().turn, 1);
     imaging::MaskSettings expected = dialog.MaskOptions();
-    const QSize box = ui::MaskPreview::PreviewBox(dialog.Preview()->size());
-    Picture direct(ui::RenderMaskPreview(sample.get(), imaging::GetMaskList()[mask].path, expected,
+    const QSize box = velmora::gui::previews::MaskPreview::PreviewBox(dialog.Preview()->size());
+    Picture direct(velmora::gui::previews::RenderMaskPreview(sample.get(), imaging::GetMaskList()[mask].path, expected,
                                          dialog.Colour(), box.width(), box.height(), false));
-    QVERIFY(ui::ToQImage(direct.get(), true) == dialog.Preview()->Shown());
+    QVERIFY(velmora::gui::framework::ToQImage(direct.get(), true) == dialog.Preview()->Shown());
     QVERIFY(dialog.Preview()->Shown() != plain);
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     QCOMPARE(imaging::GetMaskSettings()->flipVertical, 1);
@@ -383,7 +382,7 @@ class StylesDialogTest : public QObject {
     Picture sample = MakeSample();
     StylesDialog dialog(nullptr, sample.get());
     dialog.show();
-    ui::MaskGrid* grid = dialog.Grid();
+    velmora::gui::editors::MaskGrid* grid = dialog.Grid();
     // The selected cell opens in the middle of the view.
     QVERIFY(std::abs(grid->CellRect(60).center().y() - grid->height() / 2) <= 1);
     const std::vector<int> visible = grid->VisibleCells();

@@ -32,16 +32,15 @@
 #include "imaging/watermark/mark_position.h"
 #include "imaging/watermark/text_watermark.h"
 #include "tests/gui/gui_fixture.h"
-#include "ui/controls/float_slider.h"
-#include "ui/controls/spin_control.h"
-#include "ui/controls/tab_strip.h"
-#include "ui/framework/dib_view.h"
-#include "ui/previews/logo_pos_control.h"
-#include "ui/previews/text_pos_control.h"
+#include "app/gui/controls/float_slider.h"
+#include "app/gui/controls/spin_control.h"
+#include "app/gui/controls/tab_strip.h"
+#include "app/gui/framework/dib_view.h"
+#include "app/gui/previews/logo_pos_control.h"
+#include "app/gui/previews/text_pos_control.h"
 
 namespace app = velmora::app;
 namespace gui = velmora::gui;
-namespace ui = velmora::ui;
 namespace vt = velmora::testing;
 namespace wm = velmora::watermark;
 using velmora::DibImage;
@@ -65,7 +64,7 @@ QString WriteLogo(const QTemporaryDir& folder, int w, int h, QRgb colour = qRgb(
   QImage image(w, h, QImage::Format_ARGB32);
   image.fill(colour);
   const QString path = folder.filePath(QStringLiteral("logo-%1x%2.png").arg(w).arg(h));
-  DibImage* picture = ui::FromQImage(image);
+  DibImage* picture = velmora::gui::framework::FromQImage(image);
   const bool written = velmora::host::WriteImage(path.toStdString(), picture) == 0;
   velmora::host::Raster()->FreeImage32(picture);
   return written ? path : QString();
@@ -138,7 +137,7 @@ void ClickTab(gui::WatermarksDialog& dialog, int index) {
 }
 
 // A drag on the preview ending at `to`, a point on the picture.
-void DragTo(ui::MarkPosControl* preview, QPoint to) {
+void DragTo(velmora::gui::previews::MarkPosControl* preview, QPoint to) {
   QWidget* view = preview->viewport();
   const QPoint start = preview->ImageOrigin() + to + QPoint(7, 4);
   QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, start);
@@ -208,14 +207,14 @@ class WatermarksDialogTest : public QObject {
       dialog.show();
       ClickTab(dialog, gui::WatermarksDialog::kLogoTab);
       QVERIFY(dialog.Logo()->isVisible());
-      ui::LogoPosControl* preview = dialog.Logo()->LogoPreview();
+      velmora::gui::previews::LogoPosControl* preview = dialog.Logo()->LogoPreview();
       QVERIFY(preview->Working() != nullptr);
       DragTo(preview, drop);
       QCOMPARE(Control<QLineEdit>(dialog.Logo(), gui::kIdOffsetX)->text(),
                QString::number(preview->Marks().logoOffsetX));
       QCOMPARE(Control<QLineEdit>(dialog.Logo(), gui::kIdOffsetY)->text(),
                QString::number(preview->Marks().logoOffsetY));
-      shown = ui::ToQImage(preview->Working(), true);
+      shown = velmora::gui::framework::ToQImage(preview->Working(), true);
       QTest::mouseClick(Control<QPushButton>(dialog.Logo(), 1), Qt::LeftButton);
       QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
@@ -270,13 +269,13 @@ class WatermarksDialogTest : public QObject {
     {
       gui::WatermarksDialog dialog(nullptr, source);
       dialog.show();
-      ui::TextPosControl* preview = dialog.Text()->TextPreview();
+      velmora::gui::previews::TextPosControl* preview = dialog.Text()->TextPreview();
       DragTo(preview, drop);
-      shown = ui::ToQImage(preview->Working(), true);
+      shown = velmora::gui::framework::ToQImage(preview->Working(), true);
       QTest::mouseClick(Control<QPushButton>(dialog.Text(), 1), Qt::LeftButton);
     }
     const int W = shown.width(), H = shown.height();
-    const QPoint offsets = ui::TextPosControl::OffsetsFor(anchor, drop, W, H);
+    const QPoint offsets = velmora::gui::previews::TextPosControl::OffsetsFor(anchor, drop, W, H);
     QCOMPARE(QPoint(settings->textOffsetX, settings->textOffsetY), offsets);
     // Where the anchored corner of the text ends up.
     const velmora::text::TextExtent extent = wm::MeasureWatermarkText(*settings, "Velmora");
@@ -306,7 +305,7 @@ class WatermarksDialogTest : public QObject {
     gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
     ClickTab(dialog, gui::WatermarksDialog::kLogoTab);
-    ui::LogoPosControl* preview = dialog.Logo()->LogoPreview();
+    velmora::gui::previews::LogoPosControl* preview = dialog.Logo()->LogoPreview();
     DragTo(preview, QPoint(Width(preview->Working()), 0));
     QCOMPARE(preview->Marks().logoOffsetX, -(31 / 2));
     QCOMPARE(preview->Marks().logoOffsetY, -(21 / 2));
@@ -328,7 +327,7 @@ class WatermarksDialogTest : public QObject {
     gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
     ClickTab(dialog, gui::WatermarksDialog::kLogoTab);
-    ui::LogoPosControl* preview = dialog.Logo()->LogoPreview();
+    velmora::gui::previews::LogoPosControl* preview = dialog.Logo()->LogoPreview();
     QComboBox* anchors = Control<QComboBox>(dialog.Logo(), gui::kIdAnchor);
     anchors->setCurrentIndex(anchor == 0 ? 1 : 0);
     anchors->setCurrentIndex(anchor);
@@ -374,7 +373,7 @@ class WatermarksDialogTest : public QObject {
   void PreviewShowsExampleText() {
     wm::GetWatermarkSettings()->watermarkText = std::string(wm::kExampleText);
     gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
-    ui::MarkPosControl* preview = dialog.Text()->Preview();
+    velmora::gui::previews::MarkPosControl* preview = dialog.Text()->Preview();
     QVERIFY(Bytes(preview->Working()) != Bytes(preview->Base()));
   }
 
@@ -416,7 +415,7 @@ class WatermarksDialogTest : public QObject {
     // Offsets back to 0 put the mark right against the edge.
     TypeInto(Control<QLineEdit>(dialog.Logo(), gui::kIdOffsetX), "0");
     TypeInto(Control<QLineEdit>(dialog.Logo(), gui::kIdOffsetY), "0");
-    const QImage shown = ui::ToQImage(dialog.Logo()->Preview()->Working(), true);
+    const QImage shown = velmora::gui::framework::ToQImage(dialog.Logo()->Preview()->Working(), true);
     const int W = shown.width(), H = shown.height();
     const int edgeRow = bottom ? H - 1 : 0, insideRow = bottom ? H - 21 : 20,
               outsideRow = bottom ? H - 22 : 21;
@@ -501,7 +500,7 @@ class WatermarksDialogTest : public QObject {
     settings->watermarkText = "Velmora";
     gui::WatermarksDialog dialog(nullptr, Landscape().toStdString());
     dialog.show();
-    auto* slider = Control<ui::FloatSlider>(dialog.Text(), gui::kIdOpacitySlider);
+    auto* slider = Control<velmora::gui::controls::FloatSlider>(dialog.Text(), gui::kIdOpacitySlider);
     const QPoint thumb = slider->ThumbRect().center();
     QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, thumb);
     QTest::mouseMove(slider, thumb - QPoint(30, 0));
@@ -631,9 +630,9 @@ class WatermarksDialogTest : public QObject {
     QVERIFY(live->isChecked());
     QTest::mouseClick(live, Qt::LeftButton);
     QCOMPARE(settings->liveUpdate, 0);
-    ui::MarkPosControl* preview = dialog.Text()->Preview();
+    velmora::gui::previews::MarkPosControl* preview = dialog.Text()->Preview();
     QLineEdit* x = Control<QLineEdit>(dialog.Text(), gui::kIdOffsetX);
-    auto* spin = Control<ui::SpinControl>(dialog.Text(), gui::kIdSpinX);
+    auto* spin = Control<velmora::gui::controls::SpinControl>(dialog.Text(), gui::kIdSpinX);
     const QByteArray before = Bytes(preview->Working());
     const QPoint upper(spin->width() / 2, 2);
     QTest::mousePress(spin, Qt::LeftButton, Qt::NoModifier, upper);

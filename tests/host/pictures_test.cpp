@@ -14,7 +14,7 @@
 #include "host/builtin_pictures.h"
 #include "host/drawing_services.h"
 #include "host/plugin_host.h"
-#include "plugins/rasterkit/alpha_over.h"
+#include "host/abi/alpha_over.h"
 
 namespace velmora::host {
 namespace {
@@ -264,7 +264,7 @@ TEST_F(PicturesTest, BlendingOnePixelIsAlphaOver) {
   for (const auto& pair : pairs) {
     uint32_t mine = pair[0], rule = pair[0];
     BlendPixel(&mine, pair[1]);
-    rasterkit::AlphaOver(rule, pair[1]);
+    AlphaOver(rule, pair[1]);
     EXPECT_EQ(mine, rule);
   }
   BlendPixel(nullptr, 0xFFFFFFFF);
@@ -361,7 +361,7 @@ TEST_P(CheckerboardTest, TileRowsEndAtTheTopAndTheBottomRowIsCut) {
     for (int32_t x = 0; x < width; ++x) {
       uint32_t expected = At(tile.get(), x % 96, tileRow);
       if (x == 5 && row == 3) expected = 0xFF123456;
-      if (x == 100 && row == height - 1) rasterkit::AlphaOver(expected, 0x80FF0000);
+      if (x == 100 && row == height - 1) AlphaOver(expected, 0x80FF0000);
       ASSERT_EQ(At(picture.get(), x, row), expected) << "x " << x << " row " << row;
     }
   }

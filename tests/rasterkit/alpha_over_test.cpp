@@ -1,4 +1,4 @@
-#include "plugins/rasterkit/alpha_over.h"
+#include "host/abi/alpha_over.h"
 
 #include <gtest/gtest.h>
 
