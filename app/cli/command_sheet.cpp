@@ -29,9 +29,10 @@ int Run(const std::vector<std::string>& args) {
     std::cout << "Usage: velmora-cli " << kUsage << "\n"
               << "Writes a contact sheet of a video: frames spread evenly over its length (the\n"
                  "first at half a cell's share of it, none at the very start or end) in a grid\n"
-                 "with a small gap. Each frame is the key frame at or before its time, found\n"
-                 "by seeking, so a long video is not decoded to the end. The output's format\n"
-                 "follows its extension.\n"
+                 "with a small gap. Each cell shows the key frame at or before its time, found\n"
+                 "by seeking, so a long video is not decoded to the end; a cell whose key frame\n"
+                 "is already on the sheet shows its own frame. The output's format follows its\n"
+                 "extension.\n"
               << OptionsHelp(kForSheet);
     return 0;
   }
