@@ -323,8 +323,15 @@ ContactSheet MakeContactSheet(const std::string& path, const SheetSettings& sett
     DibImage* got = reader->GetKeyFrame32(wanted[i], frame.get(), &err, &shown);
     // Key frames far apart would show one picture twice: that cell decodes its own frame.
     if (got != nullptr && err == 0 && shown <= lastShown && wanted[i] > lastShown) {
-      shown = wanted[i];
       got = reader->GetFrame32(wanted[i], frame.get(), &err, 0);
+      shown = reader->GetCurrentFrame() >= 0 ? reader->GetCurrentFrame() : wanted[i];
+      // A stream shorter than the length its file states (a cut download) has no frame
+      // here: the last one standing in would carry a time it does not have.
+      if (got != nullptr && err == 0 && shown <= lastShown) {
+        result.emptyCells = static_cast<int32_t>(wanted.size() - i);
+        result.realLength = (lastShown + 1) / rate;
+        break;
+      }
     }
     if (got == nullptr || err != 0) {
       return Failure("cannot decode the frame at " + SheetTimeText(wanted[i] / rate));

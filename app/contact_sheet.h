@@ -38,6 +38,10 @@ struct ContactSheet {
   std::string error;            // why it failed
   std::vector<SheetFrame> frames;
   double frameRate = 0.0;
+  // Cells left empty at the end because the stream stops before the length its file
+  // states, and the length it has.
+  int32_t emptyCells = 0;
+  double realLength = 0.0;
 };
 
 // The frame each of `cells` cells asks for: cell i at (i + 0.5) / cells of the length,

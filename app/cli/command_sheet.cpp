@@ -84,6 +84,12 @@ int Run(const std::vector<std::string>& args) {
     PrintError(files[0] + ": cannot make a contact sheet: " + made.error);
     return 1;
   }
+  if (made.emptyCells > 0) {
+    PrintError("note: " + files[0] + ": the video stops at " +
+               app::SheetTimeText(made.realLength, made.realLength < 60) +
+               ", before the length it states; the last " + std::to_string(made.emptyCells) +
+               " cells are left empty");
+  }
   if (!WritePicture(destination.path(), made.picture)) return 1;
   if (!destination.Finish()) {
     PrintError("cannot write the picture to " + destination.finalName());

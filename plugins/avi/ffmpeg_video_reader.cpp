@@ -403,7 +403,8 @@ const uint8_t* FfmpegVideoReader::FramePixels(int32_t index) {
   pixelsIndex_ = -1;
   if (!ConvertPicture()) return nullptr;
   pixelsIndex_ = index;
-  currentFrame_ = index;
+  // A stand-in is reported as the frame it is, so that a caller can tell.
+  currentFrame_ = reached ? index : static_cast<int32_t>(std::max<int64_t>(decodedIndex_, 0));
   return pixels_.get();
 }
 

@@ -47,6 +47,7 @@ class FfmpegVideoReader final : public VideoReader {
   int32_t GetHeight() override { return height_; }
   int32_t GetBitsPerPixel() override { return 24; }
   int32_t GetFrameCount() override { return frameCount_; }
+  // The frame delivered last; past the real end, the last picture's own index.
   int32_t GetCurrentFrame() override { return currentFrame_; }
   double GetFrameRate() override { return frameRate_; }
   Image24* GetFrame24(int32_t index, Image24* target, int32_t* err, int32_t rgbOrder) override;

@@ -193,6 +193,42 @@ TEST_F(ContactSheetTest, TimeStampsAndHeaderAddToThePlainSheet) {
   }
 }
 
+// A Matroska file cut in half still states the whole length: the cells past the real end
+// stay empty, with a note, rather than repeat the last picture under times it lacks.
+TEST_F(ContactSheetTest, ACutStreamLeavesTheCellsPastItsEndEmpty) {
+  const std::string whole = (Folder() / "whole.mkv").string();
+  ASSERT_TRUE(test::Run("ffmpeg -nostdin -v error -y -i '" + (Folder() / "sheet.mp4").string() +
+                        "' -c copy '" + whole + "'"));
+  const std::vector<uint8_t> bytes = ReadBytes(whole);
+  const std::string cut = (Folder() / "cut.mkv").string();
+  WriteBytes(cut, bytes.data(), bytes.size() / 2);
+  const std::string out = (Folder() / "cut.bmp").string();
+  const CliRun run = RunCli(SheetCommand(cut, out, "--timestamps"), true);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("cells are left empty"), std::string::npos) << run.errors;
+  int width = 0;
+  int height = 0;
+  const std::vector<uint8_t> sheet = ReadBmp(out, width, height);
+  ASSERT_EQ(height, 4 * kHeight + 5 * kGap);
+  int empty = 0;
+  bool emptyBefore = false;
+  for (int i = 0; i < 16; ++i) {
+    const std::vector<uint8_t> cell = Cell(sheet, width, 0, i % 4, i / 4);
+    const bool blank =
+        std::all_of(cell.begin(), cell.end(), [](uint8_t v) { return v == 0x1E || v == 0xFF; });
+    // Empty cells come only after every filled one.
+    if (!blank) {
+      EXPECT_FALSE(emptyBefore) << "cell " << i;
+    }
+    emptyBefore = emptyBefore || blank;
+    empty += blank ? 1 : 0;
+  }
+  EXPECT_GE(empty, 4);
+  EXPECT_LE(empty, 12);
+  EXPECT_NE(run.errors.find("last " + std::to_string(empty) + " cells"), std::string::npos)
+      << run.errors;
+}
+
 TEST_F(ContactSheetTest, BadInputsFailAndLeaveTheOutputAlone) {
   const std::vector<uint8_t> mp4 = ReadBytes((Folder() / "sheet.mp4").string());
   const std::vector<uint8_t> mpg = ReadBytes((Folder() / "sheet.mpg").string());
