@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -17,6 +18,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "app/gui/batch_progress_window.h"
+#include "app/gui/batch_window.h"
 #include "app/gui/main_window.h"
 #include "app/gui/previews/main_preview.h"
 #include "host/abi/image_info.h"
@@ -27,6 +30,7 @@ using velmora::gui::ContactSheetDialog;
 using velmora::gui::MainWindow;
 namespace app = velmora::app;
 namespace gui = velmora::gui;
+namespace job = velmora::job;
 namespace vt = velmora::testing;
 
 namespace {
@@ -184,6 +188,36 @@ class ContactSheetDialogTest : public QObject {
     emit window.Preview()->ContextCommand(gui::kCommandContactSheet);
     QVERIFY(!asked);
     QVERIFY(!QFileInfo::exists(folder_.filePath("still-sheet.png")));
+  }
+
+  // The batch window's "Contact sheets of videos": the video becomes a sheet of the
+  // default grid and width, the picture beside it is rendered by the job as before, and
+  // a saved job keeps the choice.
+  void BatchWindowMakesSheetsOfVideos() {
+    gui::BatchChoices choices;
+    gui::BatchWindow window(nullptr, choices);
+    window.AddPaths({video_, vt::kFixtures + "/landscape.png"});
+    const QString out = folder_.filePath("batch");
+    window.findChild<QLineEdit*>("outputFolder")->setText(out);
+    auto* sheets = window.findChild<QCheckBox*>("sheets");
+    QTest::mouseClick(sheets, Qt::LeftButton, {}, QPoint(4, sheets->height() / 2));
+    QVERIFY(sheets->isChecked());
+    QTest::mouseClick(window.findChild<QPushButton*>("start"), Qt::LeftButton);
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    gui::BatchProgressWindow progress(nullptr, window.Planned());
+    progress.show();
+    QVERIFY(QTest::qWaitFor([&] { return progress.Finished(); }, 120000));
+    QCOMPARE(progress.Summary().done, int64_t{2});
+    // 4 x 4 cells of 390 x 293 (160 x 120 scaled) with 8-pixel gaps.
+    QCOMPARE(PictureSize(out + "/clip.jpg"), QSize(1600, 4 * 293 + 5 * 8));
+    const QSize picture = PictureSize(out + "/landscape.jpg");
+    QVERIFY(picture.isValid() && picture.width() <= 320 && picture.height() <= 240);
+
+    job::JobDocument document;
+    gui::AddBatchChoices(choices, document);
+    bool kept = false;
+    for (const job::JobSetting& setting : document.batch) kept = kept || setting.key == "sheet";
+    QVERIFY(kept);
   }
 
  private:
