@@ -1,5 +1,6 @@
 // sheet VIDEO [-o] OUT [--grid CxR] [--width N] [--timestamps] [--header]: a contact
 // sheet of the video, its frames spread evenly over its length.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -64,7 +65,13 @@ int Run(const std::vector<std::string>& args) {
 
   OutputFile destination;
   if (!destination.Open(files[1], options.format, error)) return UsageError(error);
-  if (!CheckNotOverwritingInput(files[0], files[1], false)) return 1;
+  // The video is never replaced, whatever name leads to it.
+  struct stat video {}, output{};
+  if (stat(files[0].c_str(), &video) == 0 && stat(destination.path().c_str(), &output) == 0 &&
+      video.st_dev == output.st_dev && video.st_ino == output.st_ino) {
+    PrintError(files[1] + " is the video itself; a contact sheet never replaces it");
+    return 1;
+  }
   if (const std::string refused = RefuseSpecialInput(files[0]); !refused.empty()) {
     PrintError(refused);
     return 1;

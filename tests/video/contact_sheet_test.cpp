@@ -264,6 +264,7 @@ TEST_F(ContactSheetTest, BadInputsFailAndLeaveTheOutputAlone) {
       {"sheet " + Quoted(mp4Path) + " -o " + Quoted(existing) + " --width 100", 2, "--width"},
       {"sheet " + Quoted(mp4Path) + " -o " + Quoted(Folder() / "sheet.xyz"), 1, "xyz"},
       {"sheet " + Quoted(mp4Path) + " -o " + Quoted(Folder() / "none" / "x.jpg"), 1, "x.jpg"},
+      {"sheet " + Quoted(mp4Path) + " -o " + Quoted(mp4Path), 1, "never replaces"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
