@@ -3,6 +3,8 @@
 // desktop program and run there, after this.
 #include "app/startup.h"
 
+#include <malloc.h>
+
 #include <mutex>
 
 #include "app/fatal_exit.h"
@@ -21,6 +23,14 @@ namespace velmora::app {
 void StartUp() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Rows, strips and small pictures of a few hundred kilobytes come and go many times
+    // in a render. Served from the heap and kept there when freed, their memory is
+    // reused; mapped afresh each time, every page of it is a new fault. Pictures of
+    // 4 MiB and more keep their own mappings.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    mallopt(M_TOP_PAD, 1 << 20);
+
     // Steps 1-3: the settings objects took their defaults when they were constructed.
 
     // A photo's file date is the day it was taken, where it says so.

@@ -9,6 +9,13 @@
 namespace velmora::batch {
 namespace {
 
+// The tokens of a name template, in the order users see them; {n:WIDTH} is {n} padded.
+constexpr const char* kTokens[] = {"name", "ext", "n", "w", "h", "folder"};
+
+bool IsToken(const std::string& text) {
+  return std::find(std::begin(kTokens), std::end(kTokens), text) != std::end(kTokens);
+}
+
 struct Piece {
   bool token = false;
   std::string text;  // literal text, or the token's name without braces
@@ -45,10 +52,9 @@ bool Split(const std::string& text, std::vector<Piece>& pieces, std::string& err
       }
       token.width = std::stoi(digits);
       token.text = "n";
-    } else if (token.text != "name" && token.text != "ext" && token.text != "n" &&
-               token.text != "w" && token.text != "h" && token.text != "folder") {
-      error = "unknown token {" + token.text +
-              "} in the name template (known: {name} {ext} {n} {n:WIDTH} {w} {h} {folder})";
+    } else if (!IsToken(token.text)) {
+      error = "unknown token {" + token.text + "} in the name template (known: " +
+              NameTokensText() + ")";
       return false;
     }
     pieces.push_back(token);
@@ -73,6 +79,19 @@ std::string ParentName(const std::string& path) {
 }
 
 }  // namespace
+
+const std::string& NameTokensText() {
+  static const std::string text = [] {
+    std::string shown;
+    for (const char* token : kTokens) {
+      if (!shown.empty()) shown += ' ';
+      shown += std::string("{") + token + "}";
+      if (std::string(token) == "n") shown += " {n:WIDTH}";
+    }
+    return shown;
+  }();
+  return text;
+}
 
 bool CheckNameTemplate(const std::string& nameTemplate, std::string& error) {
   if (nameTemplate.empty()) {

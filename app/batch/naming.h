@@ -33,6 +33,10 @@ struct NameFacts {
 // "/" (names are names, not folders).
 bool CheckNameTemplate(const std::string& nameTemplate, std::string& error);
 
+// The tokens a template may hold, as shown to users: "{name} {ext} {n} {n:WIDTH} {w} {h}
+// {folder}". The date tokens come on top.
+const std::string& NameTokensText();
+
 // Whether the template needs the output size ({w} or {h}).
 bool NameTemplateUsesSize(const std::string& nameTemplate);
 

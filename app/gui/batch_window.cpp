@@ -189,7 +189,7 @@ void BatchWindow::BuildControls() {
   grid->addWidget(new QLabel("Name template:", this), 1, 0);
   template_ = new QLineEdit(choices_.nameTemplate, this);
   template_->setObjectName("nameTemplate");
-  template_->setToolTip("{name} {ext} {n} {n:3} {w} {h} {folder} #yyyy #MM #dd ...");
+  template_->setToolTip(QString::fromStdString(batch::NameTokensText()) + " #yyyy #MM #dd ...");
   grid->addWidget(template_, 1, 1, 1, 2);
   grid->addWidget(new QLabel("Counter {n}:", this), 2, 0);
   auto* rules = new QHBoxLayout;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string>
+
+#include "app/batch/naming.h"
 
 namespace velmora::job {
 namespace {
@@ -24,6 +27,8 @@ const char* const kSheet = "Contact sheet";
 }  // namespace
 
 const std::vector<OptionSpec>& OptionTable() {
+  static const std::string nameHelp =
+      "output names: " + batch::NameTokensText() + " and the date tokens";
   static const std::vector<OptionSpec> table = {
       {"--output", "-o", kValue, "FILE", "write here; - is standard output (needs --format)",
        nullptr, kForConvert | kForThumbnail | kForRender | kForSheet, kOutput},
@@ -186,7 +191,7 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--from", nullptr, kValue, "FILE",
        "take inputs from a list, one a line; - is standard input", nullptr, kForBatch, kBatch},
       {"--name", nullptr, kValue, "TEMPLATE",
-       "output names: {name} {ext} {n} {n:WIDTH} {w} {h} {folder} and the date tokens", "{name}",
+       nameHelp.c_str(), "{name}",
        kForBatch, kBatch},
       {"--counter-start", nullptr, kValue, "N", "first value of {n}", "1", kForBatch, kBatch},
       {"--counter-step", nullptr, kValue, "N", "step of {n}", "1", kForBatch, kBatch},

@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <mutex>
+#include <string>
+
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
 #include "imaging/fit.h"
@@ -18,6 +22,25 @@ namespace {
 DibImagePtr& PreparedSlot() {
   static auto* prepared = new DibImagePtr;
   return *prepared;
+}
+
+// What PrepareMask was asked for, made on the first look at the prepared mask: the
+// default job and most commands never cut by a mask, and reading and turning the mask
+// picture is a good part of a small command's start.
+struct MaskRequest {
+  int32_t index = 0;
+  MaskSettings settings;
+};
+
+struct PendingMask {
+  std::mutex lock;
+  std::atomic<bool> pending{false};
+  MaskRequest request;
+};
+
+PendingMask& Pending() {
+  static auto* pending = new PendingMask;
+  return *pending;
 }
 
 void InvertColours(DibImage* image) {
@@ -41,25 +64,18 @@ DibImage* ResampleMask(RasterServices& raster, const DibImage* mask, int32_t w, 
   return FitAndResample(raster, mask, box.width, box.height, true);
 }
 
-}  // namespace
-
-void FreePreparedMask() { PreparedSlot().reset(); }
-
-const DibImage* PreparedMask() { return PreparedSlot().get(); }
-
-void PrepareMask() {
-  FreePreparedMask();
+void MakePreparedMask(const MaskRequest& request) {
   RasterServices* raster = host::Raster();
-  const int32_t index = *GetMaskIndex();
   const auto& masks = GetMaskList();
-  if (!raster || index < 0 || static_cast<size_t>(index) >= masks.size()) return;
+  if (!raster || request.index < 0 || static_cast<size_t>(request.index) >= masks.size()) return;
+  const std::string& path = masks[request.index].path;
   struct stat info {};
-  if (stat(masks[index].path.c_str(), &info) != 0) return;
+  if (stat(path.c_str(), &info) != 0) return;
   int32_t err = 0;
-  DibImagePtr mask(host::ReadImage(masks[index].path, nullptr, &err));
+  DibImagePtr mask(host::ReadImage(path, nullptr, &err));
   if (!mask) return;
 
-  const MaskSettings& settings = *GetMaskSettings();
+  const MaskSettings& settings = request.settings;
   if (settings.invert) InvertColours(mask.get());
   switch (settings.turn) {
     case 1:
@@ -84,10 +100,41 @@ void PrepareMask() {
   PreparedSlot() = std::move(mask);
 }
 
+}  // namespace
+
+void FreePreparedMask() {
+  PendingMask& pending = Pending();
+  std::lock_guard<std::mutex> hold(pending.lock);
+  pending.pending.store(false, std::memory_order_release);
+  PreparedSlot().reset();
+}
+
+// Several batch workers may look first at once.
+const DibImage* PreparedMask() {
+  PendingMask& pending = Pending();
+  if (pending.pending.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> hold(pending.lock);
+    if (pending.pending.load(std::memory_order_relaxed)) {
+      MakePreparedMask(pending.request);
+      pending.pending.store(false, std::memory_order_release);
+    }
+  }
+  return PreparedSlot().get();
+}
+
+void PrepareMask() {
+  PendingMask& pending = Pending();
+  std::lock_guard<std::mutex> hold(pending.lock);
+  PreparedSlot().reset();
+  pending.request = {*GetMaskIndex(), *GetMaskSettings()};
+  pending.pending.store(true, std::memory_order_release);
+}
+
 void RenderMask(DibImage* image, uint32_t background) {
   RasterServices* raster = host::Raster();
+  if (!image || !raster || *GetMaskIndex() == 0) return;
   const DibImage* mask = PreparedMask();
-  if (!image || !raster || !mask || *GetMaskIndex() == 0) return;
+  if (!mask) return;
   const int32_t w = Width(image), h = Height(image);
   const bool stretch = GetMaskSettings()->fill != 0;
   DibImagePtr resampled(ResampleMask(*raster, mask, w, h, stretch));

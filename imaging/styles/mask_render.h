@@ -9,15 +9,17 @@
 
 namespace velmora::imaging {
 
-// Loads the selected mask and applies invert, turn and flips of the mask settings.
-// Called when the styles dialog is confirmed (and by the command line before
-// rendering). Without a usable selection the prepared mask stays empty.
+// Loads the selected mask and applies invert, turn and flips of the mask settings, as
+// they are now. Called when the styles dialog is confirmed (and by the command line
+// before rendering). The picture is read on the first call of PreparedMask (RenderMask
+// with mask index 0 never calls it). Without a usable selection the prepared mask stays
+// empty.
 void PrepareMask();
 
 // Drops the prepared mask.
 void FreePreparedMask();
 
-// The prepared mask, or null.
+// The prepared mask, or null. Safe from several threads.
 const DibImage* PreparedMask();
 
 // Applies the prepared mask, stretched to the picture or fitted into it, and lays the

@@ -1,4 +1,5 @@
-// The styles and masks shipped in the installation folder, read once at start.
+// The styles and masks shipped in the installation folder, read once, on the first look
+// at either list after start-up named the folder.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,9 @@ std::vector<std::unique_ptr<ThumbnailStyle>>& GetStyleList();
 // Available mask pictures; the mask index counts in this list.
 std::vector<MaskEntry>& GetMaskList();
 
-// Both loaders take the installation folder (app::GetInstallFolder() at start-up).
+// Both loaders take the installation folder (app::GetInstallFolder() at start-up). They
+// only note it: the files are read on the next call of GetStyleList or GetMaskList, which
+// is safe from several threads.
 
 // Appends "Styles/rect.tbs", "srounded.tbs", "rounded.tbs", "crop corners.tbs" of the
 // installation folder, in that order, each only if it exists.

@@ -1,9 +1,11 @@
 #include "imaging/styles/thumbnail_style.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "host/image_file_services.h"
@@ -50,10 +52,38 @@ class StyleFileReader {
   int64_t remaining_ = 0;
 };
 
-// Decodes an embedded PNG through the host's image reading: the reader modules take
-// paths, so the bytes go through a scratch file in a private folder that exists only
-// while the piece is decoded.
+// The reader modules take paths. Without a file system write, the bytes go into an
+// anonymous memory file that the PNG module opens by its /proc name. False when that
+// cannot be done here (the caller then uses a scratch file); `picture` is the result.
+bool DecodeFromMemoryFile(const std::vector<char>& bytes, DibImage*& picture) {
+  picture = nullptr;
+  ModuleTable* module = host::FindModuleForFile("piece.png");
+  if (module == nullptr || module->CanRead32() != 1) return false;
+  const int fd = memfd_create("velmora-style-piece", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  bool written = true;
+  for (size_t done = 0; written && done < bytes.size();) {
+    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+    written = count > 0;
+    if (written) done += static_cast<size_t>(count);
+  }
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  if (!written || access(path.c_str(), R_OK) != 0) {
+    close(fd);
+    return false;
+  }
+  int32_t err = 0;
+  picture = module->ReadImage32(path.c_str(), nullptr, &err, 0);
+  close(fd);
+  return true;
+}
+
+// Decodes an embedded PNG through the host's image reading, from memory where the
+// system allows, else through a scratch file in a private folder that exists only while
+// the piece is decoded.
 DibImage* DecodeEmbeddedPicture(const std::vector<char>& bytes) {
+  DibImage* picture = nullptr;
+  if (DecodeFromMemoryFile(bytes, picture)) return picture;
   const ScopedScratchFolder folder;
   if (folder.path().empty()) return nullptr;
   const std::string scratch = folder.path() + "/temp.png";
@@ -67,7 +97,7 @@ DibImage* DecodeEmbeddedPicture(const std::vector<char>& bytes) {
     }
   }
   int32_t err = 0;
-  DibImage* picture = host::ReadImage(scratch, nullptr, &err);
+  picture = host::ReadImage(scratch, nullptr, &err);
   unlink(scratch.c_str());
   return picture;
 }

@@ -3,9 +3,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/buffer.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
+
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +20,7 @@ extern "C" {
 #include <limits>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace velmora::avi {
 
@@ -99,7 +105,103 @@ void FillHeader(BitmapInfoHeader& header, int32_t width, int32_t height, int bit
   header.sizeImage = static_cast<uint32_t>(rowBytes * height);
 }
 
+// The decoder's pictures in memory of their own, in 2 MiB pages where the system offers
+// them. Reaching a frame a few seconds in decodes dozens of full-size pictures into a
+// dozen or so buffers; filled 4 KiB at a time, each page's first touch is a fault that
+// costs more than decoding into it. Smaller pictures keep the decoder's own buffers.
+constexpr size_t kLargePage = size_t{2} << 20;
+constexpr size_t kLargeFrameBytes = size_t{1} << 20;
+// What the decoder's own buffers add after each plane, for vector reads past the end.
+constexpr size_t kFramePadding = 16 + 64;
+
+void UnmapFrameBuffer(void* length, uint8_t* data) {
+  munmap(data, reinterpret_cast<size_t>(length));
+}
+
+AVBufferRef* MapFrameBuffer(void*, size_t size) {
+  const size_t length = (size + kLargePage - 1) / kLargePage * kLargePage;
+  const size_t mapped = length + kLargePage;
+  void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  // Trimmed to start on a large-page boundary.
+  const auto address = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t start = (address + kLargePage - 1) & ~(uintptr_t{kLargePage} - 1);
+  if (start > address) munmap(raw, start - address);
+  const uintptr_t end = address + mapped;
+  if (end > start + length) munmap(reinterpret_cast<void*>(start + length), end - start - length);
+  auto* block = reinterpret_cast<uint8_t*>(start);
+  madvise(block, length, MADV_HUGEPAGE);
+  AVBufferRef* buffer =
+      av_buffer_create(block, size, UnmapFrameBuffer, reinterpret_cast<void*>(length), 0);
+  if (buffer == nullptr) munmap(block, length);
+  return buffer;
+}
+
 }  // namespace
+
+// One pool of equal buffers, renewed when the pictures' size changes; the decoder's
+// threads ask for buffers at the same time.
+struct FfmpegVideoReader::FramePool {
+  std::mutex lock;
+  AVBufferPool* pool = nullptr;
+  size_t size = 0;
+
+  ~FramePool() { av_buffer_pool_uninit(&pool); }
+
+  AVBufferRef* Get(size_t bytes) {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (pool == nullptr || size != bytes) {
+      av_buffer_pool_uninit(&pool);  // buffers still in use go when they are released
+      pool = av_buffer_pool_init2(bytes, nullptr, MapFrameBuffer, nullptr);
+      size = pool != nullptr ? bytes : 0;
+    }
+    return pool != nullptr ? av_buffer_pool_get(pool) : nullptr;
+  }
+
+  // The decoder's get_buffer2: the planes laid out as its own buffers lay them out, in
+  // one buffer from the pool.
+  static int GetBuffer(AVCodecContext* codec, AVFrame* frame, int flags) {
+    auto* self = static_cast<FramePool*>(codec->opaque);
+    const auto format = static_cast<AVPixelFormat>(frame->format);
+    const AVPixFmtDescriptor* described = av_pix_fmt_desc_get(format);
+    if (self == nullptr || codec->codec_type != AVMEDIA_TYPE_VIDEO || described == nullptr ||
+        (described->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL)) != 0 ||
+        !(codec->codec->capabilities & AV_CODEC_CAP_DR1) || frame->width <= 0 ||
+        frame->height <= 0) {
+      return avcodec_default_get_buffer2(codec, frame, flags);
+    }
+    int width = frame->width, height = frame->height;
+    int alignment[AV_NUM_DATA_POINTERS];
+    avcodec_align_dimensions2(codec, &width, &height, alignment);
+    // Widened until every plane's rows keep the decoder's alignment.
+    int linesizes[4] = {};
+    bool aligned = false;
+    for (int attempt = 0; attempt < 16 && !aligned; ++attempt) {
+      if (av_image_fill_linesizes(linesizes, format, width) < 0) {
+        return avcodec_default_get_buffer2(codec, frame, flags);
+      }
+      width += width & ~(width - 1);
+      aligned = true;
+      for (int i = 0; i < 4; ++i) aligned = aligned && linesizes[i] % alignment[i] == 0;
+    }
+    uint8_t* planes[4] = {};
+    const int bytes =
+        aligned ? av_image_fill_pointers(planes, format, height, nullptr, linesizes) : -1;
+    if (bytes < 0 || static_cast<size_t>(bytes) + kFramePadding < kLargeFrameBytes) {
+      return avcodec_default_get_buffer2(codec, frame, flags);
+    }
+    AVBufferRef* buffer = self->Get(static_cast<size_t>(bytes) + kFramePadding);
+    if (buffer == nullptr) return AVERROR(ENOMEM);
+    av_image_fill_pointers(planes, format, height, buffer->data, linesizes);
+    frame->buf[0] = buffer;
+    for (int i = 0; i < 4; ++i) {
+      frame->data[i] = planes[i];
+      frame->linesize[i] = linesizes[i];
+    }
+    frame->extended_data = frame->data;
+    return 0;
+  }
+};
 
 FfmpegVideoReader::FfmpegVideoReader(RasterServices* raster, ReaderOptions options)
     : raster_(raster), options_(options) {}
@@ -126,6 +228,7 @@ void FfmpegVideoReader::Close() {
   open_ = false;
   flushing_ = drained_ = false;
   decodedIndex_ = -1;
+  reachedIndex_ = -1;
   width_ = height_ = frameCount_ = 0;
   currentFrame_ = -1;
   frameRate_ = 0.0;
@@ -220,6 +323,9 @@ int32_t FfmpegVideoReader::Open(const char* path) {
   // coded size's alignment (an H.264 160 x 120 picture is coded as 160 x 128).
   codec_->max_pixels = limit + 64 * (width + height) + 64 * 64;
   codec_->pkt_timebase = stream->time_base;
+  if (!framePool_) framePool_ = std::make_unique<FramePool>();
+  codec_->opaque = framePool_.get();
+  codec_->get_buffer2 = FramePool::GetBuffer;
   result = avcodec_open2(codec_, decoder, nullptr);
   if (result < 0) {
     Fail("Unable to open the video decoder: " + LibraryError(result) + ".");
@@ -349,7 +455,7 @@ bool FfmpegVideoReader::DecodeTo(int32_t index, bool afterSeek, bool& overshot) 
   return reached;
 }
 
-bool FfmpegVideoReader::ConvertPicture() {
+bool FfmpegVideoReader::ConvertPicture(uint8_t* out, int stride) {
   const int width = frame_->width;
   const int height = frame_->height;
   if (width <= 0 || height <= 0 || frame_->data[0] == nullptr) {
@@ -366,21 +472,24 @@ bool FfmpegVideoReader::ConvertPicture() {
       frame_->color_range == AVCOL_RANGE_JPEG || IsFullRangeFormat(frame_->format);
   sws_setColorspaceDetails(scaler_, sws_getCoefficients(frame_->colorspace), fullRange ? 1 : 0,
                            sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-  if (!pixels_) {
-    pixels_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(width_) * height_ * 4]);
-    if (!pixels_) return Fail("Out of memory.");
+  if (out == nullptr) {
+    if (!pixels_) {
+      pixels_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(width_) * height_ * 4]);
+      if (!pixels_) return Fail("Out of memory.");
+    }
+    out = pixels_.get();
+    stride = width_ * 4;
   }
-  uint8_t* planes[4] = {pixels_.get(), nullptr, nullptr, nullptr};
-  const int strides[4] = {width_ * 4, 0, 0, 0};
+  uint8_t* planes[4] = {out, nullptr, nullptr, nullptr};
+  const int strides[4] = {stride, 0, 0, 0};
   if (sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, planes, strides) <= 0) {
     return Fail("Unable to convert the video's pictures.");
   }
   return true;
 }
 
-const uint8_t* FfmpegVideoReader::FramePixels(int32_t index) {
-  if (index < 0) return Fail("No frame at a negative index."), nullptr;
-  if (pixels_ && pixelsIndex_ == index) return pixels_.get();
+bool FfmpegVideoReader::ReachFrame(int32_t index) {
+  if (index < 0) return Fail("No frame at a negative index.");
   reason_.clear();
   lastLibraryMessage.clear();
   bool reached = decodedIndex_ == index;
@@ -398,49 +507,98 @@ const uint8_t* FfmpegVideoReader::FramePixels(int32_t index) {
   // Past the real end (a stated count is only an estimate) the last picture stands in.
   if (!reached && (decodedIndex_ < 0 || frame_->data[0] == nullptr)) {
     if (reason_.empty()) Fail("No picture could be decoded from the video.");
-    return nullptr;
+    return false;
   }
-  pixelsIndex_ = -1;
-  if (!ConvertPicture()) return nullptr;
-  pixelsIndex_ = index;
   // A stand-in is reported as the frame it is, so that a caller can tell.
-  currentFrame_ = reached ? index : static_cast<int32_t>(std::max<int64_t>(decodedIndex_, 0));
-  return pixels_.get();
+  reachedIndex_ = reached ? index : static_cast<int32_t>(std::max<int64_t>(decodedIndex_, 0));
+  return true;
 }
 
-const uint8_t* FfmpegVideoReader::KeyFramePixels(int32_t index, int32_t& shown) {
-  if (index < 0) return Fail("No frame at a negative index."), nullptr;
+bool FfmpegVideoReader::ReachKeyFrame(int32_t index) {
+  if (index < 0) return Fail("No frame at a negative index.");
   reason_.clear();
   lastLibraryMessage.clear();
-  pixelsIndex_ = -1;
-  if (!SeekTo(index)) return nullptr;
+  if (!SeekTo(index)) return false;
   // Only key frames are decoded: the first picture after the seek is the one wanted, and
-  // the pictures read behind it (frame threads take several before giving one back) are
-  // not worth decoding.
+  // the pictures read behind it are not worth decoding.
   keyFramesOnly_ = true;
   const bool decoded = NextPicture();
   keyFramesOnly_ = false;
   if (!decoded) {
     if (reason_.empty()) Fail("No picture could be decoded from the video.");
     decodedIndex_ = -1;
-    return nullptr;
+    return false;
   }
-  // The pictures decoded ahead of it were dropped: continuing from here needs a seek.
+  // The pictures after it were passed over: continuing from here needs a seek.
   drained_ = true;
   decodedIndex_ = std::clamp<int64_t>(IndexOfPicture(), 0, std::numeric_limits<int32_t>::max());
+  reachedIndex_ = static_cast<int32_t>(decodedIndex_);
+  return true;
+}
+
+const uint8_t* FfmpegVideoReader::FramePixels(int32_t index) {
+  if (index < 0) return Fail("No frame at a negative index."), nullptr;
+  if (pixels_ && pixelsIndex_ == index) return pixels_.get();
+  if (!ReachFrame(index)) return nullptr;
+  pixelsIndex_ = -1;
   if (!ConvertPicture()) return nullptr;
-  shown = static_cast<int32_t>(decodedIndex_);
-  pixelsIndex_ = shown;
-  currentFrame_ = shown;
+  pixelsIndex_ = index;
+  currentFrame_ = reachedIndex_;
   return pixels_.get();
 }
 
-DibImage* FfmpegVideoReader::Picture32(const uint8_t* pixels, DibImage* target, int32_t* err,
-                                       int32_t rgbOrder) {
+DibImage* FfmpegVideoReader::ConvertInto32(DibImage* target) {
+  // Converted straight into the picture and turned bottom-up there: a second
+  // full-size buffer costs more in fresh memory than the conversion itself.
+  DibImage* picture = target != nullptr ? target : raster_->CreateImage32(width_, height_, nullptr);
+  if (picture == nullptr) return nullptr;
+  uint8_t* out = reinterpret_cast<uint8_t*>(Pixels(picture));
+  if (!ConvertPicture(out, width_ * 4)) {
+    if (target == nullptr) raster_->FreeImage32(picture);
+    return nullptr;
+  }
+  FillHeader(picture->header, width_, height_, 32, int64_t{width_} * 4);
+  const size_t rowBytes = static_cast<size_t>(width_) * 4;
+  std::vector<uint8_t> spare(rowBytes);
+  for (int32_t y = 0; y < height_ / 2; ++y) {
+    uint8_t* top = out + static_cast<size_t>(y) * rowBytes;
+    uint8_t* bottom = out + static_cast<size_t>(height_ - 1 - y) * rowBytes;
+    std::memcpy(spare.data(), top, rowBytes);
+    std::memcpy(top, bottom, rowBytes);
+    std::memcpy(bottom, spare.data(), rowBytes);
+  }
+  currentFrame_ = reachedIndex_;
+  return picture;
+}
+
+DibImage* FfmpegVideoReader::GetKeyFrame32(int32_t index, DibImage* target, int32_t* err,
+                                           int32_t* shown) {
+  if (err != nullptr) *err = 1;
+  if (!open_ || (target == nullptr && raster_ == nullptr)) return nullptr;
+  if (!ReachKeyFrame(index)) return nullptr;
+  DibImage* picture = ConvertInto32(target);
+  if (picture == nullptr) return nullptr;
+  if (shown != nullptr) *shown = reachedIndex_;
+  if (err != nullptr) *err = 0;
+  return picture;
+}
+
+DibImage* FfmpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t* err,
+                                        int32_t rgbOrder) {
+  if (err != nullptr) *err = 1;
+  if (!open_ || (target == nullptr && raster_ == nullptr)) return nullptr;
+  const size_t rowBytes = static_cast<size_t>(width_) * 4;
+  if (rgbOrder == 0 && !(pixels_ && pixelsIndex_ == index)) {
+    if (!ReachFrame(index)) return nullptr;
+    DibImage* picture = ConvertInto32(target);
+    if (picture != nullptr && err != nullptr) *err = 0;
+    return picture;
+  }
+  const uint8_t* pixels = FramePixels(index);
+  if (pixels == nullptr) return nullptr;
   DibImage* picture = target != nullptr ? target : raster_->CreateImage32(width_, height_, nullptr);
   if (picture == nullptr) return nullptr;
   FillHeader(picture->header, width_, height_, 32, int64_t{width_} * 4);
-  const size_t rowBytes = static_cast<size_t>(width_) * 4;
   uint8_t* out = reinterpret_cast<uint8_t*>(Pixels(picture));
   for (int32_t y = 0; y < height_; ++y) {
     const uint8_t* from = pixels + static_cast<size_t>(y) * rowBytes;
@@ -457,27 +615,6 @@ DibImage* FfmpegVideoReader::Picture32(const uint8_t* pixels, DibImage* target, 
     }
   }
   if (err != nullptr) *err = 0;
-  return picture;
-}
-
-DibImage* FfmpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t* err,
-                                        int32_t rgbOrder) {
-  if (err != nullptr) *err = 1;
-  if (!open_ || (target == nullptr && raster_ == nullptr)) return nullptr;
-  const uint8_t* pixels = FramePixels(index);
-  if (pixels == nullptr) return nullptr;
-  return Picture32(pixels, target, err, rgbOrder);
-}
-
-DibImage* FfmpegVideoReader::GetKeyFrame32(int32_t index, DibImage* target, int32_t* err,
-                                           int32_t* shown) {
-  if (err != nullptr) *err = 1;
-  if (!open_ || (target == nullptr && raster_ == nullptr)) return nullptr;
-  int32_t key = index;
-  const uint8_t* pixels = KeyFramePixels(index, key);
-  if (pixels == nullptr) return nullptr;
-  DibImage* picture = Picture32(pixels, target, err, 0);
-  if (picture != nullptr && shown != nullptr) *shown = key;
   return picture;
 }
 

@@ -25,8 +25,11 @@ struct ReaderOptions {
   // Pictures larger than this are refused before anything is decoded (the fuzzer lowers
   // it); 0 means the process's cap.
   int64_t pixelLimit = 0;
-  // Decoding threads; 0 lets the decoder choose one per core.
-  int threads = 0;
+  // Decoding threads; 0 lets the decoder choose one per core. One by default: a frame
+  // far in is reached through a chain of pictures that each need the one before, which
+  // a second thread shortens little while every thread adds its own buffers, and
+  // thumbnails are usually made several at a time.
+  int threads = 1;
   // Reasons for failing go to standard output, as the other readers' do.
   bool printReasons = true;
 };
@@ -64,9 +67,13 @@ class FfmpegVideoReader final : public VideoReader {
  private:
   // The top-down B,G,R,A pixels of frame index, decoding as needed; null on failure.
   const uint8_t* FramePixels(int32_t index);
-  // The key frame at or before frame index, decoded alone; its index in `shown`.
-  const uint8_t* KeyFramePixels(int32_t index, int32_t& shown);
-  DibImage* Picture32(const uint8_t* pixels, DibImage* target, int32_t* err, int32_t rgbOrder);
+  // Brings frame index (or, past the end, the last picture) into frame_; false with the
+  // reason when there is none.
+  bool ReachFrame(int32_t index);
+  // Brings the key frame at or before frame index into frame_, decoded alone.
+  bool ReachKeyFrame(int32_t index);
+  // The picture in frame_ converted into a 32-bit picture (target, or a new one).
+  DibImage* ConvertInto32(DibImage* target);
   bool SeekTo(int32_t index);
   // Decodes forward to the first picture whose index reaches `index`. Sets `overshot`
   // when the first picture after a seek already lies beyond it.
@@ -76,7 +83,9 @@ class FfmpegVideoReader final : public VideoReader {
   // The frame index a time stamp of the stream falls on, and that of the picture in frame_.
   int64_t IndexOf(int64_t pts) const;
   int64_t IndexOfPicture() const;
-  bool ConvertPicture();
+  // Converts frame_ to top-down B,G,R,A rows `stride` bytes apart at `out`, or into
+  // pixels_ when `out` is null.
+  bool ConvertPicture(uint8_t* out = nullptr, int stride = 0);
   bool Fail(std::string reason);
 
   RasterServices* raster_;
@@ -92,6 +101,7 @@ class FfmpegVideoReader final : public VideoReader {
   bool flushing_ = false;       // every packet read; the decoder is giving up what it holds
   bool drained_ = false;        // and it holds nothing more
   bool keyFramesOnly_ = false;  // the decoder passes over every other picture
+  int32_t reachedIndex_ = -1;   // the index of the picture in frame_ as ReachFrame left it
   int64_t decodedIndex_ = -1;
   int64_t wanted_ = -1;  // the frame being decoded towards, -1 between requests  // index of the
                          // picture in frame_, -1 for none
@@ -108,6 +118,8 @@ class FfmpegVideoReader final : public VideoReader {
   // The converted frame delivered last.
   std::unique_ptr<uint8_t[]> pixels_;
   int32_t pixelsIndex_ = -1;
+  struct FramePool;
+  std::unique_ptr<FramePool> framePool_;  // the decoder's picture buffers
   std::string reason_;
 };
 

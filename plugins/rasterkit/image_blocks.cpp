@@ -1,7 +1,13 @@
 #include "plugins/rasterkit/image_blocks.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace velmora::rasterkit {
 
@@ -16,8 +22,75 @@ void InitHeader(BitmapInfoHeader& header, int32_t width, int32_t height, uint16_
   header.bitCount = bits;
 }
 
+// Large pictures live in memory of their own, in 2 MiB pages where the system offers
+// them: the first touch of every 4 KiB page is a fault of its own, which for a
+// full-size photograph or video frame costs more than the work done on its pixels.
+constexpr size_t kLargePage = size_t{2} << 20;
+constexpr size_t kLargeBlock = size_t{4} << 20;
+
+struct LargeBlock {
+  void* start;
+  size_t length;
+};
+
+struct LargeBlocks {
+  std::mutex lock;
+  std::vector<LargeBlock> blocks;
+  std::atomic<size_t> count{0};  // lets the free of a small block skip the lock
+};
+
+LargeBlocks& Large() {
+  static auto* large = new LargeBlocks;  // never destroyed: blocks may be freed at exit
+  return *large;
+}
+
+// Fresh anonymous memory is zeroed, as calloc's is. Null when the system refuses.
+void* MapLargeBlock(size_t bytes) {
+  const size_t length = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+  // Mapped a large page longer, then trimmed to start on a large-page boundary.
+  const size_t mapped = length + kLargePage;
+  void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto address = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t start = (address + kLargePage - 1) & ~(uintptr_t{kLargePage} - 1);
+  if (start > address) munmap(raw, start - address);
+  const uintptr_t end = address + mapped;
+  if (end > start + length) munmap(reinterpret_cast<void*>(start + length), end - start - length);
+  void* block = reinterpret_cast<void*>(start);
+  madvise(block, length, MADV_HUGEPAGE);
+  LargeBlocks& large = Large();
+  const std::lock_guard<std::mutex> hold(large.lock);
+  large.blocks.push_back({block, length});
+  large.count.store(large.blocks.size(), std::memory_order_release);
+  return block;
+}
+
+// True when the block was a large one, now unmapped.
+bool UnmapLargeBlock(void* block) {
+  LargeBlocks& large = Large();
+  if (large.count.load(std::memory_order_acquire) == 0) return false;
+  size_t length = 0;
+  {
+    const std::lock_guard<std::mutex> hold(large.lock);
+    const auto found = std::find_if(large.blocks.begin(), large.blocks.end(),
+                                    [&](const LargeBlock& b) { return b.start == block; });
+    if (found == large.blocks.end()) return false;
+    length = found->length;
+    *found = large.blocks.back();
+    large.blocks.pop_back();
+    large.count.store(large.blocks.size(), std::memory_order_release);
+  }
+  munmap(block, length);
+  return true;
+}
+
 // Zeroed memory: a picture made without pixels never exposes stale bytes.
-void* AllocateBlock(size_t bytes) { return std::calloc(1, bytes); }
+void* AllocateBlock(size_t bytes) {
+  if (bytes >= kLargeBlock) {
+    if (void* block = MapLargeBlock(bytes)) return block;
+  }
+  return std::calloc(1, bytes);
+}
 
 bool ValidSize(int32_t width, int32_t height) {
   return width >= 0 && height >= 0 && IsAllowedImageSize(width, height);
@@ -53,7 +126,10 @@ MaskImage* NewMask(int64_t width, int64_t height) {
   return mask;
 }
 
-void FreeBlock(void* block) { std::free(block); }
+void FreeBlock(void* block) {
+  if (block == nullptr || UnmapLargeBlock(block)) return;
+  std::free(block);
+}
 
 void InitHeader32(DibImage* image, int32_t width, int32_t height) {
   InitHeader(image->header, width, height, 32);

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "plugins/formats/jpeg/jpeg_decoder.h"
 #include "plugins/formats/jpeg/jpeg_module.h"
 #include "plugins/formats/jpeg/libjpeg.h"
 #include "plugins/formats/png/png_module.h"
@@ -554,6 +555,35 @@ TEST(ProfiledReadTest, ReducedReadsConvertAfterReducingWithinTheBound) {
     EXPECT_LT(plain, 10.0);
     EXPECT_LT(profiled, plain + 2.0);
   }
+}
+
+// A JPEG thumbnail averages its rows as they are decoded; each strip is converted on the
+// way, which must give the bytes of converting the whole reduced picture first.
+TEST(ProfiledReadTest, JpegThumbnailConvertsStripsAsTheWholeReducedPicture) {
+  fixtures::ScratchFolder folder;
+  const std::string path = folder.File("profiled.jpg");
+  WriteJpeg(path, WideGamutProfile());
+  // Decoded at 1/8 (12 x 8), then averaged in areas.
+  const int32_t width = 7, height = 5;
+
+  jpeg::JpegDecoder decoder;
+  ASSERT_TRUE(decoder.Open(path.c_str()));
+  ASSERT_TRUE(decoder.PrepareReducedDecode(width, height));
+  const DibPtr reduced(
+      fixtures::Raster().CreateImage32(decoder.outputWidth(), decoder.outputHeight(), nullptr));
+  ASSERT_TRUE(decoder.Decode(ViewOf(reduced.get()), PixelLayout::kBgra));
+  const DibPtr expected(fixtures::Raster().CreateImage32(width, height, nullptr));
+  fixtures::Raster().ScaleInto(reduced.get(), expected.get());
+
+  int32_t w = width, h = height, fit = 2, err = -1;
+  const DibPtr thumbnail(
+      ModuleOf<jpeg::JpegModule>().MakeThumbnail(path.c_str(), nullptr, &w, &h, &fit, &err));
+  ASSERT_NE(thumbnail, nullptr);
+  ASSERT_EQ(Width(thumbnail.get()), width);
+  ASSERT_EQ(Height(thumbnail.get()), height);
+  EXPECT_EQ(std::memcmp(Pixels(thumbnail.get()), Pixels(expected.get()),
+                        size_t{4} * width * height),
+            0);
 }
 
 }  // namespace

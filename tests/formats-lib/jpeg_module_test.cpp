@@ -243,6 +243,50 @@ TEST_F(JpegModuleTest, ThumbnailsHaveTheFittedSize) {
   }
 }
 
+// The thumbnail as the reduced picture decoded whole and then resampled by the raster
+// services: what averaging the rows as they are decoded must give, to the byte.
+DibPtr ReducedThenResampled(const std::string& path, int32_t width, int32_t height) {
+  JpegDecoder decoder;
+  if (!decoder.Open(path.c_str()) || !decoder.PrepareReducedDecode(width, height)) return nullptr;
+  DibPtr reduced(Raster().CreateImage32(decoder.outputWidth(), decoder.outputHeight(), nullptr));
+  if (!reduced || !decoder.Decode(ViewOf(reduced.get()), PixelLayout::kBgra)) return nullptr;
+  DibPtr result(Raster().CreateImage32(width, height, nullptr));
+  if (result) Raster().ScaleInto(reduced.get(), result.get());
+  return result;
+}
+
+bool SamePixels(const DibImage* a, const DibImage* b) {
+  return a->header.width == b->header.width && a->header.height == b->header.height &&
+         std::memcmp(Pixels(a), Pixels(b), size_t{4} * a->header.width * a->header.height) == 0;
+}
+
+TEST_F(JpegModuleTest, ThumbnailsAreTheReducedPictureResampledToTheByte) {
+  struct Case {
+    const char* file;
+    int32_t width, height;  // stretched to exactly this size
+  };
+  const Case cases[] = {
+      {"jpeg/large.jpg", 100, 75},          // 2/8, rows averaged as decoded
+      {"jpeg/large.jpg", 33, 77},           // 1/8 across, 2/8 down
+      {"jpeg/large.jpg", 320, 240},         // 4/8 is the size itself
+      {"jpeg/progressive.jpg", 20, 13},     // a progressive file, at full scale
+      {"jpeg/grey.jpg", 23, 11},            // one channel
+      {"jpeg/baseline.jpg", 60, 40},        // too little reduction to average areas
+      {"jpeg/cmyk.jpg", 20, 13},            // inks, converted in the decoder
+      {"jpeg/large_orient6.jpg", 75, 100},  // turned upright while decoding
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " " << c.width << "x" << c.height);
+    int32_t w = c.width, h = c.height, mode = 2, err = -1;
+    const std::string path = FixturePath(c.file);
+    const DibPtr thumbnail(module_.MakeThumbnail(path.c_str(), nullptr, &w, &h, &mode, &err));
+    ASSERT_NE(thumbnail, nullptr);
+    const DibPtr expected = ReducedThenResampled(path, c.width, c.height);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_TRUE(SamePixels(thumbnail.get(), expected.get()));
+  }
+}
+
 TEST_F(JpegModuleTest, ThumbnailOfNothingIsNoError) {
   ImageInfo info;
   int32_t w = 0, h = 0, mode = 1, err = -1;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "tests/rasterkit/picture_fixture.h"
 
@@ -28,6 +30,32 @@ TEST(ImageBlocksTest, CreateImage32WritesTheHeader) {
   EXPECT_EQ(h.clrUsed, 0u);
   // 64 bytes: the pixels end where the block ends (ASan checks the size).
   Pixels(picture.get())[5] = 0x12345678u;
+}
+
+// Pictures of several megabytes get memory of their own (mapped, not from the heap):
+// they start zeroed like the others, hold every pixel, and go back through the same free,
+// in any order among small ones.
+TEST(ImageBlocksTest, LargePicturesStartZeroedAndFreeLikeSmallOnes) {
+  struct Case {
+    int32_t width, height;
+  };
+  const Case cases[] = {{1024, 1024}, {1920, 1080}, {3001, 2001}, {7, 5}};
+  std::vector<Picture> kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+    Picture picture(Services()->CreateImage32(c.width, c.height, nullptr));
+    ASSERT_NE(picture, nullptr);
+    const size_t count = size_t{1} * c.width * c.height;
+    const uint32_t* pixels = Pixels(picture.get());
+    EXPECT_TRUE(std::all_of(pixels, pixels + count, [](uint32_t p) { return p == 0; }));
+    Services()->FillImage32(picture.get(), 0xFF102030u);
+    EXPECT_EQ(Pixels(picture.get())[count - 1], 0xFF102030u);
+    Picture copy(Services()->CopyImage32(picture.get(), nullptr));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::memcmp(Pixels(copy.get()), pixels, count * 4), 0);
+    kept.push_back(std::move(copy));
+  }
+  kept.erase(kept.begin() + 1);  // freed out of order
 }
 
 TEST(ImageBlocksTest, Image24RowsArePaddedToFourBytes) {

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
+#include <thread>
+#include <vector>
+
 #include "imaging/styles/style_library.h"
 #include "imaging/styles/style_settings.h"
 #include "tests/styles/style_test_support.h"
@@ -152,6 +156,24 @@ TEST_F(MaskRenderTest, NoMaskLeavesThePictureUntouchedAndNotComposited) {
     RenderMask(image.get(), kBackground);
     EXPECT_EQ(PixelAt(image.get(), 10, 10), 0x00123456u);
   }
+}
+
+// The mask is made on the first look, which may come from several batch workers at once;
+// it is made once, with the settings of the moment it was prepared.
+TEST_F(MaskRenderTest, APreparedMaskFirstLookedAtFromSeveralThreadsIsMadeOnce) {
+  GetMaskSettings()->turn = 2;
+  Prepare(1);
+  GetMaskSettings()->turn = 0;  // a later change waits for the next preparation
+  constexpr int kThreads = 4;
+  std::array<const DibImage*, kThreads> seen{};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) threads.emplace_back([&, i] { seen[i] = PreparedMask(); });
+  for (std::thread& thread : threads) thread.join();
+  ASSERT_NE(seen[0], nullptr);
+  for (const DibImage* mask : seen) EXPECT_EQ(mask, seen[0]);
+  DibImagePtr image = Filled(40, 40, kPicture);
+  RenderMask(image.get(), kBackground);
+  EXPECT_EQ(VisibleQuadrants(image.get()), (std::array<int, 4>{0, 0, 0, 1}));  // turned 180
 }
 
 TEST_F(MaskRenderTest, AMaskFileThatIsGoneLeavesNoPreparedMask) {

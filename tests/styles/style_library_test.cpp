@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
+#include <thread>
+#include <vector>
+
 #include "tests/styles/style_test_support.h"
 
 namespace velmora::imaging {
@@ -82,6 +86,31 @@ TEST_F(StyleLibraryTest, ShippedMasksStartWithTheRectangleAndOfferAtLeastFortySh
   ASSERT_GE(GetMaskList().size(), 41u);
   EXPECT_EQ(GetMaskList()[0].name, "rectangle");
   EXPECT_EQ(GetMaskList()[1].name, "shape000.png");
+}
+
+// The files are read on the first look at a list, which may come from several batch
+// workers at once: every one sees the whole list, read once.
+TEST_F(StyleLibraryTest, ListsFirstLookedAtFromSeveralThreadsAreReadOnce) {
+  LoadStyles(VELMORA_STAGE_DIR);
+  LoadMaskList(VELMORA_STAGE_DIR);
+  constexpr int kThreads = 4;
+  std::array<size_t, kThreads> styles{}, masks{};
+  std::array<const ThumbnailStyle*, kThreads> first{};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      styles[i] = GetStyleList().size();
+      masks[i] = GetMaskList().size();
+      first[i] = GetStyleList().empty() ? nullptr : GetStyleList()[0].get();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(styles[i], 4u);
+    EXPECT_GE(masks[i], 41u);
+    EXPECT_EQ(first[i], first[0]);
+  }
+  EXPECT_EQ(GetStyleList().size(), 4u);
 }
 
 }  // namespace

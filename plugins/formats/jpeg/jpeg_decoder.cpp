@@ -96,7 +96,9 @@ bool JpegDecoder::Open(const char* path) {
   file_ = std::fopen(path, "rb");
   if (file_ == nullptr) return false;
   // libjpeg asks for 4 KiB at a time; a larger buffer saves most of the system calls.
-  std::setvbuf(file_, nullptr, _IOFBF, kFileBufferBytes);
+  // The C library keeps its own block size unless it is handed the buffer.
+  fileBuffer_.resize(kFileBufferBytes);
+  std::setvbuf(file_, fileBuffer_.data(), _IOFBF, fileBuffer_.size());
   if (!CreateAndReadHeader()) return false;
   if (!IsAllowedImageSize(info_.image_width, info_.image_height)) return false;
   // A frame header patched to a huge size over a small scan: refused before a picture
@@ -212,12 +214,56 @@ bool JpegDecoder::Decode(const RasterView& raster, PixelLayout layout) {
   if (!ReadRows(writer, layout) || error_.dataEnded) return false;
   // To sRGB after any DCT reduction, on the fewer pixels. CMYK pictures keep the plain ink
   // conversion above: their profiles describe inks, not the RGB made from them.
+  if (ConvertsProfile()) ConvertRasterToSrgb(icc_, raster, layout);
+  return FinishRows();
+}
+
+bool JpegDecoder::ConvertsProfile() const {
   const ProfileSpace space = isGreyscale() ? ProfileSpace::kGrey : ProfileSpace::kRgb;
-  if (!cmyk_ && SpaceOfProfile(icc_) == space) ConvertRasterToSrgb(icc_, raster, layout);
+  return !cmyk_ && SpaceOfProfile(icc_) == space;
+}
+
+bool JpegDecoder::FinishRows() {
   if (error_.scanEndedEarly) {
     if (error_.endedBeforeAnyRow) return false;
     std::fprintf(stderr, "%s: warning: the JPEG data ends early; the rest of the picture is grey\n",
                  path_.c_str());
+  }
+  return true;
+}
+
+bool JpegDecoder::CanDecodeRows() const { return created_ && !cmyk_ && orientation_ == 1; }
+
+bool JpegDecoder::DecodeRows(PixelLayout layout, RowSink sink, void* context) {
+  if (!CanDecodeRows() || sink == nullptr) return false;
+  // The sink was made for the size announced before the start.
+  const int32_t width = outputUprightWidth_, height = outputUprightHeight_;
+  if (!Start(layout) || error_.dataEnded) return false;
+  UpdateOutputSize();
+  if (outputUprightWidth_ != width || outputUprightHeight_ != height) return false;
+  pixelRows_.resize(size_t{info_.output_width} * PixelBytes(layout) * kRowsPerRead);
+  if (!PassRows(layout, sink, context) || error_.dataEnded) return false;
+  return FinishRows();
+}
+
+bool JpegDecoder::PassRows(PixelLayout layout, RowSink sink, void* context) {
+  if (setjmp(error_.jump)) return false;
+  const size_t rowBytes = size_t{info_.output_width} * PixelBytes(layout);
+  const bool convert = ConvertsProfile();
+  JSAMPROW rows[kRowsPerRead];
+  for (int i = 0; i < kRowsPerRead; ++i) rows[i] = pixelRows_.data() + i * rowBytes;
+  while (info_.output_scanline < info_.output_height) {
+    const int count = std::min<int>(
+        kRowsPerRead, static_cast<int>(info_.output_height - info_.output_scanline));
+    const auto got = static_cast<int>(jpeg_read_scanlines(&info_, rows, count));
+    if (got <= 0 || error_.dataEnded) return false;
+    // The profile converts pixel by pixel, so a strip gives the whole picture's bytes.
+    if (convert) {
+      const RasterView strip{pixelRows_.data(), static_cast<int32_t>(info_.output_width), got,
+                             static_cast<int64_t>(rowBytes), PixelBytes(layout)};
+      ConvertRasterToSrgb(icc_, strip, layout);
+    }
+    for (int i = 0; i < got; ++i) sink(context, rows[i]);
   }
   return true;
 }

@@ -60,17 +60,32 @@ class JpegDecoder {
   // stopped before the first rows.
   bool Decode(const RasterView& raster, PixelLayout layout);
 
+  // Whether DecodeRows can serve this file: the stored rows are the upright rows
+  // (orientation 1) and no ink conversion is needed.
+  bool CanDecodeRows() const;
+  // Hands the outputWidth()-pixel rows from the top, one at a time, to `sink`, with the
+  // colour profile applied as Decode applies it: the same bytes, without a picture to
+  // hold them. Fails as Decode does; a scan that stops early gives grey rows.
+  using RowSink = void (*)(void* context, const uint8_t* row);
+  bool DecodeRows(PixelLayout layout, RowSink sink, void* context);
+
  private:
   bool CreateAndReadHeader();
   bool SetScale(int numerator);
   bool Start(PixelLayout layout);
   bool ReadRows(const OrientedRowWriter& writer, PixelLayout layout);
+  bool PassRows(PixelLayout layout, RowSink sink, void* context);
+  bool ConvertsProfile() const;
+  // The end of a decode: false when the scan stopped before any row, else a warning
+  // when it stopped early.
+  bool FinishRows();
   void ConvertCmykRow(const uint8_t* cmyk, uint8_t* out, PixelLayout layout) const;
   void UpdateOutputSize();
 
   jpeg_decompress_struct info_{};
   JpegErrorManager error_{};
   jpeg_progress_mgr progress_{};
+  std::vector<char> fileBuffer_;  // the stream's buffer, closed with it in ~JpegDecoder
   std::FILE* file_ = nullptr;
   std::string path_;
   bool created_ = false;

@@ -4,6 +4,8 @@
 #include "plugins/formats/common/picture_blocks.h"
 #include "plugins/formats/jpeg/jpeg_decoder.h"
 #include "plugins/formats/jpeg/jpeg_encoder.h"
+#include "plugins/rasterkit/area_resampler.h"
+#include "plugins/rasterkit/interpolating_resampler.h"
 
 namespace velmora::formats::jpeg {
 namespace {
@@ -71,7 +73,27 @@ DibImage* JpegModule::MakeThumbnail(const char* path, ImageInfo* info, int32_t* 
     return Done<DibImage>(nullptr, err);
   }
 
-  // Decode at the reduced scale, then resample to exactly the fitted size.
+  // Decode at the reduced scale, then resample to exactly the fitted size. Where the
+  // raster services would average areas, the decoded rows go straight into the same
+  // averaging: the same bytes, and no reduced picture's memory to fill first.
+  const int32_t decodedWidth = decoder.outputWidth(), decodedHeight = decoder.outputHeight();
+  if (decoder.CanDecodeRows() &&
+      rasterkit::ScaleAveragesAreas(decodedWidth, decodedHeight, *width, *height) &&
+      rasterkit::StreamingAreaReducer32::Handles(decodedWidth, decodedHeight, *width, *height)) {
+    PictureHolder<DibImage> result(*services, services->CreateImage32(*width, *height, nullptr),
+                                   true);
+    if (result.get() == nullptr) return Done<DibImage>(nullptr, err);
+    rasterkit::StreamingAreaReducer32 reducer(decodedWidth, decodedHeight, Pixels(result.get()),
+                                              *width, *height);
+    const auto addRow = [](void* context, const uint8_t* row) {
+      static_cast<rasterkit::StreamingAreaReducer32*>(context)->AddRow(
+          reinterpret_cast<const uint32_t*>(row));
+    };
+    if (!decoder.DecodeRows(PixelLayout::kBgra, addRow, &reducer)) {
+      return Done<DibImage>(nullptr, err);
+    }
+    return Done(result.release(), err);
+  }
   PictureHolder<DibImage> decoded(
       *services, services->CreateImage32(decoder.outputWidth(), decoder.outputHeight(), nullptr),
       true);
