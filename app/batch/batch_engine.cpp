@@ -54,33 +54,10 @@ std::string PlainUnwritable(const std::string& path) {
   return "the writer failed";
 }
 
-// Renders and writes one picture; fills in the record's outcome.
-void RunOne(const app::JobSnapshot& job, BatchItem& item, const PictureSetup& setup,
-            const RunHooks& hooks) {
-  const auto unreadable = [&](const std::string& path) {
-    return hooks.whyUnreadable ? hooks.whyUnreadable(path) : PlainUnreadable(path);
-  };
-  std::unique_ptr<app::ImageSource> source = app::MakeImageSource(item.input.path);
-  std::string reason;
-  if (!PrepareSource(job, *source, setup, reason)) {
-    item.status = ItemStatus::kFailed;
-    item.reason = reason;
-    return;
-  }
-  const int64_t pixels = int64_t{source->info.width} * source->info.height;
-  if (pixels > kMaxImagePixels) {
-    item.status = ItemStatus::kFailed;
-    item.reason = "too large (" + std::to_string(source->info.width) + " x " +
-                  std::to_string(source->info.height) + " pixels)";
-    return;
-  }
-  app::RenderStatus status = app::RenderStatus::kNothingToRender;
-  DibImage* picture = app::RenderSource(job, *source, item.input.path, &status);
-  if (picture == nullptr) {
-    item.status = ItemStatus::kFailed;
-    item.reason = "cannot read the file: " + unreadable(item.input.path);
-    return;
-  }
+// Writes and frees a finished picture with the job's writers' settings; fills in the
+// record's outcome.
+void WriteResult(const app::JobSnapshot& job, BatchItem& item, DibImage* picture,
+                 const RunHooks& hooks) {
   if (hooks.beforeWrite) hooks.beforeWrite(item, picture);
   item.width = Width(picture);
   item.height = Height(picture);
@@ -104,6 +81,47 @@ void RunOne(const app::JobSnapshot& job, BatchItem& item, const PictureSetup& se
   struct stat facts {};
   item.bytes = stat(item.output.c_str(), &facts) == 0 ? facts.st_size : 0;
   item.status = ItemStatus::kDone;
+}
+
+// Renders (or, for a video with sheets asked, lays out its contact sheet) and writes one
+// picture; fills in the record's outcome.
+void RunOne(const app::JobSnapshot& job, BatchItem& item, const PictureSetup& setup,
+            const RunHooks& hooks) {
+  const auto unreadable = [&](const std::string& path) {
+    return hooks.whyUnreadable ? hooks.whyUnreadable(path) : PlainUnreadable(path);
+  };
+  if (setup.sheet && app::IsSheetVideo(item.input.path)) {
+    app::ContactSheet sheet = app::MakeContactSheet(item.input.path, *setup.sheet);
+    if (sheet.picture == nullptr) {
+      item.status = ItemStatus::kFailed;
+      item.reason = "cannot make a contact sheet: " + sheet.error;
+      return;
+    }
+    WriteResult(job, item, sheet.picture, hooks);
+    return;
+  }
+  std::unique_ptr<app::ImageSource> source = app::MakeImageSource(item.input.path);
+  std::string reason;
+  if (!PrepareSource(job, *source, setup, reason)) {
+    item.status = ItemStatus::kFailed;
+    item.reason = reason;
+    return;
+  }
+  const int64_t pixels = int64_t{source->info.width} * source->info.height;
+  if (pixels > kMaxImagePixels) {
+    item.status = ItemStatus::kFailed;
+    item.reason = "too large (" + std::to_string(source->info.width) + " x " +
+                  std::to_string(source->info.height) + " pixels)";
+    return;
+  }
+  app::RenderStatus status = app::RenderStatus::kNothingToRender;
+  DibImage* picture = app::RenderSource(job, *source, item.input.path, &status);
+  if (picture == nullptr) {
+    item.status = ItemStatus::kFailed;
+    item.reason = "cannot read the file: " + unreadable(item.input.path);
+    return;
+  }
+  WriteResult(job, item, picture, hooks);
 }
 
 }  // namespace
@@ -146,6 +164,9 @@ bool PredictRenderedSize(const std::string& path, const PictureSetup& setup, int
 
 bool PredictRenderedSize(const app::JobSnapshot& job, const std::string& path,
                          const PictureSetup& setup, int32_t* width, int32_t* height) {
+  if (setup.sheet && app::IsSheetVideo(path)) {
+    return app::PredictSheetSize(path, *setup.sheet, width, height);
+  }
   std::unique_ptr<app::ImageSource> source = app::MakeImageSource(path);
   std::string reason;
   if (!PrepareSource(job, *source, setup, reason) || source->info.width <= 0 ||

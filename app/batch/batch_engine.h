@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/batch/batch_plan.h"
+#include "app/contact_sheet.h"
 #include "app/image_source.h"
 #include "app/job_snapshot.h"
 #include "host/abi/dib_image.h"
@@ -28,6 +29,9 @@ struct PictureSetup {
   std::optional<imaging::CropRect> crop;
   std::optional<imaging::CropRect> smartRect;  // the smart rectangle as adjusted by hand
   std::optional<int32_t> frame;
+  // A contact sheet of each video instead of its rendered frame; other files are
+  // rendered as ever.
+  std::optional<app::SheetSettings> sheet;
 };
 
 // A record for the file with the job's crop state. False with `reason` when the job

@@ -54,6 +54,15 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchArguments& o
     error = "batch needs an output folder (-o FOLDER)";
     return false;
   }
+  if (!out.sheet) {
+    for (const std::string& option : line.options) {
+      if (option == "--grid" || option == "--width" || option == "--timestamps" ||
+          option == "--header") {
+        error = option + " applies to contact sheets: give --sheet with it";
+        return false;
+      }
+    }
+  }
   std::vector<std::string> probe = out.renderArguments;
   probe.insert(probe.end(), {"-o", "batch." + out.plan.extension, "--", "batch-input"});
   return ParseRenderOptions(probe, out.render, error);
@@ -94,7 +103,8 @@ int Run(const std::vector<std::string>& args) {
     std::cout << "Usage: velmora-cli " << kUsage << "\n"
               << "Renders every picture of the inputs (files, folders, lists) with one job\n"
                  "into FOLDER, named by --name, several at once, and writes index.html,\n"
-                 "manifest.csv and manifest.json there.\n"
+                 "manifest.csv and manifest.json there. With --sheet, each video becomes a\n"
+                 "contact sheet (as velmora-cli sheet makes) and other files are rendered.\n"
               << OptionsHelp(kForBatch);
     return 0;
   }
@@ -120,7 +130,8 @@ int Run(const std::vector<std::string>& args) {
     return 1;
   }
   if (!CheckNamedFiles(render)) return 1;
-  const batch::PictureSetup setup = PictureSetupFor(render);
+  batch::PictureSetup setup = PictureSetupFor(render);
+  if (arguments.sheet) setup.sheet = arguments.sheetSettings;
   // One job for the plan's sizes and every worker.
   app::JobSnapshot job = app::TakeJobSnapshot();
 

@@ -43,8 +43,8 @@ int Run(const std::vector<std::string>& args) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     // Commands with options answer --help themselves, from the option table; the
     // others with their usage line.
-    static const std::set<std::string> kOwnHelp = {"convert", "thumbnail", "render", "info",
-                                                   "batch"};
+    static const std::set<std::string> kOwnHelp = {"convert", "thumbnail", "sheet",
+                                                   "render",  "info",      "batch"};
     if (kOwnHelp.count(first) == 0) {
       for (const std::string& arg : rest) {
         if (arg == "--") break;

@@ -98,11 +98,13 @@ void AddBatchChoices(const BatchChoices& choices, job::JobDocument& document) {
   if (choices.recursive) {
     document.batch.push_back({"recursive", {job::JobValue::Kind::kSwitch, "true"}});
   }
+  if (choices.sheets) document.batch.push_back({"sheet", {job::JobValue::Kind::kSwitch, "true"}});
 }
 
 void TakeLoadedChoices(const LoadedJob& loaded, BatchChoices& choices) {
   choices.outputFolder = QString::fromStdString(loaded.outputFolder);
   choices.recursive = loaded.recursive;
+  choices.sheets = loaded.sheets;
   choices.nameTemplate = QString::fromStdString(loaded.naming.nameTemplate);
   choices.counterStart = loaded.naming.counterStart;
   choices.counterStep = loaded.naming.counterStep;
@@ -113,8 +115,10 @@ void TakeLoadedChoices(const LoadedJob& loaded, BatchChoices& choices) {
   choices.lists = loaded.lists;
 }
 
-batch::PictureSetup SetupFromMainWindow() {
+batch::PictureSetup SetupFromMainWindow(bool sheets) {
   batch::PictureSetup setup;
+  // Videos become contact sheets of the default grid and width.
+  if (sheets) setup.sheet = app::SheetSettings{};
   const app::ImageSource* source = app::GetSourceList()->Current();
   if (source == nullptr) return setup;
   setup.smartCrop = source->cropSelector == app::kCropSmart;
@@ -170,7 +174,9 @@ void BatchWindow::BuildControls() {
   addFolder_ = button("addFolder", "Add Folder...");
   remove_ = button("remove", "Remove");
   recursive_ = check("recursive", "With subfolders", choices_.recursive);
-  for (QWidget* w : std::initializer_list<QWidget*>{addFiles_, addFolder_, remove_, recursive_})
+  sheets_ = check("sheets", "Contact sheets of videos", choices_.sheets);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{addFiles_, addFolder_, remove_, recursive_, sheets_})
     pictureButtons->addWidget(w);
   pictureButtons->addStretch(1);
   pictures->addLayout(pictureButtons);
@@ -283,6 +289,10 @@ void BatchWindow::BuildControls() {
   connect(addFolder_, &QPushButton::clicked, this, [this] { OnAddFolder(); });
   connect(remove_, &QPushButton::clicked, this, [this] { OnRemove(); });
   connect(recursive_, &QCheckBox::toggled, this, [this](bool on) { choices_.recursive = on; });
+  connect(sheets_, &QCheckBox::toggled, this, [this](bool on) {
+    choices_.sheets = on;
+    RefreshExample();
+  });
   connect(browse_, &QPushButton::clicked, this, [this] { OnBrowseOutput(); });
   connect(output_, &QLineEdit::textChanged, this, [this] { RefreshExample(); });
   connect(template_, &QLineEdit::textChanged, this, [this] { RefreshExample(); });
@@ -391,6 +401,7 @@ void BatchWindow::TakeChoices() {
   choices_.ifExists = kPolicies[policy >= 0 && policy < 3 ? policy : 0];
   choices_.lists = {html_->isChecked(), csv_->isChecked(), json_->isChecked()};
   choices_.recursive = recursive_->isChecked();
+  choices_.sheets = sheets_->isChecked();
   choices_.counterStart = counterStart_->value();
   choices_.counterStep = counterStep_->value();
   const int letters = letterCase_->currentIndex();
@@ -486,7 +497,7 @@ void BatchWindow::RefreshExample() {
   options.ifExists = output_->text().trimmed().isEmpty()
                          ? batch::ExistingPolicy::kOverwrite
                          : kPolicies[policy >= 0 && policy < 3 ? policy : 0];
-  const batch::PictureSetup setup = SetupFromMainWindow();
+  const batch::PictureSetup setup = SetupFromMainWindow(choices_.sheets);
   const auto size = [&](const std::string& path, int32_t* width, int32_t* height) {
     return batch::PredictRenderedSize(path, setup, width, height);
   };
@@ -582,6 +593,7 @@ bool BatchWindow::LoadJob(const QString& path) {
   }
   if (!loaded.outputFolder.empty()) output_->setText(QString::fromStdString(loaded.outputFolder));
   recursive_->setChecked(loaded.recursive);
+  sheets_->setChecked(loaded.sheets);
   template_->setText(QString::fromStdString(loaded.naming.nameTemplate));
   counterStart_->setValue(static_cast<int>(loaded.naming.counterStart));
   counterStep_->setValue(static_cast<int>(loaded.naming.counterStep));
@@ -649,7 +661,7 @@ void BatchWindow::OnStart() {
   options.naming = naming;
   options.extension = ChosenExtension();
   options.ifExists = choices_.ifExists;
-  const batch::PictureSetup setup = SetupFromMainWindow();
+  const batch::PictureSetup setup = SetupFromMainWindow(choices_.sheets);
   const auto size = [&](const std::string& path, int32_t* width, int32_t* height) {
     return batch::PredictRenderedSize(path, setup, width, height);
   };

@@ -34,6 +34,7 @@ namespace velmora::gui {
 struct BatchChoices {
   std::vector<batch::InputItem> pictures;
   bool recursive = false;
+  bool sheets = false;  // a contact sheet of each video instead of its frame
   QString outputFolder;
   QString nameTemplate = "{name}";
   int64_t counterStart = 1;  // {n} of the first picture, then one step more each
@@ -58,8 +59,9 @@ void AddBatchChoices(const BatchChoices& choices, job::JobDocument& document);
 // A loaded job's batch settings become the choices (the pictures stay).
 void TakeLoadedChoices(const LoadedJob& loaded, BatchChoices& choices);
 
-// The crop state the main window's picture carries over to every picture of a batch.
-batch::PictureSetup SetupFromMainWindow();
+// The crop state the main window's picture carries over to every picture of a batch;
+// with `sheets`, videos become contact sheets instead.
+batch::PictureSetup SetupFromMainWindow(bool sheets = false);
 
 // Everything the progress window needs to run a planned batch.
 struct PlannedBatch {
@@ -135,6 +137,7 @@ class BatchWindow : public QDialog {
   QPushButton* addFolder_ = nullptr;
   QPushButton* remove_ = nullptr;
   QCheckBox* recursive_ = nullptr;
+  QCheckBox* sheets_ = nullptr;
   QLineEdit* output_ = nullptr;
   QPushButton* browse_ = nullptr;
   QLineEdit* template_ = nullptr;

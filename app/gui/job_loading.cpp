@@ -145,6 +145,7 @@ bool LoadJobFile(const QString& path, LoadedJob& loaded, QString& error) {
   loaded.setup = job::PictureSetupFor(render);
   loaded.outputFolder = batchPart.plan.outputFolder;
   loaded.recursive = batchPart.recursive;
+  loaded.sheets = batchPart.sheet;
   loaded.naming = batchPart.plan.naming;
   loaded.ifExists = batchPart.plan.ifExists;
   loaded.lists = batchPart.kinds;

@@ -23,6 +23,7 @@ struct LoadedJob {
   batch::PictureSetup setup;  // the crop state for the open picture
   std::string outputFolder;   // empty when the job names none
   bool recursive = false;
+  bool sheets = false;  // a contact sheet of each video
   batch::NamingRules naming;
   batch::ExistingPolicy ifExists = batch::ExistingPolicy::kRename;
   batch::ListKinds lists;

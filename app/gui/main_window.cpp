@@ -811,40 +811,45 @@ void MainWindow::OpenPicture(const QString& path, bool carryChoices) {
 }
 
 void MainWindow::Save() {
-  const int32_t index = formats_->currentIndex();
-  QString path;
-  if (askSavePath) {
-    path = askSavePath(index);
-  } else {
-    SaveDialog dialog(this, index, QString::fromStdString(sourcePath_));
-    if (!saveFolder_.isEmpty()) dialog.setDirectory(saveFolder_);
-    if (dialog.exec() == QDialog::Accepted) path = dialog.Chosen();
-  }
+  const QString path = AskSavePath();
   if (path.isEmpty()) return;
   SaveTo(path);
+}
+
+QString MainWindow::AskSavePath() {
+  const int32_t index = formats_->currentIndex();
+  if (askSavePath) return askSavePath(index);
+  SaveDialog dialog(this, index, QString::fromStdString(sourcePath_));
+  if (!saveFolder_.isEmpty()) dialog.setDirectory(saveFolder_);
+  return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : QString();
+}
+
+bool MainWindow::RefusesOriginal(const QString& path) {
+  // The original is never replaced, whatever name leads to it.
+  if (!IsSameFile(path, QString::fromStdString(sourcePath_))) return false;
+  app::ShowMessageBox(app::kRenderCaption,
+                      RefusalText(path, QString::fromStdString(sourcePath_)).toStdString(),
+                      app::MessageIcon::kWarning);
+  return true;
+}
+
+void MainWindow::TellWriteFailed(const QString& path, int error) {
+  // Telling the user beats losing the result without a word.
+  app::ShowMessageBox(app::kRenderCaption,
+                      QString("Can't save the image to %1.\n%2")
+                          .arg(path, WriteFailureReason(path, error))
+                          .toStdString(),
+                      app::MessageIcon::kError);
 }
 
 bool MainWindow::SaveTo(const QString& path) {
   app::SourceList* sources = app::GetSourceList();
   if (sources == nullptr || sources->Current() == nullptr || sourcePath_.empty()) return false;
-  // The original is never replaced, whatever name leads to it.
-  if (IsSameFile(path, QString::fromStdString(sourcePath_))) {
-    app::ShowMessageBox(app::kRenderCaption,
-                        RefusalText(path, QString::fromStdString(sourcePath_)).toStdString(),
-                        app::MessageIcon::kWarning);
-    return false;
-  }
+  if (RefusesOriginal(path)) return false;
   errno = 0;
   const app::RenderStatus status = app::RenderAndWrite(sourcePath_, path.toStdString());
   const int writeError = errno;
-  if (status == app::RenderStatus::kWriteFailed) {
-    // Telling the user beats losing the result without a word.
-    app::ShowMessageBox(app::kRenderCaption,
-                        QString("Can't save the image to %1.\n%2")
-                            .arg(path, WriteFailureReason(path, writeError))
-                            .toStdString(),
-                        app::MessageIcon::kError);
-  }
+  if (status == app::RenderStatus::kWriteFailed) TellWriteFailed(path, writeError);
   if (status == app::RenderStatus::kDone) {
     saveFolder_ = QFileInfo(path).absolutePath();
     ReportSaved(path);
@@ -1087,6 +1092,7 @@ void MainWindow::OnContextCommand(int id) {
   if (id == kCommandOptions) OnOptions();
   if (id == kCommandBatch) OnBatch();
   if (id == kCommandResetSettings) ResetSettings();
+  if (id == kCommandContactSheet) OnContactSheet();
 }
 
 void MainWindow::OnBatch() {

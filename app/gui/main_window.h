@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/contact_sheet.h"
 #include "app/gui/previews/view_options.h"
 
 class QCheckBox;
@@ -74,6 +75,7 @@ inline constexpr int32_t kCommandSaveImage = 32796;
 inline constexpr int32_t kCommandOptions = 32797;
 inline constexpr int32_t kCommandBatch = 32798;
 inline constexpr int32_t kCommandResetSettings = 32799;
+inline constexpr int32_t kCommandContactSheet = 32800;
 
 class MainWindow : public QDialog {
   Q_OBJECT
@@ -98,6 +100,10 @@ class MainWindow : public QDialog {
   // Renders the job and writes it to `path` as "Save Image..." does after its dialog;
   // false when nothing was written (the user has been told why).
   bool SaveTo(const QString& path);
+  // Makes the open video's contact sheet and writes it to `path`, as "Contact Sheet..."
+  // does after its dialogs; false when nothing was written (the user has been told why).
+  bool SaveContactSheetTo(const QString& path, const app::SheetSettings& settings);
+  bool IsVideoOpen() const;
 
   const std::string& SourcePath() const { return sourcePath_; }
   bool IsFileOpen() const;
@@ -112,6 +118,8 @@ class MainWindow : public QDialog {
   // What the window asks the user; tests replace these with answers of their own.
   std::function<QString()> askOpenPath;
   std::function<QString(int32_t formatIndex)> askSavePath;
+  // The contact sheet's settings; false when the user cancels.
+  std::function<bool(app::SheetSettings& settings)> askSheetSettings;
 
   // Makes a job file's settings the window's job, as the batch window's "Load Job..."
   // does; the open picture starts over with the job's crop state. False with `error`
@@ -165,6 +173,12 @@ class MainWindow : public QDialog {
 
   void Open();
   void Save();
+  // The save dialog's answer in the window's output format; empty when cancelled.
+  QString AskSavePath();
+  // True after telling the user, when `path` names the open original.
+  bool RefusesOriginal(const QString& path);
+  void TellWriteFailed(const QString& path, int error);
+  void OnContactSheet();
   void OnResizeSwitch();
   void OnSideBox(int32_t id);
   void OnSizeField(int32_t id);
@@ -210,6 +224,7 @@ class MainWindow : public QDialog {
   bool keepsJob_ = false;
   QString openFolder_;  // where the last picture was opened from
   QString saveFolder_;  // where the last picture was saved
+  app::SheetSettings sheetSettings_;  // the contact sheet last made, for the next
   int32_t referenceWidth_ = 0;
   int32_t referenceHeight_ = 0;
   int32_t proportionLock_ = 1;

@@ -4,6 +4,7 @@
 #include "app/job/arguments.h"
 #include "app/job/output_formats.h"
 #include "app/job/render_job.h"
+#include "app/job/sheet_options.h"
 
 namespace velmora::job {
 
@@ -76,6 +77,16 @@ std::string ParseBatchOption(const std::string& name, const std::string& value,
       out.progress = ProgressMode::kNone;
     else
       return "--progress takes bar, json or none";
+  } else if (name == "--sheet") {
+    out.sheet = true;
+  } else if (name == "--grid" || name == "--width" || name == "--timestamps" ||
+             name == "--header") {
+    const std::vector<std::string> option = {name, value};
+    size_t at = 0;
+    std::string error;
+    if (ParseSheetOption(option, at, out.sheetSettings, error) == OptionResult::kError) {
+      return error;
+    }
   } else if (name == "--format") {
     const OutputFormat* format = FindOutputFormat(value);
     if (format == nullptr) return "--format takes jpg, png, gif, bmp, tga, webp or avif";
@@ -86,9 +97,13 @@ std::string ParseBatchOption(const std::string& name, const std::string& value,
 
 namespace {
 
+// Options of the batch that render does not take (the contact sheet's among them).
 bool IsBatchOnlyOption(const std::string& name) {
   for (const OptionSpec& spec : OptionTable()) {
-    if (spec.commands == kForBatch && name == spec.name) return true;
+    if ((spec.commands & kForBatch) != 0 && (spec.commands & kForRender) == 0 &&
+        name == spec.name) {
+      return true;
+    }
   }
   return false;
 }

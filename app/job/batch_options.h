@@ -9,6 +9,7 @@
 
 #include "app/batch/batch_plan.h"
 #include "app/batch/file_lists.h"
+#include "app/contact_sheet.h"
 #include "app/job/option_table.h"
 #include "app/job/render_options.h"
 
@@ -30,6 +31,9 @@ struct BatchArguments {
   std::string saveJob;
   std::vector<std::string> renderArguments;
   RenderOptions render;
+  // --sheet: a contact sheet of each video instead of its rendered frame.
+  bool sheet = false;
+  app::SheetSettings sheetSettings;
   bool help = false;
 };
 

@@ -22,6 +22,7 @@ const char* const kLogo = "Logo watermark";
 const char* const kText = "Text watermark";
 const char* const kJob = "Job file";
 const char* const kBatch = "Batch: inputs, names and lists";
+const char* const kSheet = "Contact sheet";
 
 }  // namespace
 
@@ -30,11 +31,12 @@ const std::vector<OptionSpec>& OptionTable() {
       "output names: " + batch::NameTokensText() + " and the date tokens";
   static const std::vector<OptionSpec> table = {
       {"--output", "-o", kValue, "FILE", "write here; - is standard output (needs --format)",
-       nullptr, kForConvert | kForThumbnail | kForRender, kOutput},
+       nullptr, kForConvert | kForThumbnail | kForRender | kForSheet, kOutput},
       {"--format", nullptr, kValue, "EXT",
        "the output's format (jpg, png, gif, bmp, tga, webp, avif) when it is written to standard "
        "output",
-       "from the output's extension", kForConvert | kForThumbnail | kForRender, kOutput},
+       "from the output's extension", kForConvert | kForThumbnail | kForRender | kForSheet,
+       kOutput},
       {"--format", nullptr, kValue, "jpg|png|gif|bmp|tga|webp|avif",
        "the pictures' format; their extension follows it", "jpg", kForBatch, kOutput},
       {"--overwrite-input", nullptr, kSwitch, nullptr, "allow the output to replace the input file",
@@ -49,19 +51,20 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--json", nullptr, kSwitch, nullptr, "print one JSON array", nullptr, kForInfo, kOutput},
 
       {"--quality", nullptr, kValue, "N", "JPEG, WebP and AVIF quality 0-100",
-       "95; 90 for WebP, 60 for AVIF",
-       kForWriting, kFormats},
-      {"--gif-colors", nullptr, kValue, "N", "GIF palette size 2-256", "256", kForWriting,
-       kFormats},
+       "95; 90 for WebP, 60 for AVIF", kForWriting | kForSheet, kFormats},
+      {"--gif-colors", nullptr, kValue, "N", "GIF palette size 2-256", "256",
+       kForWriting | kForSheet, kFormats},
       {"--png-colors", nullptr, kValue, "8|24|32", "PNG palette, RGB or RGBA",
-       "24, or 32 for pictures with transparency", kForWriting, kFormats},
-      {"--png-interlace", nullptr, kSwitch, nullptr, "write interlaced PNG", nullptr, kForWriting,
-       kFormats},
-      {"--bmp-bits", nullptr, kValue, "8|24|32", "BMP bits per pixel", "24", kForWriting, kFormats},
-      {"--webp-lossless", nullptr, kSwitch, nullptr, "write lossless WebP", nullptr, kForWriting,
-       kFormats},
+       "24, or 32 for pictures with transparency", kForWriting | kForSheet, kFormats},
+      {"--png-interlace", nullptr, kSwitch, nullptr, "write interlaced PNG", nullptr,
+       kForWriting | kForSheet, kFormats},
+      {"--bmp-bits", nullptr, kValue, "8|24|32", "BMP bits per pixel", "24",
+       kForWriting | kForSheet, kFormats},
+      {"--webp-lossless", nullptr, kSwitch, nullptr, "write lossless WebP", nullptr,
+       kForWriting | kForSheet, kFormats},
       {"--avif-speed", nullptr, kValue, "N",
-       "AVIF encoder speed 0-9: lower is slower and smaller", "6", kForWriting, kFormats},
+       "AVIF encoder speed 0-9: lower is slower and smaller", "6", kForWriting | kForSheet,
+       kFormats},
 
       {"--icon-entry", nullptr, kValue, "N", "entry of icon (.ico) files to read",
        "the largest, deepest", kForInfo | kForWriting, kReading},
@@ -163,6 +166,20 @@ const std::vector<OptionSpec>& OptionTable() {
        kForRenderJobs, kText},
       {"--date-source", nullptr, kValue, "file|now", "date of the source file's creation or today",
        "file", kForRenderJobs, kText},
+
+      {"--sheet", nullptr, kSwitch, nullptr,
+       "make a contact sheet of each video instead of rendering its frame", nullptr, kForBatch,
+       kSheet},
+      {"--grid", nullptr, kValue, "CxR", "columns and rows of frames, each 1-20", "4x4",
+       kForSheet | kForBatch, kSheet},
+      {"--width", nullptr, kValue, "N", "width of the whole sheet in pixels, 160-16384", "1600",
+       kForSheet | kForBatch, kSheet},
+      {"--timestamps", nullptr, kSwitch, nullptr, "write each frame's time on it", nullptr,
+       kForSheet | kForBatch, kSheet},
+      {"--header", nullptr, kSwitch, nullptr,
+       "a line above the frames with the file's name, length, picture size, frame rate and "
+       "file size",
+       nullptr, kForSheet | kForBatch, kSheet},
 
       {"--job", nullptr, kValue, "FILE",
        "take the job's settings from a job file (JSON); options given beside it win", nullptr,

@@ -17,6 +17,7 @@ enum CommandMask : uint32_t {
   kForThumbnail = 4,
   kForRender = 8,
   kForBatch = 16,
+  kForSheet = 32,
   kForWriting = kForConvert | kForThumbnail | kForRender | kForBatch,
   kForRenderJobs = kForRender | kForBatch,
 };

@@ -20,7 +20,10 @@ const OptionSpec* FindOption(const std::string& name, uint32_t command) {
   return nullptr;
 }
 
-bool IsBatchOnly(const OptionSpec& spec) { return spec.commands == kForBatch; }
+// Options of the batch alone (render does not take them), the contact sheet's among them.
+bool IsBatchOnly(const OptionSpec& spec) {
+  return (spec.commands & kForBatch) != 0 && (spec.commands & kForRender) == 0;
+}
 
 // Options that are about running a command, not about the job.
 bool IsNoJobSetting(const std::string& name) {

@@ -34,6 +34,15 @@ class VideoReader {
   /* 19 */ virtual int32_t Reserved19() { return 0; }
   /* 20 */ virtual int32_t Reserved20() { return 0; }
   /* 21 */ virtual int32_t Reserved21(int32_t, int32_t) { return 0; }
+  // The key frame at or before frame `index` (the frame itself when it is one), found by
+  // a seek and decoded alone rather than by decoding the stream up to `index`; *shown
+  // gets the index of the frame delivered. A reader that cannot seek to key frames
+  // delivers frame `index` itself.
+  /* 22 */ virtual DibImage* GetKeyFrame32(int32_t index, DibImage* target, int32_t* err,
+                                           int32_t* shown) {
+    if (shown != nullptr) *shown = index;
+    return GetFrame32(index, target, err, 0);
+  }
 
   // Declared after the numbered slots so that it does not move them.
   virtual ~VideoReader() = default;

@@ -176,8 +176,8 @@ struct FfmpegVideoReader::FramePool {
       for (int i = 0; i < 4; ++i) aligned = aligned && linesizes[i] % alignment[i] == 0;
     }
     uint8_t* planes[4] = {};
-    const int bytes = aligned ? av_image_fill_pointers(planes, format, height, nullptr, linesizes)
-                              : -1;
+    const int bytes =
+        aligned ? av_image_fill_pointers(planes, format, height, nullptr, linesizes) : -1;
     if (bytes < 0 || static_cast<size_t>(bytes) + kFramePadding < kLargeFrameBytes) {
       return avcodec_default_get_buffer2(codec, frame, flags);
     }
@@ -219,6 +219,7 @@ void FfmpegVideoReader::Close() {
   open_ = false;
   flushing_ = drained_ = false;
   decodedIndex_ = -1;
+  reachedIndex_ = -1;
   width_ = height_ = frameCount_ = 0;
   currentFrame_ = -1;
   frameRate_ = 0.0;
@@ -401,7 +402,9 @@ bool FfmpegVideoReader::NextPicture() {
       if (wanted_ >= 0 && packet_->pts != AV_NOPTS_VALUE) {
         passOver = IndexOf(packet_->pts) < wanted_ - 1;
       }
-      codec_->skip_frame = passOver ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+      codec_->skip_frame = keyFramesOnly_ ? AVDISCARD_NONKEY
+                           : passOver     ? AVDISCARD_NONREF
+                                          : AVDISCARD_DEFAULT;
       // A packet the decoder refuses is passed over; the next key frame recovers.
       avcodec_send_packet(codec_, packet_);
     }
@@ -497,6 +500,30 @@ bool FfmpegVideoReader::ReachFrame(int32_t index) {
     if (reason_.empty()) Fail("No picture could be decoded from the video.");
     return false;
   }
+  // A stand-in is reported as the frame it is, so that a caller can tell.
+  reachedIndex_ = reached ? index : static_cast<int32_t>(std::max<int64_t>(decodedIndex_, 0));
+  return true;
+}
+
+bool FfmpegVideoReader::ReachKeyFrame(int32_t index) {
+  if (index < 0) return Fail("No frame at a negative index.");
+  reason_.clear();
+  lastLibraryMessage.clear();
+  if (!SeekTo(index)) return false;
+  // Only key frames are decoded: the first picture after the seek is the one wanted, and
+  // the pictures read behind it are not worth decoding.
+  keyFramesOnly_ = true;
+  const bool decoded = NextPicture();
+  keyFramesOnly_ = false;
+  if (!decoded) {
+    if (reason_.empty()) Fail("No picture could be decoded from the video.");
+    decodedIndex_ = -1;
+    return false;
+  }
+  // The pictures after it were passed over: continuing from here needs a seek.
+  drained_ = true;
+  decodedIndex_ = std::clamp<int64_t>(IndexOfPicture(), 0, std::numeric_limits<int32_t>::max());
+  reachedIndex_ = static_cast<int32_t>(decodedIndex_);
   return true;
 }
 
@@ -507,8 +534,44 @@ const uint8_t* FfmpegVideoReader::FramePixels(int32_t index) {
   pixelsIndex_ = -1;
   if (!ConvertPicture()) return nullptr;
   pixelsIndex_ = index;
-  currentFrame_ = index;
+  currentFrame_ = reachedIndex_;
   return pixels_.get();
+}
+
+DibImage* FfmpegVideoReader::ConvertInto32(DibImage* target) {
+  // Converted straight into the picture and turned bottom-up there: a second
+  // full-size buffer costs more in fresh memory than the conversion itself.
+  DibImage* picture = target != nullptr ? target : raster_->CreateImage32(width_, height_, nullptr);
+  if (picture == nullptr) return nullptr;
+  uint8_t* out = reinterpret_cast<uint8_t*>(Pixels(picture));
+  if (!ConvertPicture(out, width_ * 4)) {
+    if (target == nullptr) raster_->FreeImage32(picture);
+    return nullptr;
+  }
+  FillHeader(picture->header, width_, height_, 32, int64_t{width_} * 4);
+  const size_t rowBytes = static_cast<size_t>(width_) * 4;
+  std::vector<uint8_t> spare(rowBytes);
+  for (int32_t y = 0; y < height_ / 2; ++y) {
+    uint8_t* top = out + static_cast<size_t>(y) * rowBytes;
+    uint8_t* bottom = out + static_cast<size_t>(height_ - 1 - y) * rowBytes;
+    std::memcpy(spare.data(), top, rowBytes);
+    std::memcpy(top, bottom, rowBytes);
+    std::memcpy(bottom, spare.data(), rowBytes);
+  }
+  currentFrame_ = reachedIndex_;
+  return picture;
+}
+
+DibImage* FfmpegVideoReader::GetKeyFrame32(int32_t index, DibImage* target, int32_t* err,
+                                           int32_t* shown) {
+  if (err != nullptr) *err = 1;
+  if (!open_ || (target == nullptr && raster_ == nullptr)) return nullptr;
+  if (!ReachKeyFrame(index)) return nullptr;
+  DibImage* picture = ConvertInto32(target);
+  if (picture == nullptr) return nullptr;
+  if (shown != nullptr) *shown = reachedIndex_;
+  if (err != nullptr) *err = 0;
+  return picture;
 }
 
 DibImage* FfmpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t* err,
@@ -517,28 +580,9 @@ DibImage* FfmpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t
   if (!open_ || (target == nullptr && raster_ == nullptr)) return nullptr;
   const size_t rowBytes = static_cast<size_t>(width_) * 4;
   if (rgbOrder == 0 && !(pixels_ && pixelsIndex_ == index)) {
-    // Converted straight into the picture and turned bottom-up there: a second
-    // full-size buffer costs more in fresh memory than the conversion itself.
     if (!ReachFrame(index)) return nullptr;
-    DibImage* picture =
-        target != nullptr ? target : raster_->CreateImage32(width_, height_, nullptr);
-    if (picture == nullptr) return nullptr;
-    uint8_t* out = reinterpret_cast<uint8_t*>(Pixels(picture));
-    if (!ConvertPicture(out, width_ * 4)) {
-      if (target == nullptr) raster_->FreeImage32(picture);
-      return nullptr;
-    }
-    FillHeader(picture->header, width_, height_, 32, int64_t{width_} * 4);
-    std::vector<uint8_t> spare(rowBytes);
-    for (int32_t y = 0; y < height_ / 2; ++y) {
-      uint8_t* top = out + static_cast<size_t>(y) * rowBytes;
-      uint8_t* bottom = out + static_cast<size_t>(height_ - 1 - y) * rowBytes;
-      std::memcpy(spare.data(), top, rowBytes);
-      std::memcpy(top, bottom, rowBytes);
-      std::memcpy(bottom, spare.data(), rowBytes);
-    }
-    currentFrame_ = index;
-    if (err != nullptr) *err = 0;
+    DibImage* picture = ConvertInto32(target);
+    if (picture != nullptr && err != nullptr) *err = 0;
     return picture;
   }
   const uint8_t* pixels = FramePixels(index);

@@ -50,10 +50,12 @@ class FfmpegVideoReader final : public VideoReader {
   int32_t GetHeight() override { return height_; }
   int32_t GetBitsPerPixel() override { return 24; }
   int32_t GetFrameCount() override { return frameCount_; }
+  // The frame delivered last; past the real end, the last picture's own index.
   int32_t GetCurrentFrame() override { return currentFrame_; }
   double GetFrameRate() override { return frameRate_; }
   Image24* GetFrame24(int32_t index, Image24* target, int32_t* err, int32_t rgbOrder) override;
   DibImage* GetFrame32(int32_t index, DibImage* target, int32_t* err, int32_t rgbOrder) override;
+  DibImage* GetKeyFrame32(int32_t index, DibImage* target, int32_t* err, int32_t* shown) override;
 
   // Why the last Open or frame request failed; empty after a success.
   const std::string& reason() const { return reason_; }
@@ -68,6 +70,10 @@ class FfmpegVideoReader final : public VideoReader {
   // Brings frame index (or, past the end, the last picture) into frame_; false with the
   // reason when there is none.
   bool ReachFrame(int32_t index);
+  // Brings the key frame at or before frame index into frame_, decoded alone.
+  bool ReachKeyFrame(int32_t index);
+  // The picture in frame_ converted into a 32-bit picture (target, or a new one).
+  DibImage* ConvertInto32(DibImage* target);
   bool SeekTo(int32_t index);
   // Decodes forward to the first picture whose index reaches `index`. Sets `overshot`
   // when the first picture after a seek already lies beyond it.
@@ -92,8 +98,10 @@ class FfmpegVideoReader final : public VideoReader {
   SwsContext* scaler_ = nullptr;
   int stream_ = -1;
   bool open_ = false;
-  bool flushing_ = false;  // every packet read; the decoder is giving up what it holds
-  bool drained_ = false;   // and it holds nothing more
+  bool flushing_ = false;       // every packet read; the decoder is giving up what it holds
+  bool drained_ = false;        // and it holds nothing more
+  bool keyFramesOnly_ = false;  // the decoder passes over every other picture
+  int32_t reachedIndex_ = -1;   // the index of the picture in frame_ as ReachFrame left it
   int64_t decodedIndex_ = -1;
   int64_t wanted_ = -1;  // the frame being decoded towards, -1 between requests  // index of the
                          // picture in frame_, -1 for none

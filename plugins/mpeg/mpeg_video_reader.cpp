@@ -109,17 +109,49 @@ const uint8_t* MpegVideoReader::FramePlanes(int32_t index) {
     FrameBuffer* frame = BringDecoderTo(index);
     // A stream without a decodable picture gives none, rather than a flat one.
     if (frame == nullptr) return nullptr;
-    const size_t plane = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-    slot = store_.Claim(index, plane * 3);
+    slot = StoreFrame(index, *frame);
     if (slot < 0) return nullptr;
-    uint8_t* planes = store_.Buffer(slot);
-    const SequenceState& sequence = decoder_.sequence();
-    converter_.Convert(*frame, sequence.chromaFormat, sequence.mpeg2, sequence.matrixCoefficients,
-                       width_, height_, planes, planes + plane, planes + 2 * plane);
-    currentFrame_ = index;
   }
   store_.Touch(slot);
   return store_.Buffer(slot);
+}
+
+int MpegVideoReader::StoreFrame(int32_t index, FrameBuffer& frame) {
+  const size_t plane = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  const int slot = store_.Claim(index, plane * 3);
+  if (slot < 0) return -1;
+  uint8_t* planes = store_.Buffer(slot);
+  const SequenceState& sequence = decoder_.sequence();
+  converter_.Convert(frame, sequence.chromaFormat, sequence.mpeg2, sequence.matrixCoefficients,
+                     width_, height_, planes, planes + plane, planes + 2 * plane);
+  currentFrame_ = index;
+  return slot;
+}
+
+const uint8_t* MpegVideoReader::KeyFramePlanes(int32_t index, int32_t& shown) {
+  if (index < 0 || index >= frameCount_) return nullptr;
+  const int64_t number = decoder_.firstNumber() + index;
+  int64_t position = decoder_.startPosition();
+  const int64_t estimate = decoder_.startPosition() + int64_t{index} * bytesPerFrame_;
+  if (!locator_.FindStart(number, estimate, position)) position = decoder_.startPosition();
+  decoder_.Reposition(position);
+  // From a group's start the first picture reconstructed is its I picture: every B
+  // picture is passed over, and those ahead of it lack their references anyway.
+  for (int n = 0; n < kMaxFramesAfterSeek; ++n) {
+    if (decoder_.DecodeNextFrame(-1, true) != Status::kOk) return nullptr;
+    if (!decoder_.lastDecoded() || decoder_.current() == nullptr) continue;
+    ++framesDecoded_;
+    const int64_t key = decoder_.lastNumber() - decoder_.firstNumber();
+    if (key < 0 || key >= frameCount_) return nullptr;
+    shown = static_cast<int32_t>(key);
+    int slot = store_.Find(shown);
+    if (slot < 0) slot = StoreFrame(shown, *decoder_.current());
+    if (slot < 0) return nullptr;
+    currentFrame_ = shown;
+    store_.Touch(slot);
+    return store_.Buffer(slot);
+  }
+  return nullptr;
 }
 
 namespace {
@@ -196,6 +228,30 @@ DibImage* MpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t* 
     if (target == nullptr) raster_->FreeImage32(picture);
     return nullptr;
   }
+  PackPicture32(planes, picture, rgbOrder);
+  if (err != nullptr) *err = 0;
+  return picture;
+}
+
+DibImage* MpegVideoReader::GetKeyFrame32(int32_t index, DibImage* target, int32_t* err,
+                                         int32_t* shown) {
+  if (err != nullptr) *err = 1;
+  if (!open_ || (target == nullptr && raster_ == nullptr)) return nullptr;
+  DibImage* picture = target != nullptr ? target : raster_->CreateImage32(width_, height_, nullptr);
+  if (picture == nullptr) return nullptr;
+  int32_t key = index;
+  const uint8_t* planes = KeyFramePlanes(index, key);
+  if (planes == nullptr) {
+    if (target == nullptr) raster_->FreeImage32(picture);
+    return nullptr;
+  }
+  PackPicture32(planes, picture, 0);
+  if (shown != nullptr) *shown = key;
+  if (err != nullptr) *err = 0;
+  return picture;
+}
+
+void MpegVideoReader::PackPicture32(const uint8_t* planes, DibImage* picture, int32_t rgbOrder) {
   FillHeader(picture->header, width_, height_, 32, int64_t{width_} * 4);
   const size_t plane = static_cast<size_t>(width_) * static_cast<size_t>(height_);
   const uint8_t* red = planes;
@@ -206,8 +262,6 @@ DibImage* MpegVideoReader::GetFrame32(int32_t index, DibImage* target, int32_t* 
   } else {
     PackRows32(red, green, blue, width_, height_, Pixels(picture));
   }
-  if (err != nullptr) *err = 0;
-  return picture;
 }
 
 Image24* MpegVideoReader::GetFrame24(int32_t index, Image24* target, int32_t* err,

@@ -33,6 +33,7 @@ class MpegVideoReader final : public VideoReader {
   double GetFrameRate() override { return frameRate_; }
   Image24* GetFrame24(int32_t index, Image24* target, int32_t* err, int32_t rgbOrder) override;
   DibImage* GetFrame32(int32_t index, DibImage* target, int32_t* err, int32_t rgbOrder) override;
+  DibImage* GetKeyFrame32(int32_t index, DibImage* target, int32_t* err, int32_t* shown) override;
 
   // Frames reconstructed since Open (B frames passed over unread do not count).
   int64_t framesDecoded() const { return framesDecoded_; }
@@ -45,6 +46,11 @@ class MpegVideoReader final : public VideoReader {
   // Decodes (or finds among the frames the decoder holds) the frame with this index;
   // the frame to show, or null when the stream offers none.
   FrameBuffer* BringDecoderTo(int32_t index);
+  // The I picture that starts the group holding frame index, its index in `shown`.
+  const uint8_t* KeyFramePlanes(int32_t index, int32_t& shown);
+  // Converts a frame into a slot of the store; the slot, or -1 when memory runs out.
+  int StoreFrame(int32_t index, FrameBuffer& frame);
+  void PackPicture32(const uint8_t* planes, DibImage* picture, int32_t rgbOrder);
   bool DecodeForward(int64_t number, int maxFrames);
 
   RasterServices* raster_;

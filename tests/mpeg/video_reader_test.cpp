@@ -123,6 +123,31 @@ TEST(FrameAccess, NearFramesDecodeForwardFarFramesSeek) {
   EXPECT_EQ(reader.GetCurrentFrame(), 500);
 }
 
+// A key-frame read finds the group by its headers and reconstructs its I picture alone,
+// the same picture an exact read of that frame gives.
+TEST(FrameAccess, KeyFrameReadDecodesTheGroupsIPictureAlone) {
+  MpegVideoReader keys(nullptr);
+  MpegVideoReader exact(nullptr);
+  ASSERT_EQ(keys.Open(Fixture("dropframe.m2v").c_str()), 1);
+  ASSERT_EQ(exact.Open(Fixture("dropframe.m2v").c_str()), 1);
+  OwnedPicture key(32, 32);
+  OwnedPicture same(32, 32);
+  int32_t err = 1;
+  int32_t shown = -1;
+  ASSERT_NE(keys.GetKeyFrame32(500, key.get(), &err, &shown), nullptr);
+  EXPECT_EQ(err, 0);
+  // Groups of 150 frames: the one holding 500 starts at 450.
+  EXPECT_EQ(shown, 450);
+  EXPECT_EQ(keys.framesDecoded(), 1);
+  EXPECT_EQ(keys.GetCurrentFrame(), 450);
+  ASSERT_NE(exact.GetFrame32(shown, same.get(), &err, 0), nullptr);
+  const size_t bytes = size_t(exact.GetWidth()) * exact.GetHeight() * 4;
+  EXPECT_EQ(std::memcmp(Pixels(key.get()), Pixels(same.get()), bytes), 0);
+  // Past the end there is no key frame to give.
+  EXPECT_EQ(keys.GetKeyFrame32(keys.GetFrameCount(), key.get(), &err, &shown), nullptr);
+  EXPECT_EQ(err, 1);
+}
+
 TEST(FrameAccess, EveryFrameInOrderIsDecodedOnce) {
   // In stream order each reference frame comes before the B frames shown ahead of it;
   // once those are fetched, the reference frame must still be found, not decoded

@@ -212,10 +212,13 @@ TEST(CliCommandLine, ManualAndCompletionFollowTheProgram) {
   manual << std::ifstream(VELMORA_BINARY_DIR "/app/cli/velmora-cli.1").rdbuf();
   EXPECT_EQ(manual.str().rfind(".TH VELMORA-CLI 1", 0), 0u);
   for (const char* part : {".SS render", ".SS thumbnail", ".SS convert", ".SS info", ".SS register",
-                           "--overwrite-input", "--plain", "(default 320x240)"}) {
+                           ".SS sheet", "--overwrite-input", "--plain", "(default 320x240)",
+                           "--grid CxR"}) {
     EXPECT_TRUE(Contains(manual.str(), part)) << part;
   }
   EXPECT_EQ(Completions("ren", 1), "render\n");
+  EXPECT_EQ(Completions("she", 1), "sheet\n");
+  EXPECT_TRUE(Contains(Completions("sheet --t", 2), "--timestamps"));
   EXPECT_TRUE(Contains(Completions("render --pl", 2), "--plain"));
   EXPECT_TRUE(Contains(Completions("render --o", 2), "--output --overwrite-input"));
   EXPECT_FALSE(Contains(Completions("convert --", 2), "--logo"));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,6 +80,35 @@ inline double MeanDifference(const std::vector<uint8_t>& a, const std::vector<ui
     if (i % 4 != 3) sum += static_cast<uint64_t>(std::abs(int{a[i]} - int{b[i]}));
   }
   return static_cast<double>(sum) / static_cast<double>(a.size() / 4 * 3);
+}
+
+// A 24-bit BMP as top-down B,G,R,A rows; empty when it is not one.
+inline std::vector<uint8_t> ReadBmp(const std::string& path, int& width, int& height) {
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return {};
+  auto field = [&](size_t at) {
+    int32_t value;
+    std::memcpy(&value, &bytes[at], 4);
+    return value;
+  };
+  const int32_t offset = field(10);
+  width = field(18);
+  height = field(22);
+  if (bytes[28] != 24 || width <= 0 || height <= 0) return {};
+  const size_t rowBytes = (size_t(width) * 3 + 3) & ~size_t{3};
+  if (bytes.size() < size_t(offset) + rowBytes * size_t(height)) return {};
+  std::vector<uint8_t> rows(size_t(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = &bytes[size_t(offset) + rowBytes * size_t(height - 1 - y)];
+    for (int x = 0; x < width; ++x) {
+      uint8_t* out = &rows[(size_t(y) * width + x) * 4];
+      out[0] = row[3 * x];
+      out[1] = row[3 * x + 1];
+      out[2] = row[3 * x + 2];
+      out[3] = 255;
+    }
+  }
+  return rows;
 }
 
 }  // namespace velmora::video::test

@@ -114,6 +114,42 @@ TEST_F(VideoReaderTest, FramesMatchTheReferenceDecoder) {
   }
 }
 
+// A key-frame read seeks once and decodes the key frame alone: the frame at or before the
+// one asked for that the exact read of the same index starts from, with its pixels, and
+// an exact read afterwards still gives the frame asked for.
+TEST_F(VideoReaderTest, KeyFrameReadDecodesOnePicture) {
+  struct Case {
+    const char* name;
+    int32_t group;  // frames from one key frame to the next
+  };
+  for (const Case& c : {Case{"h264.mp4", 12}, Case{"mpeg4.mov", 10}, Case{"vp9.webm", 12},
+                        Case{"mjpeg.avi", 1}}) {
+    SCOPED_TRACE(c.name);
+    FfmpegVideoReader exact(nullptr, kQuiet);
+    FfmpegVideoReader keys(nullptr, kQuiet);
+    ASSERT_EQ(exact.Open(PathOf(c.name).c_str()), 1) << exact.reason();
+    ASSERT_EQ(keys.Open(PathOf(c.name).c_str()), 1) << keys.reason();
+    std::vector<uint32_t> block(sizeof(BitmapInfoHeader) / 4 + size_t(kWidth) * kHeight);
+    auto* picture = reinterpret_cast<DibImage*>(block.data());
+    int32_t err = -1;
+    int32_t shown = -1;
+    ASSERT_EQ(keys.GetKeyFrame32(41, picture, &err, &shown), picture) << keys.reason();
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(shown, 41 / c.group * c.group);
+    EXPECT_EQ(keys.seeks(), 1);
+    EXPECT_EQ(keys.framesDecoded(), 1);
+    EXPECT_EQ(keys.GetCurrentFrame(), shown);
+    std::vector<uint8_t> rows(size_t(kWidth) * kHeight * 4);
+    const auto* pixels = reinterpret_cast<const uint8_t*>(Pixels(picture));
+    for (int y = 0; y < kHeight; ++y) {
+      std::memcpy(&rows[size_t(y) * kWidth * 4], pixels + size_t(kHeight - 1 - y) * kWidth * 4,
+                  size_t(kWidth) * 4);
+    }
+    EXPECT_EQ(rows, ReadFrame(exact, shown));
+    EXPECT_EQ(ReadFrame(keys, 41), ReadFrame(exact, 41));
+  }
+}
+
 TEST_F(VideoReaderTest, AnyOrderGivesTheSequentialPixels) {
   for (const char* name : {"h264.mp4", "vp9.webm", "ffv1.mkv"}) {
     SCOPED_TRACE(name);

@@ -3,7 +3,7 @@
 _velmora_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   local program=${COMP_WORDS[0]}
-  local commands="register plugins info convert thumbnail render batch styles masks dates"
+  local commands="register plugins info convert thumbnail sheet render batch styles masks dates"
   COMPREPLY=()
   if [ "$COMP_CWORD" -eq 1 ]; then
     mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$cur")
@@ -19,6 +19,7 @@ _velmora_cli() {
     --fit) values="1 2 3" ;;
     --mask-turn) values="0 1 2 3" ;;
     --date-source) values="file now" ;;
+    --grid) values="2x2 3x3 4x4 5x5 4x6" ;;
     --format) values="jpg png gif bmp tga webp avif" ;;
     --avif-speed) values="0 1 2 3 4 5 6 7 8 9" ;;
     --background) values="none" ;;
@@ -29,7 +30,7 @@ _velmora_cli() {
     --logo-anchor | --text-anchor)
       values="Center Left-Top Right-Top Left-Bottom Right-Bottom Bottom-Center Top-Center" ;;
     --size | --crop | --smart-crop-rect | --sharpen-strength | --turn | --style | --mask | \
-      --frame | --quality | --gif-colors | \
+      --frame | --quality | --gif-colors | --width | \
       --icon-entry | --logo-offset | --logo-opacity | --logo-icon | --text | --font | \
       --text-color | --text-opacity | --text-offset | --box-color | --box-opacity | --margins)
       return ;;

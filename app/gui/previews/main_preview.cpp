@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/contact_sheet.h"
 #include "app/job_settings.h"
 #include "app/render_pipeline.h"
 #include "app/source_crop.h"
@@ -37,6 +38,7 @@ constexpr int32_t kCommandSave = 32796;
 constexpr int32_t kCommandOptions = 32797;
 constexpr int32_t kCommandBatch = 32798;
 constexpr int32_t kCommandResetSettings = 32799;
+constexpr int32_t kCommandContactSheet = 32800;
 
 QColor FromColourValue(uint32_t value) {
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
@@ -539,14 +541,17 @@ void MainPreview::contextMenuEvent(QContextMenuEvent* event) {
   QAction* save = menu.addAction("Save Image...");
   QAction* options = menu.addAction("Options...");
   QAction* batch = menu.addAction("Batch...");
+  QAction* sheet = menu.addAction("Contact Sheet...");
   menu.addSeparator();
   QAction* reset = menu.addAction("Reset Settings");
   save->setEnabled(SourceExists());
+  sheet->setEnabled(SourceExists() && app::IsSheetVideo(sourcePath_));
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen == load) emit ContextCommand(kCommandLoad);
   if (chosen == save) emit ContextCommand(kCommandSave);
   if (chosen == options) emit ContextCommand(kCommandOptions);
   if (chosen == batch) emit ContextCommand(kCommandBatch);
+  if (chosen == sheet) emit ContextCommand(kCommandContactSheet);
   if (chosen == reset) emit ContextCommand(kCommandResetSettings);
 }
 
