@@ -12,3 +12,13 @@ trap 'rm -rf "$work"' EXIT
 printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
 export VELMORA_REGISTRY="$work/key.reg"
 cli="$build/stage/velmora-cli"
+
+# Times our command (the arguments after the first two) against a peer's command line,
+# run in turn after one warm-up each, with hyperfine; prints the medians and the ratio.
+#   pair RUNS "PEER COMMAND LINE" OUR-PROGRAM ARG...
+pair() {
+  local runs=$1 peer=$2
+  shift 2
+  hyperfine --style basic -N --warmup 1 --runs "$runs" \
+    -n ours "$(printf '%q ' "$@")" -n peer "$peer"
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # velmora-cli thumbnail against vipsthumbnail on the same 12-megapixel WebP photograph
 # (4000 x 3000, lossy, quality 90) to 320 x 240, as whole processes, paired run by run
-# with farm-bench; prints its report (quote the median ratio).
+# with hyperfine; prints the medians and their ratio.
 #   bench/formats/compare_webp_with_vipsthumbnail.sh [BUILD_DIR] [RUNS]
 # The build folder must hold a staged installation (cmake --build BUILD_DIR).
 . "$(dirname "$0")/../preamble.sh" "${1:-}" build
@@ -11,6 +11,5 @@ runs=${2:-7}
 convert "$work/photo.png" -quality 90 "$work/photo.webp"
 rm "$work/photo.png"
 
-farm-bench -n "$runs" --timeout 300 \
-  --vs "vipsthumbnail -s 320x240 -o $work/peer.jpg $work/photo.webp" \
-  -- "$build/stage/velmora-cli" thumbnail "$work/photo.webp" "$work/ours.jpg" --size 320x240
+pair "$runs" "vipsthumbnail -s 320x240 -o $work/peer.jpg $work/photo.webp" \
+    "$build/stage/velmora-cli" thumbnail "$work/photo.webp" "$work/ours.jpg" --size 320x240

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Writing AVIF and WebP: velmora-cli convert against vips copy of the same 12-megapixel
 # photograph (4000 x 3000 PNG) to the same format, quality and encoder effort, as whole
-# processes timed by farm-bench in turn (A B A B ...); prints farm-bench's report for each
-# format, the ratio A/B included, and the sizes of the files both wrote.
+# processes timed in turn with hyperfine; prints the medians and their ratio for each
+# format, and the sizes of the files both wrote.
 #   bench/heif/compare_avif_webp_saves_with_vips.sh [BUILD_DIR] [RUNS]
 # The build folder must hold a staged installation and tools/sample/make_sample.
 set -euo pipefail
@@ -22,11 +22,9 @@ cli="$build/stage/velmora-cli"
 # libvips' effort counts the other way: the AV1 encoder's speed is 9 - effort, and WebP's
 # effort is libwebp's method (4 is libwebp's default, which ours keeps).
 echo "== avif: velmora-cli convert --quality 60 --avif-speed 6 (A) against vips copy [Q=60,effort=3] (B)"
-farm-bench -n "$runs" --timeout 900 \
-  --vs "vips copy $work/photo.png $work/vips.avif[Q=60,effort=3]" \
-  -- "$cli" convert "$work/photo.png" "$work/ours.avif" --quality 60 --avif-speed 6
+pair "$runs" "vips copy $work/photo.png $work/vips.avif[Q=60,effort=3]" \
+    "$cli" convert "$work/photo.png" "$work/ours.avif" --quality 60 --avif-speed 6
 echo "== webp: velmora-cli convert --quality 90 (A) against vips copy [Q=90,effort=4] (B)"
-farm-bench -n "$runs" --timeout 900 \
-  --vs "vips copy $work/photo.png $work/vips.webp[Q=90,effort=4]" \
-  -- "$cli" convert "$work/photo.png" "$work/ours.webp" --quality 90
+pair "$runs" "vips copy $work/photo.png $work/vips.webp[Q=90,effort=4]" \
+    "$cli" convert "$work/photo.png" "$work/ours.webp" --quality 90
 ls -l "$work"/ours.* "$work"/vips.*

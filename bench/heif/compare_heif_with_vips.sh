@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # velmora-cli thumbnail against vipsthumbnail on the same 12-megapixel HEIC and AVIF
-# photographs (4000 x 3000) to 320 x 240, as whole processes timed by farm-bench in turn
-# (A B A B ...); prints farm-bench's report for each format, the ratio A/B included.
+# photographs (4000 x 3000) to 320 x 240, as whole processes timed in turn
+# with hyperfine; prints the medians and their ratio for each format.
 #   bench/heif/compare_heif_with_vips.sh [BUILD_DIR] [RUNS]
 # The build folder must hold a staged installation and tools/sample/make_sample.
 . "$(dirname "$0")/../preamble.sh" "${1:-}" build/dev
@@ -17,7 +17,6 @@ ls -l "$work"/photo.* >&2
 
 for format in heic avif; do
   echo "== $format: velmora-cli thumbnail (A) against vipsthumbnail (B), 4000 x 3000 to 320 x 240"
-  farm-bench -n "$runs" --timeout 600 \
-    --vs "vipsthumbnail -s 320x240 -o $work/vips-$format.jpg $work/photo.$format" \
-    -- "$cli" thumbnail "$work/photo.$format" "$work/ours-$format.jpg" --size 320x240
+  pair "$runs" "vipsthumbnail -s 320x240 -o $work/vips-$format.jpg $work/photo.$format" \
+      "$cli" thumbnail "$work/photo.$format" "$work/ours-$format.jpg" --size 320x240
 done

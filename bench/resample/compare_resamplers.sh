@@ -2,7 +2,7 @@
 # The detail chart (zone plate and line gratings, 6000 x 4000) reduced to 320 x 213 (the
 # fit into 320 x 240) by velmora-cli's area and Lanczos-3 resamplers and by
 # vipsthumbnail, each compared with ImageMagick's Lanczos resize by PSNR; then the
-# render times of the two resamplers, paired by farm-bench.
+# render times of the two resamplers, timed in turn with hyperfine.
 #   bench/resample/compare_resamplers.sh [BUILD_DIR] [RUNS]   (RUNS 0: PSNR only)
 # The build folder must hold a staged installation and bench/resample/resample_chart.
 . "$(dirname "$0")/../preamble.sh" "${1:-}" build/dev
@@ -43,8 +43,7 @@ printf '  %-52s %s\n' \
 echo "Render times, lanczos3 (A) against the default (B):"
 for input in chart.png chart.jpg; do
   echo "  $input:"
-  farm-bench -n "$runs" --timeout 600 \
-    --vs "$cli render --plain --size 320x240 $work/$input -o $work/b.png" \
-    -- "$cli" render --plain --size 320x240 "$work/$input" -o "$work/a.png" --resampler=lanczos3 |
+  pair "$runs" "$cli render --plain --size 320x240 $work/$input -o $work/b.png" \
+      "$cli" render --plain --size 320x240 "$work/$input" -o "$work/a.png" --resampler=lanczos3 |
     sed 's/^/    /'
 done

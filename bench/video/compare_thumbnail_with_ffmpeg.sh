@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # velmora-cli's thumbnail of a 1080p H.264 MP4 (the frame a tenth of the way in) beside
 # the ffmpeg program seeking to the same time and writing that frame, whole process
-# against whole process, paired run by run with farm-bench.
+# against whole process, timed in turn with hyperfine.
 #   bench/video/compare_thumbnail_with_ffmpeg.sh [BUILD_DIR] [RUNS]
 # The build folder must hold a staged installation (cmake --build BUILD_DIR).
 . "$(dirname "$0")/../preamble.sh" "${1:-}" build/dev
@@ -19,6 +19,5 @@ seconds=$(awk -v i="$index" 'BEGIN { printf "%.2f", i / 25 }')
 echo "clip: 1920 x 1080, $frames frames; thumbnail of frame $index ($seconds s)"
 
 # Both write a PNG of the frame at the same size: ours fitted into 320 x 240 (320 x 180).
-farm-bench -n "$runs" --timeout 600 \
-  --vs "ffmpeg -nostdin -v error -y -ss $seconds -i $clip -frames:v 1 -s 320x180 $work/ffmpeg.png" \
-  -- "$cli" thumbnail "$clip" "$work/velmora.png" --size 320x240
+pair "$runs" "ffmpeg -nostdin -v error -y -ss $seconds -i $clip -frames:v 1 -s 320x180 $work/ffmpeg.png" \
+    "$cli" thumbnail "$clip" "$work/velmora.png" --size 320x240
