@@ -1192,7 +1192,7 @@ void MainWindow::RefreshSizeControls() {
 void MainWindow::BuildStatusAndKeys() {
   status_ = new QLabel(this);
   status_->setObjectName("status");
-  status_->setGeometry(30, 472, 372, 16);
+  status_->setGeometry(30, 532, 372, 16);  // under the hint, in the bottom band
   status_->setFont(framework::DialogFont(8));
   status_->setStyleSheet("color: rgb(230, 236, 244);");
   statusTimer_ = new QTimer(this);
