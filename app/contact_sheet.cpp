@@ -75,7 +75,7 @@ struct Clip {
 };
 
 // Inks the text into the sheet, within `clip` (and the sheet).
-void DrawCoverage(DibImage* sheet, int32_t left, int32_t top, const text::Coverage& coverage,
+void DrawCoverage(DibImage* sheet, int32_t left, int32_t top, const imaging::text::Coverage& coverage,
                   uint32_t colour, Clip clip) {
   clip.left = std::max(clip.left, 0);
   clip.top = std::max(clip.top, 0);
@@ -93,12 +93,12 @@ void DrawCoverage(DibImage* sheet, int32_t left, int32_t top, const text::Covera
   }
 }
 
-std::unique_ptr<text::TextRenderer> OpenFont(int32_t pixels, bool bold) {
-  text::FontSpec spec;
+std::unique_ptr<imaging::text::TextRenderer> OpenFont(int32_t pixels, bool bold) {
+  imaging::text::FontSpec spec;
   spec.faceName = "sans-serif";
   spec.height = -pixels;
-  spec.weight = bold ? text::kWeightBold : text::kWeightNormal;
-  return text::TextRenderer::Open(spec);
+  spec.weight = bold ? imaging::text::kWeightBold : imaging::text::kWeightNormal;
+  return imaging::text::TextRenderer::Open(spec);
 }
 
 std::string FileName(const std::string& path) {
@@ -273,7 +273,7 @@ ContactSheet MakeContactSheet(const std::string& path, const SheetSettings& sett
     return Failure("the video states no picture size or length");
   }
 
-  std::unique_ptr<text::TextRenderer> headerFont;
+  std::unique_ptr<imaging::text::TextRenderer> headerFont;
   std::string headerLine;
   int32_t headerHeight = 0;
   if (settings.header) {
@@ -293,7 +293,7 @@ ContactSheet MakeContactSheet(const std::string& path, const SheetSettings& sett
   const int32_t left = layout.left;
   headerHeight = layout.headerHeight;
   const int64_t sheetHeight = layout.height;
-  std::unique_ptr<text::TextRenderer> stampFont;
+  std::unique_ptr<imaging::text::TextRenderer> stampFont;
   if (settings.timestamps) {
     stampFont = OpenFont(std::clamp(cellHeight / 9, 9, 48), false);
     if (!stampFont) return Failure("no font is installed to write the time stamps with");
@@ -306,7 +306,7 @@ ContactSheet MakeContactSheet(const std::string& path, const SheetSettings& sett
   std::fill_n(Pixels(sheet.get()), static_cast<size_t>(settings.width) * sheetHeight, kBackground);
 
   if (headerFont) {
-    const text::Coverage coverage = headerFont->Render(headerLine);
+    const imaging::text::Coverage coverage = headerFont->Render(headerLine);
     DrawCoverage(sheet.get(), left, gap, coverage, kHeaderText,
                  {0, 0, settings.width - gap, headerHeight});
   }
@@ -351,7 +351,7 @@ ContactSheet MakeContactSheet(const std::string& path, const SheetSettings& sett
     }
     if (stampFont) {
       const std::string stamp = SheetTimeText(shown / rate, shortVideo);
-      const text::Coverage coverage = stampFont->Render(stamp);
+      const imaging::text::Coverage coverage = stampFont->Render(stamp);
       const int32_t pad = std::max(2, coverage.height / 6);
       const int32_t boxWidth = coverage.width + 2 * pad;
       const int32_t boxHeight = coverage.height + pad;

@@ -20,7 +20,7 @@ JobSnapshot TakeJobSnapshot() {
   if (job.styleKind == imaging::kStyleKindMasks && job.maskIndex != 0) {
     job.preparedMask = imaging::SharedPreparedMask();
   }
-  job.marks = *watermark::GetWatermarkSettings();
+  job.marks = *imaging::watermark::GetWatermarkSettings();
   job.output = *GetOutputFormatSettings();
   job.writers = host::HandedWriterSettings();
   return job;

@@ -31,7 +31,7 @@ struct JobSnapshot {
   // a mask); shared, so that the window may prepare another while this job still
   // renders with it.
   std::shared_ptr<const DibImage> preparedMask;
-  watermark::WatermarkSettings marks;  // logo, text and its date
+  imaging::watermark::WatermarkSettings marks;  // logo, text and its date
   OutputFormatSettings output;
   // What the writer modules were last handed (their own settings records): a batch
   // writes with these whatever the window's settings dialogs hand over meanwhile.

@@ -120,7 +120,7 @@ DibImage* RenderSource(const JobSnapshot& job, ImageSource& source, const std::s
 
   // The logo and then the text watermark are stamped here, on the framed result, so
   // that they may cover the frame.
-  watermark::StampWatermarks(job.marks, watermark::HostWatermarkServices(GetInstallFolder()),
+  imaging::watermark::StampWatermarks(job.marks, imaging::watermark::HostWatermarkServices(GetInstallFolder()),
                              result, sourcePath);
 
   *status = RenderStatus::kDone;
@@ -147,7 +147,7 @@ RenderStatus RenderAndWrite(const JobSnapshot& job, const std::string& sourcePat
   // white. The PNG writer is asked for alpha for this one write only.
   const OutputFormatSettings* format = &job.output;
   const ImageSource* source = GetSourceList()->Current();
-  const std::string extension = watermark::LowerExtension(outputPath);
+  const std::string extension = imaging::watermark::LowerExtension(outputPath);
   const bool withAlpha = FitAlphaToOutput(
       result, source != nullptr && ResultCarriesAlpha(job, *source, result), extension,
       format->pngColourMode != 1, kPlainBackgroundPixel);

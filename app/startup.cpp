@@ -34,7 +34,7 @@ void StartUp() {
     // Steps 1-3: the settings objects took their defaults when they were constructed.
 
     // A photo's file date is the day it was taken, where it says so.
-    dates::SetDateTakenReader([](const std::string& path) {
+    imaging::dates::SetDateTakenReader([](const std::string& path) {
       const auto taken = metadata::ReadDateTaken(path);
       return taken ? std::optional(metadata::AsUtcTimePoint(*taken)) : std::nullopt;
     });
@@ -57,7 +57,7 @@ void StartUp() {
     host::ScanFolder(installFolder, "dmg");
     host::ScanFolder(pluginsFolder, "pio");
     // Icon files are still pictures, but no library reads them: the icon reader does.
-    watermark::RegisterIconModule();
+    imaging::watermark::RegisterIconModule();
 
     // Steps 10-11 (built-in pictures) belong to the desktop program.
 

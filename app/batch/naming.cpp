@@ -127,7 +127,7 @@ std::string ExpandName(const NamingRules& rules, const NameFacts& facts) {
   std::string name;
   for (const Piece& piece : pieces) {
     if (!piece.token) {
-      name += dates::ExpandDateTokens(piece.text, facts.sourcePath, dates::kDateSourceFile);
+      name += imaging::dates::ExpandDateTokens(piece.text, facts.sourcePath, imaging::dates::kDateSourceFile);
     } else if (piece.text == "name") {
       name += stem;
     } else if (piece.text == "ext") {

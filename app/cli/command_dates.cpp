@@ -17,17 +17,17 @@ int Run(const std::vector<std::string>& args) {
   }
   const std::string path = args.empty() ? std::string() : args[0];
   // The same date the watermark takes: the one the picture was taken where it says.
-  dates::SetDateTakenReader([](const std::string& file) {
+  imaging::dates::SetDateTakenReader([](const std::string& file) {
     const auto taken = metadata::ReadDateTaken(file);
     return taken ? std::optional(metadata::AsUtcTimePoint(*taken)) : std::nullopt;
   });
-  const int32_t source = args.empty() ? dates::kDateSourceNow : dates::kDateSourceFile;
-  if (!args.empty() && !dates::FileCreationTime(path)) {
+  const int32_t source = args.empty() ? imaging::dates::kDateSourceNow : imaging::dates::kDateSourceFile;
+  if (!args.empty() && !imaging::dates::FileCreationTime(path)) {
     PrintError("cannot read " + path);
     return 1;
   }
-  for (std::string_view pattern : dates::kDateTemplates) {
-    std::cout << dates::ExpandDateTokens(pattern, path, source) << " - " << pattern << '\n';
+  for (std::string_view pattern : imaging::dates::kDateTemplates) {
+    std::cout << imaging::dates::ExpandDateTokens(pattern, path, source) << " - " << pattern << '\n';
   }
   return 0;
 }

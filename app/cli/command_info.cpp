@@ -37,8 +37,8 @@ bool IsGifFile(const std::string& path) {
 int32_t CountGifImages(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return 0;
-  gif::StreamSource source(file);
-  const int32_t count = gif::CountImages(source);
+  formats::gif::StreamSource source(file);
+  const int32_t count = formats::gif::CountImages(source);
   std::fclose(file);
   return count;
 }

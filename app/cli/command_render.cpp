@@ -125,7 +125,7 @@ int Run(const std::vector<std::string>& args) {
             ? MakePixel(*options.background & 0xFF, *options.background >> 8 & 0xFF,
                         *options.background >> 16 & 0xFF)
             : app::kPlainBackgroundPixel;
-    const std::string extension = watermark::LowerExtension(options.output);
+    const std::string extension = imaging::watermark::LowerExtension(options.output);
     const bool pngAlpha = !options.format.pngColoursGiven || options.format.pngColourMode == 3;
     const app::ImageSource* rendered = app::GetSourceList()->Current();
     if (app::FitAlphaToOutput(result,

@@ -146,7 +146,7 @@ OptionResult ParseWriteOption(const std::vector<std::string>& args, size_t& inde
 }
 
 bool CheckNamedFiles(const RenderOptions& options) {
-  const watermark::WatermarkSettings& marks = options.watermark;
+  const imaging::watermark::WatermarkSettings& marks = options.watermark;
   if (!marks.logoPath.empty()) {
     std::string extension =
         marks.logoPath.substr(std::min(marks.logoPath.size(), marks.logoPath.find_last_of('.')));
@@ -155,7 +155,7 @@ bool CheckNamedFiles(const RenderOptions& options) {
     {
       app::LibraryReasons reasons(marks.logoPath);
       if (extension == ".ico") {
-        logo = watermark::ReadIconImage(host::Raster(), marks.logoPath, marks.logoIconIndex);
+        logo = imaging::watermark::ReadIconImage(host::Raster(), marks.logoPath, marks.logoIconIndex);
       } else if (host::FindModuleForFile(marks.logoPath) != nullptr) {
         int32_t err = 0;
         logo = host::ReadImage(marks.logoPath, nullptr, &err);
@@ -168,9 +168,9 @@ bool CheckNamedFiles(const RenderOptions& options) {
     host::Raster()->FreeImage32(logo);
   }
   if (options.fontGiven && !marks.watermarkText.empty() &&
-      marks.watermarkText != watermark::kExampleText) {
+      marks.watermarkText != imaging::watermark::kExampleText) {
     const std::string& wanted = marks.textFont.faceName;
-    const text::FontFamilyMatch match = text::MatchFontFamily(marks.textFont);
+    const imaging::text::FontFamilyMatch match = imaging::text::MatchFontFamily(marks.textFont);
     if (!match.found) {
       PrintError("--font " + wanted + ": no outline font is installed");
       return false;

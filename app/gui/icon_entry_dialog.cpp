@@ -20,7 +20,7 @@ namespace velmora::gui {
 namespace {
 
 // The bit count written in the entry's own bitmap header (0 when it cannot be read).
-int HeaderBitCount(watermark::IconBytes& bytes, uint32_t dataOffset) {
+int HeaderBitCount(imaging::watermark::IconBytes& bytes, uint32_t dataOffset) {
   uint8_t field[2] = {0, 0};
   if (!bytes.Read(uint64_t{dataOffset} + 14, field, sizeof field)) return 0;
   return field[0] | field[1] << 8;
@@ -58,28 +58,28 @@ void IconStrip::Load(const std::string& path) {
     viewport()->update();
     return;
   }
-  std::unique_ptr<watermark::IconBytes> bytes = watermark::OpenIconFile(path);
-  std::optional<std::vector<watermark::IconDirectoryEntry>> directory;
-  if (bytes) directory = watermark::ReadIconDirectory(*bytes);
+  std::unique_ptr<imaging::watermark::IconBytes> bytes = imaging::watermark::OpenIconFile(path);
+  std::optional<std::vector<imaging::watermark::IconDirectoryEntry>> directory;
+  if (bytes) directory = imaging::watermark::ReadIconDirectory(*bytes);
   // A file whose directory cannot be read still offers one entry to try.
   const size_t count = directory ? directory->size() : 1;
   RasterServices* raster = host::Raster();
   for (size_t i = 0; i < count; ++i) {
     Entry entry;
     if (directory && !directory->empty()) {
-      const watermark::IconDirectoryEntry& at = (*directory)[i < directory->size() ? i : 0];
+      const imaging::watermark::IconDirectoryEntry& at = (*directory)[i < directory->size() ? i : 0];
       entry.width = at.width;
       entry.height = at.height;
       entry.bitCount = HeaderBitCount(*bytes, at.dataOffset);
       // A PNG entry has no bitmap header: its own header gives size and depth.
-      if (const auto png = watermark::ReadPngEntryFacts(*bytes, at)) {
+      if (const auto png = imaging::watermark::ReadPngEntryFacts(*bytes, at)) {
         entry.width = png->width;
         entry.height = png->height;
         entry.bitCount = png->bitCount;
       }
     }
     if (raster != nullptr) {
-      if (DibImage* picture = watermark::ReadIconImage(raster, path, static_cast<int32_t>(i))) {
+      if (DibImage* picture = imaging::watermark::ReadIconImage(raster, path, static_cast<int32_t>(i))) {
         raster->FlattenOnColour(picture, MakePixel(kGround.red(), kGround.green(), kGround.blue()));
         entry.picture = framework::ToQImage(picture, true);
         raster->FreeImage32(picture);

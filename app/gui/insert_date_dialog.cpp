@@ -29,7 +29,7 @@ void OpenHelpFile() {
 }  // namespace
 
 InsertDateDialog::InsertDateDialog(QWidget* parent, const std::string& sourcePath,
-                                   int32_t dateSource, dates::Clock now)
+                                   int32_t dateSource, imaging::dates::Clock now)
     : QDialog(parent), sourcePath_(sourcePath), dateSource_(dateSource), now_(std::move(now)) {
   setWindowTitle(QString::fromUtf8(kTitle));
   setObjectName("304");
@@ -76,7 +76,7 @@ InsertDateDialog::InsertDateDialog(QWidget* parent, const std::string& sourcePat
 
   skin::SkinControl::SkinDialog(this);
   FillList();
-  (dateSource_ == dates::kDateSourceNow ? currentDate_ : fileDate_)->setChecked(true);
+  (dateSource_ == imaging::dates::kDateSourceNow ? currentDate_ : fileDate_)->setChecked(true);
   WriteEdit();
   RefreshPreview();
   SelectMatching();
@@ -86,18 +86,18 @@ InsertDateDialog::InsertDateDialog(QWidget* parent, const std::string& sourcePat
   connect(help, &QPushButton::clicked, this, [] { OpenHelpFile(); });
   connect(list_, &QComboBox::currentIndexChanged, this, [this](int i) { OnListChanged(i); });
   connect(edit_, &QLineEdit::textChanged, this, [this](const QString& t) { OnEditChanged(t); });
-  connect(currentDate_, &QRadioButton::clicked, this, [this] { OnSource(dates::kDateSourceNow); });
-  connect(fileDate_, &QRadioButton::clicked, this, [this] { OnSource(dates::kDateSourceFile); });
+  connect(currentDate_, &QRadioButton::clicked, this, [this] { OnSource(imaging::dates::kDateSourceNow); });
+  connect(fileDate_, &QRadioButton::clicked, this, [this] { OnSource(imaging::dates::kDateSourceFile); });
 }
 
 QString InsertDateDialog::Expanded(const std::string& text) const {
-  return QString::fromStdString(dates::ExpandDateTokens(text, sourcePath_, dateSource_, now_));
+  return QString::fromStdString(imaging::dates::ExpandDateTokens(text, sourcePath_, dateSource_, now_));
 }
 
 void InsertDateDialog::FillList() {
   QSignalBlocker block(list_);
-  for (size_t i = 0; i < dates::kDateTemplates.size(); ++i) {
-    const std::string text(dates::kDateTemplates[i]);
+  for (size_t i = 0; i < imaging::dates::kDateTemplates.size(); ++i) {
+    const std::string text(imaging::dates::kDateTemplates[i]);
     list_->insertItem(static_cast<int>(i), Expanded(text) + " - " + QString::fromStdString(text));
   }
   list_->insertItem(kCustomIndex, QString::fromUtf8(kCustomText));
@@ -105,8 +105,8 @@ void InsertDateDialog::FillList() {
 
 void InsertDateDialog::SelectMatching() {
   int index = kCustomIndex;
-  for (size_t i = 0; i < dates::kDateTemplates.size(); ++i) {
-    if (dates::kDateTemplates[i] == template_) {
+  for (size_t i = 0; i < imaging::dates::kDateTemplates.size(); ++i) {
+    if (imaging::dates::kDateTemplates[i] == template_) {
       index = static_cast<int>(i);
       break;
     }
@@ -125,9 +125,9 @@ void InsertDateDialog::RefreshPreview() { preview_->setText(Expanded(template_))
 
 void InsertDateDialog::OnListChanged(int index) {
   if (index < 0) return;
-  template_ = index == kCustomIndex || index >= static_cast<int>(dates::kDateTemplates.size())
+  template_ = index == kCustomIndex || index >= static_cast<int>(imaging::dates::kDateTemplates.size())
                   ? std::string()
-                  : std::string(dates::kDateTemplates[static_cast<size_t>(index)]);
+                  : std::string(imaging::dates::kDateTemplates[static_cast<size_t>(index)]);
   WriteEdit();
   RefreshPreview();
 }

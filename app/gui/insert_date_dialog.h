@@ -34,7 +34,7 @@ class InsertDateDialog : public QDialog {
   static constexpr const char* kStartingTemplate = "#M.#d.#yy";
 
   InsertDateDialog(QWidget* parent, const std::string& sourcePath, int32_t dateSource,
-                   dates::Clock now = dates::SystemClockNow);
+                   imaging::dates::Clock now = imaging::dates::SystemClockNow);
 
   std::string Template() const { return template_; }
   int32_t DateSource() const { return dateSource_; }
@@ -57,7 +57,7 @@ class InsertDateDialog : public QDialog {
 
   std::string sourcePath_;
   int32_t dateSource_;
-  dates::Clock now_;
+  imaging::dates::Clock now_;
   std::string template_ = kStartingTemplate;
   bool guard_ = false;
   QLabel* preview_ = nullptr;

@@ -20,7 +20,7 @@ void ResetBeforeLoading() {
   *app::GetOutputFormatSettings() = app::OutputFormatSettings{};
   *app::GetResizeEnabled() = 1;
   imaging::ResetStyleSettings();
-  *watermark::GetWatermarkSettings() = watermark::WatermarkSettings{};
+  *imaging::watermark::GetWatermarkSettings() = imaging::watermark::WatermarkSettings{};
 }
 
 }  // namespace

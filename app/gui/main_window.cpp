@@ -687,7 +687,7 @@ void MainWindow::RestoreKeptJob(bool reopenPicture) {
   mask->byHeight = part.maskByHeight ? 1 : 0;
   mask->byWidth = part.maskByWidth ? 1 : 0;
   mask->cutByMask = part.maskCut ? 1 : 0;
-  watermark::GetWatermarkSettings()->liveUpdate = part.liveUpdate ? 1 : 0;
+  imaging::watermark::GetWatermarkSettings()->liveUpdate = part.liveUpdate ? 1 : 0;
   if (app::ImageSource* source = app::GetSourceList()->Current();
       source != nullptr && part.handCrop) {
     source->manualRect = *part.handCrop;
@@ -715,7 +715,7 @@ bool MainWindow::SaveKeptJob() {
   part.maskByHeight = mask.byHeight != 0;
   part.maskByWidth = mask.byWidth != 0;
   part.maskCut = mask.cutByMask != 0;
-  part.liveUpdate = watermark::GetWatermarkSettings()->liveUpdate != 0;
+  part.liveUpdate = imaging::watermark::GetWatermarkSettings()->liveUpdate != 0;
   for (job::JobSetting& setting : WindowPartSettings(part)) document.window.push_back(setting);
   std::string error;
   QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());

@@ -156,14 +156,14 @@ int TakeScreenshots(MainWindow& window, const QString& folder, const QString& pi
   if (!source.empty()) {
     // The marks as a user would set them; the job's own settings are put back
     // after.
-    watermark::WatermarkSettings* marks = watermark::GetWatermarkSettings();
-    const watermark::WatermarkSettings kept = *marks;
+    imaging::watermark::WatermarkSettings* marks = imaging::watermark::GetWatermarkSettings();
+    const imaging::watermark::WatermarkSettings kept = *marks;
     marks->watermarkText = "Velmora \u00A9 #yyyy";
-    marks->dateSource = watermark::kDateNow;
+    marks->dateSource = imaging::watermark::kDateNow;
     if (haveIcon) {
       marks->logoPath = icon.toStdString();
       marks->logoIconIndex = 2;
-      marks->logoAnchor = watermark::kAnchorLeftTop;
+      marks->logoAnchor = imaging::watermark::kAnchorLeftTop;
     }
     {
       watermarks::WatermarksDialog dialog(&window, source);
@@ -175,7 +175,7 @@ int TakeScreenshots(MainWindow& window, const QString& folder, const QString& pi
       shot(dialog, "watermarks-logo.png");
     }
     *marks = kept;
-    InsertDateDialog dialog(&window, source, watermark::kDateNow);
+    InsertDateDialog dialog(&window, source, imaging::watermark::kDateNow);
     shot(dialog, "insert-date.png");
   }
   if (haveIcon) {

@@ -102,7 +102,7 @@ OptionResult ParseReadOption(const std::vector<std::string>& args, size_t& index
     error = "--icon-entry takes an entry number from 0";
     return OptionResult::kError;
   }
-  watermark::SetIconEntry(*entry);
+  imaging::watermark::SetIconEntry(*entry);
   return OptionResult::kConsumed;
 }
 

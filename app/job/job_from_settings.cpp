@@ -68,13 +68,13 @@ std::string Pair(int32_t a, int32_t b) { return std::to_string(a) + "," + std::t
 
 // "FAMILY SIZE [bold] [italic] [underline] [strikeout] [charset=N]": SIZE in points for
 // a font sized by its characters' height, NNpx for one sized by its cell's.
-std::string FontText(const text::FontSpec& font) {
+std::string FontText(const imaging::text::FontSpec& font) {
   char size[32];
   if (font.height > 0) {
     std::snprintf(size, sizeof size, "%dpx", font.height);
   } else {
     const long double pixels = font.height < 0 ? -static_cast<long double>(font.height) : 13;
-    std::snprintf(size, sizeof size, "%.10Lg", pixels * 72 / text::kScreenDpi);
+    std::snprintf(size, sizeof size, "%.10Lg", pixels * 72 / imaging::text::kScreenDpi);
   }
   std::string result =
       (font.faceName.empty() ? std::string("Verdana") : font.faceName) + " " + size;
@@ -82,7 +82,7 @@ std::string FontText(const text::FontSpec& font) {
   if (font.italic) result += " italic";
   if (font.underline) result += " underline";
   if (font.strikeOut) result += " strikeout";
-  if (font.charset != text::kDefaultCharset) result += " charset=" + std::to_string(font.charset);
+  if (font.charset != imaging::text::kDefaultCharset) result += " charset=" + std::to_string(font.charset);
   return result;
 }
 
@@ -161,9 +161,9 @@ JobDocument JobFromSettings(const app::ImageSource* source) {
                                      static_cast<metadata::KeepMetadata>(output.keepMetadata)));
   }
 
-  const watermark::WatermarkSettings& marks = *watermark::GetWatermarkSettings();
+  const imaging::watermark::WatermarkSettings& marks = *imaging::watermark::GetWatermarkSettings();
   if (!marks.logoPath.empty()) render.Text("logo", marks.logoPath);
-  render.Text("logo-anchor", std::string(watermark::AnchorLabel(marks.logoAnchor)));
+  render.Text("logo-anchor", std::string(imaging::watermark::AnchorLabel(marks.logoAnchor)));
   render.Text("logo-offset", Pair(marks.logoOffsetX, marks.logoOffsetY));
   render.Number("logo-opacity", marks.logoOpacity);
   render.Switch("logo-emboss", marks.logoEmboss != 0);
@@ -172,7 +172,7 @@ JobDocument JobFromSettings(const app::ImageSource* source) {
   render.Text("font", FontText(marks.textFont));
   render.Text("text-color", WebColour(marks.textColor));
   render.Number("text-opacity", marks.textOpacity);
-  render.Text("text-anchor", std::string(watermark::AnchorLabel(marks.textAnchor)));
+  render.Text("text-anchor", std::string(imaging::watermark::AnchorLabel(marks.textAnchor)));
   render.Text("text-offset", Pair(marks.textOffsetX, marks.textOffsetY));
   render.Switch("no-text-box", marks.backgroundEnabled == 0);
   render.Text("box-color", WebColour(marks.backgroundColor));
@@ -181,7 +181,7 @@ JobDocument JobFromSettings(const app::ImageSource* source) {
                              Pair(marks.marginTop, marks.marginBottom));
   render.Switch("square-ends", marks.roundCorners == 0);
   render.Switch("fit-width", marks.fitToWidth != 0);
-  render.Text("date-source", marks.dateSource == watermark::kDateNow ? "now" : "file");
+  render.Text("date-source", marks.dateSource == imaging::watermark::kDateNow ? "now" : "file");
   return job;
 }
 

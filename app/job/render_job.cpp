@@ -158,7 +158,7 @@ bool ApplyJobSettings(const RenderOptions& options, std::string& error) {
   output->keepMetadata = options.format.keepMetadata;
   HandOverFormatOptions(options.format);
 
-  *watermark::GetWatermarkSettings() = options.watermark;
+  *imaging::watermark::GetWatermarkSettings() = options.watermark;
   return true;
 }
 
@@ -173,7 +173,7 @@ void ResetJobToDefaults() {
   imaging::ResetStyleSettings();
   app::LoadStoredStyleSelection(app::GetInstallFolder());
   imaging::PrepareMask();
-  *watermark::GetWatermarkSettings() = watermark::WatermarkSettings{};
+  *imaging::watermark::GetWatermarkSettings() = imaging::watermark::WatermarkSettings{};
   HandOverFormatOptions(FormatOptions{});
 }
 

@@ -38,7 +38,7 @@ struct RenderOptions {
   std::optional<int32_t> maskTurn;
   std::optional<uint32_t> background;  // a colour value (red in the low byte)
   FormatOptions format;
-  watermark::WatermarkSettings watermark;  // --logo..., --text... (watermark_options.h)
+  imaging::watermark::WatermarkSettings watermark;  // --logo..., --text... (watermark_options.h)
   bool fontGiven = false;                  // --font named a family
   bool plain = false;                      // --plain: no style and no mask
   bool help = false;                       // -h or --help: nothing else matters

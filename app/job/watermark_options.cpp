@@ -11,7 +11,7 @@
 
 namespace velmora::job {
 
-using watermark::WatermarkSettings;
+using imaging::watermark::WatermarkSettings;
 
 namespace {
 
@@ -30,8 +30,8 @@ std::string Lower(std::string text) {
 }
 
 std::optional<int32_t> ParseAnchor(const std::string& text) {
-  if (const auto code = ParseInteger(text, 0, watermark::kAnchorCount - 1)) return code;
-  return watermark::AnchorFromLabel(text);
+  if (const auto code = ParseInteger(text, 0, imaging::watermark::kAnchorCount - 1)) return code;
+  return imaging::watermark::AnchorFromLabel(text);
 }
 
 bool ParseOffsets(const std::string& text, int32_t& x, int32_t& y) {
@@ -51,7 +51,7 @@ std::optional<uint32_t> ParseColour(std::string text) {
   uint32_t rgb = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + 6, rgb, 16);
   if (error != std::errc() || end != text.data() + 6) return std::nullopt;
-  return watermark::ColourValue((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  return imaging::watermark::ColourValue((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 std::optional<long double> ParseNumber(const std::string& text, long double low, long double high) {
@@ -66,15 +66,15 @@ std::optional<long double> ParseNumber(const std::string& text, long double low,
 
 // "FAMILY SIZE [bold] [italic] [underline] [strikeout] [charset=N]"; the family may hold
 // spaces. SIZE is in points, or "NNpx" for a font whose cell is NN pixels high.
-std::optional<text::FontSpec> ParseFont(const std::string& text) {
+std::optional<imaging::text::FontSpec> ParseFont(const std::string& text) {
   std::vector<std::string> words;
   std::istringstream in(text);
   for (std::string word; in >> word;) words.push_back(word);
-  text::FontSpec fontSpec;
+  imaging::text::FontSpec fontSpec;
   while (!words.empty()) {
     const std::string style = Lower(words.back());
     if (style == "bold") {
-      fontSpec.weight = text::kWeightBold;
+      fontSpec.weight = imaging::text::kWeightBold;
     } else if (style == "italic") {
       fontSpec.italic = true;
     } else if (style == "underline") {
@@ -99,7 +99,7 @@ std::optional<text::FontSpec> ParseFont(const std::string& text) {
   } else {
     const auto points = ParseNumber(words.back(), 1, 1000);
     if (!points) return std::nullopt;
-    fontSpec.height = text::HeightForPoints(*points);
+    fontSpec.height = imaging::text::HeightForPoints(*points);
   }
   words.pop_back();
   fontSpec.faceName = words.front();
@@ -221,9 +221,9 @@ OptionResult ParseWatermarkOption(const std::vector<std::string>& args, size_t& 
     }
   } else if (name == "--date-source") {
     if (value == "file")
-      settings.dateSource = watermark::kDateOfFile;
+      settings.dateSource = imaging::watermark::kDateOfFile;
     else if (value == "now")
-      settings.dateSource = watermark::kDateNow;
+      settings.dateSource = imaging::watermark::kDateNow;
     else
       error = "--date-source takes file or now";
   }

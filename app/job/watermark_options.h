@@ -13,6 +13,6 @@ namespace velmora::job {
 // Looks at args[index]; on kConsumed, index points at the last argument used. On
 // kError, `error` says why. Accepts "--name VALUE" and "--name=VALUE".
 OptionResult ParseWatermarkOption(const std::vector<std::string>& args, size_t& index,
-                                  watermark::WatermarkSettings& settings, std::string& error);
+                                  imaging::watermark::WatermarkSettings& settings, std::string& error);
 
 }  // namespace velmora::job

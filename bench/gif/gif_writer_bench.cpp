@@ -9,7 +9,7 @@
 #include "plugins/gif/gif_writer.h"
 #include "plugins/gif/lzw_encoder.h"
 
-namespace velmora::gif::bench {
+namespace velmora::formats::gif::bench {
 namespace {
 
 DibImage* Photograph() {
@@ -50,6 +50,6 @@ void BM_LzwEncode(benchmark::State& state) {
 BENCHMARK(BM_LzwEncode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace velmora::gif::bench
+}  // namespace velmora::formats::gif::bench
 
 BENCHMARK_MAIN();

@@ -10,7 +10,7 @@
 
 #include "host/abi/dib_image.h"
 
-namespace velmora::gif::bench {
+namespace velmora::formats::gif::bench {
 
 // The block's bytes: header, then bottom-up rows of blue, green, red, alpha.
 class PictureBuffer {
@@ -75,4 +75,4 @@ inline PictureBuffer GeneratedPhotograph(int32_t width, int32_t height) {
   return picture;
 }
 
-}  // namespace velmora::gif::bench
+}  // namespace velmora::formats::gif::bench

@@ -26,7 +26,7 @@ std::unique_ptr<velmora::gui::MainWindow> OpenWindow(benchmark::State& state) {
   }
   velmora::app::GetTargetSize()->width = 320;
   velmora::app::GetTargetSize()->height = 240;
-  velmora::watermark::WatermarkSettings* marks = velmora::watermark::GetWatermarkSettings();
+  velmora::imaging::watermark::WatermarkSettings* marks = velmora::imaging::watermark::GetWatermarkSettings();
   marks->watermarkText = "Velmora #dd.#MM.#yyyy";
   marks->logoPath = VELMORA_STAGE_DIR "/Data/a-left.png";
   auto window = std::make_unique<velmora::gui::MainWindow>();

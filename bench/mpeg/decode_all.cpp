@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: velmora_mpeg_decode_all FILE [FIRST COUNT]\n");
     return 2;
   }
-  velmora::mpeg::MpegVideoReader reader(nullptr);
+  velmora::formats::mpeg::MpegVideoReader reader(nullptr);
   if (reader.Open(argv[1]) != 1) {
     std::fprintf(stderr, "velmora_mpeg_decode_all: cannot open %s\n", argv[1]);
     return 1;

@@ -9,7 +9,7 @@
 #include "plugins/mpeg/idct.h"
 #include "plugins/mpeg/motion_compensation.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 namespace {
 
 // Each implementation of the transform as the decoder calls it: coefficients added
@@ -66,6 +66,6 @@ void BM_ConvertFrame(benchmark::State& state) {
 BENCHMARK(BM_ConvertFrame)->Arg(1)->Arg(0);
 
 }  // namespace
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg
 
 BENCHMARK_MAIN();

@@ -16,14 +16,14 @@ namespace {
 using namespace velmora;
 
 void BM_OpenFont(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(text::TextRenderer::Open(text::DefaultFontSpec()));
+  for (auto _ : state) benchmark::DoNotOptimize(imaging::text::TextRenderer::Open(imaging::text::DefaultFontSpec()));
 }
 BENCHMARK(BM_OpenFont);
 
 void BM_RenderLine(benchmark::State& state) {
-  text::FontSpec fontSpec = text::DefaultFontSpec();
+  imaging::text::FontSpec fontSpec = imaging::text::DefaultFontSpec();
   fontSpec.height = -static_cast<int32_t>(state.range(0));
-  const auto font = text::TextRenderer::Open(fontSpec);
+  const auto font = imaging::text::TextRenderer::Open(fontSpec);
   for (auto _ : state) benchmark::DoNotOptimize(font->Render("Photo by Ann Example, 5 March 2004"));
 }
 BENCHMARK(BM_RenderLine)->Arg(13)->Arg(48);
@@ -31,7 +31,7 @@ BENCHMARK(BM_RenderLine)->Arg(13)->Arg(48);
 void BM_ExpandDates(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        dates::ExpandDateTokens("Made #dddd #MMMM #d, #yyyy", "", dates::kDateSourceNow));
+        imaging::dates::ExpandDateTokens("Made #dddd #MMMM #d, #yyyy", "", imaging::dates::kDateSourceNow));
   }
 }
 BENCHMARK(BM_ExpandDates);
@@ -41,7 +41,7 @@ void BM_EmbossMap(benchmark::State& state) {
   std::vector<uint32_t> picture(side * side), map(side * side);
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint32_t>(i * 2654435761u);
   for (auto _ : state) {
-    watermark::ComputeEmbossMap(picture.data(), side, side, map.data());
+    imaging::watermark::ComputeEmbossMap(picture.data(), side, side, map.data());
     benchmark::DoNotOptimize(map.data());
   }
 }
@@ -51,9 +51,9 @@ void BM_DecodeIcon(benchmark::State& state) {
   std::ifstream in(VELMORA_SOURCE_DIR "/tests/watermark/fixtures/several.ico", std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   for (auto _ : state) {
-    auto source = watermark::IconBytesInMemory(bytes);
+    auto source = imaging::watermark::IconBytesInMemory(bytes);
     benchmark::DoNotOptimize(
-        watermark::DecodeIconEntry(*source, watermark::PickIconEntry(*source)));
+        imaging::watermark::DecodeIconEntry(*source, imaging::watermark::PickIconEntry(*source)));
   }
 }
 BENCHMARK(BM_DecodeIcon);

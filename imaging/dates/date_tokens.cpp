@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace velmora::dates {
+namespace velmora::imaging::dates {
 namespace {
 
 // Tokens in replacement order: the longer token of each letter first.
@@ -174,4 +174,4 @@ std::string ExpandDateTokens(std::string_view text, const std::string& sourcePat
   return result;
 }
 
-}  // namespace velmora::dates
+}  // namespace velmora::imaging::dates

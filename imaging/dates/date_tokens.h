@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::dates {
+namespace velmora::imaging::dates {
 
 // A broken-down UTC time. All zero means "no date": every token then expands to "".
 struct SystemTime {
@@ -65,4 +65,4 @@ inline constexpr std::array<std::string_view, 12> kDateTemplates = {
     "#MM.#dd.#yyyy",   "#dd-#MMM", "#dd-#MMMM", "#dd-#MMM-#yy",
     "#dd-#MMMM-#yyyy", "#MMM-#dd", "#MMMM-#dd", "#MMMM #dd, #yyyy"};
 
-}  // namespace velmora::dates
+}  // namespace velmora::imaging::dates

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace velmora::text {
+namespace velmora::imaging::text {
 
 int32_t HeightForPoints(long double points) {
   return -static_cast<int32_t>(std::floor(points * kScreenDpi / 72.0L));
@@ -15,4 +15,4 @@ FontSpec DefaultFontSpec() {
   return fontSpec;
 }
 
-}  // namespace velmora::text
+}  // namespace velmora::imaging::text

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace velmora::text {
+namespace velmora::imaging::text {
 
 inline constexpr int32_t kWeightNormal = 400;
 inline constexpr int32_t kWeightBold = 700;
@@ -34,4 +34,4 @@ int32_t HeightForPoints(long double points);
 // The watermark's default: 10-point "Verdana" for the screen, default character set.
 FontSpec DefaultFontSpec();
 
-}  // namespace velmora::text
+}  // namespace velmora::imaging::text

@@ -16,7 +16,7 @@
 #include "host/abi/dib_image.h"
 #include "imaging/text/utf8.h"
 
-namespace velmora::text {
+namespace velmora::imaging::text {
 
 struct TextRenderer::Faces {
   FT_Library library = nullptr;
@@ -343,4 +343,4 @@ Coverage TextRenderer::Render(std::string_view text) const {
   return coverage;
 }
 
-}  // namespace velmora::text
+}  // namespace velmora::imaging::text

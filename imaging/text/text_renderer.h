@@ -15,7 +15,7 @@
 
 #include "imaging/text/font_settings.h"
 
-namespace velmora::text {
+namespace velmora::imaging::text {
 
 struct TextExtent {
   int32_t width = 0;
@@ -88,4 +88,4 @@ struct FontFamilyMatch {
 };
 FontFamilyMatch MatchFontFamily(const FontSpec& fontSpec);
 
-}  // namespace velmora::text
+}  // namespace velmora::imaging::text

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace velmora::text {
+namespace velmora::imaging::text {
 
 std::vector<char32_t> DecodeUtf8(std::string_view text) {
   std::vector<char32_t> out;
@@ -48,4 +48,4 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace velmora::text
+}  // namespace velmora::imaging::text

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora::text {
+namespace velmora::imaging::text {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 std::vector<char32_t> DecodeUtf8(std::string_view text);
 
-}  // namespace velmora::text
+}  // namespace velmora::imaging::text

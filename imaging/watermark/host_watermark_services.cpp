@@ -2,7 +2,7 @@
 #include "host/plugin_host.h"
 #include "imaging/watermark/watermark_services.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 
 WatermarkServices HostWatermarkServices(const std::string& installFolder) {
   WatermarkServices services;
@@ -15,4 +15,4 @@ WatermarkServices HostWatermarkServices(const std::string& installFolder) {
   return services;
 }
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

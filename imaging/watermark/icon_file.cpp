@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 namespace {
 
 constexpr size_t kIconHeaderBytes = 6;
@@ -326,4 +326,4 @@ DibImage* ReadIconImage(RasterServices* raster, const std::string& path, int32_t
   return raster->CreateImage32(picture->width, picture->height, picture->pixels.data());
 }
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

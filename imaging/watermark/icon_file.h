@@ -13,7 +13,7 @@
 #include "host/abi/dib_image.h"
 #include "host/abi/raster_services.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 
 // Random access to the bytes of an icon file.
 class IconBytes {
@@ -86,4 +86,4 @@ int32_t PickIconEntry(const std::string& path);
 // Entry `index` of the icon file at `path` as a new picture, or null.
 DibImage* ReadIconImage(RasterServices* raster, const std::string& path, int32_t index);
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

@@ -10,7 +10,7 @@
 #include "imaging/watermark/icon_file.h"
 #include "plugins/common/module_defaults.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 namespace {
 
 std::atomic<int32_t> chosen_entry{-1};
@@ -90,4 +90,4 @@ void RegisterIconModule() {
 void SetIconEntry(int32_t entry) { chosen_entry = entry < 0 ? -1 : entry; }
 int32_t GetIconEntry() { return chosen_entry.load(); }
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

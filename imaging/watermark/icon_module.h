@@ -8,7 +8,7 @@
 
 #include "host/abi/module_table.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 
 // The icon reader as a file-format module for ".ico"; lives for the whole process.
 ModuleTable& IconModule();
@@ -21,4 +21,4 @@ void RegisterIconModule();
 void SetIconEntry(int32_t entry);
 int32_t GetIconEntry();
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

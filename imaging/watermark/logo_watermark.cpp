@@ -6,7 +6,7 @@
 #include "imaging/watermark/icon_file.h"
 #include "imaging/watermark/mark_position.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 namespace {
 
 constexpr uint32_t kNeutralGrey = MakePixel(128, 128, 128, 255);
@@ -135,4 +135,4 @@ void ApplyLogo(const WatermarkSettings& settings, const WatermarkServices& servi
   raster.Blit(image, at.x, row, region.get(), 1);
 }
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

@@ -9,7 +9,7 @@
 #include "imaging/watermark/watermark_services.h"
 #include "imaging/watermark/watermark_settings.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 
 // The logo ready for ApplyLogo, owned by the caller (FreeImage32), or null when there is
 // no logo or it cannot be read. Without emboss it is the picture with its alpha scaled by
@@ -40,4 +40,4 @@ bool Overlaps(const DibImage* image, int64_t x, int64_t y, int64_t w, int64_t h)
 // The extension of the file name in `path` from its last dot, lower-cased ("" if none).
 std::string LowerExtension(const std::string& path);
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

@@ -5,7 +5,7 @@
 
 #include "imaging/watermark/watermark_settings.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 
 MarkPoint MarkPosition(int32_t anchor, int32_t dx, int32_t dy, int32_t imageWidth,
                        int32_t imageHeight, int32_t markWidth, int32_t markHeight) {
@@ -44,4 +44,4 @@ MarkPoint MarkPosition(int32_t anchor, int32_t dx, int32_t dy, int32_t imageWidt
   return {clamp32(x), clamp32(y)};
 }
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 
 struct MarkPoint {
   int32_t x = 0;
@@ -23,4 +23,4 @@ inline int32_t StoredRow(int32_t imageHeight, int32_t markHeight, int32_t y) {
   return imageHeight - markHeight - y;
 }
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

@@ -3,7 +3,7 @@
 #include "imaging/watermark/logo_watermark.h"
 #include "imaging/watermark/text_watermark.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 
 void StampWatermarks(const WatermarkSettings& settings, const WatermarkServices& services,
                      DibImage* image, const std::string& sourcePath) {
@@ -16,4 +16,4 @@ void StampWatermarks(const WatermarkSettings& settings, const WatermarkServices&
   }
 }
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

@@ -8,9 +8,9 @@
 #include "imaging/watermark/watermark_services.h"
 #include "imaging/watermark/watermark_settings.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 
 void StampWatermarks(const WatermarkSettings& settings, const WatermarkServices& services,
                      DibImage* image, const std::string& sourcePath);
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

@@ -6,7 +6,7 @@
 
 #include "imaging/watermark/logo_watermark.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -72,13 +72,13 @@ uint32_t TextAlpha(int32_t opacityPercent, uint32_t coverage) {
                                         static_cast<long double>(coverage)));
 }
 
-text::TextExtent MeasureWatermarkText(const WatermarkSettings& settings, std::string_view text) {
-  const auto font = text::TextRenderer::Open(settings.textFont);
-  return font ? font->Measure(text) : text::TextExtent{};
+imaging::text::TextExtent MeasureWatermarkText(const WatermarkSettings& settings, std::string_view text) {
+  const auto font = imaging::text::TextRenderer::Open(settings.textFont);
+  return font ? font->Measure(text) : imaging::text::TextExtent{};
 }
 
 MarkPoint TextPosition(const WatermarkSettings& settings, int32_t imageWidth, int32_t imageHeight,
-                       std::string_view text, text::TextExtent extent) {
+                       std::string_view text, imaging::text::TextExtent extent) {
   if (text.empty()) return {};
   return MarkPosition(settings.textAnchor, settings.textOffsetX, settings.textOffsetY, imageWidth,
                       imageHeight, extent.width, extent.height);
@@ -115,11 +115,11 @@ DibImage* MakeTextBox(const WatermarkSettings& settings, const WatermarkServices
   return box;
 }
 
-DibImage* RenderTextBitmap(const WatermarkServices& services, const text::TextRenderer& font,
+DibImage* RenderTextBitmap(const WatermarkServices& services, const imaging::text::TextRenderer& font,
                            const DibImage* image, std::string_view text, uint32_t textColour,
                            uint32_t fillColour) {
   if (image == nullptr || services.raster == nullptr) return nullptr;
-  const text::Coverage coverage = font.Render(text);
+  const imaging::text::Coverage coverage = font.Render(text);
   if (coverage.width < 1 || coverage.height < 1 ||
       !IsAllowedImageSize(coverage.width, coverage.height)) {
     return nullptr;
@@ -146,7 +146,7 @@ DibImage* RenderTextBitmap(const WatermarkServices& services, const text::TextRe
 DibImage* MakeTextImage(const WatermarkSettings& settings, const WatermarkServices& services,
                         const DibImage* image, std::string_view text) {
   if (services.raster == nullptr) return nullptr;
-  const auto font = text::TextRenderer::Open(settings.textFont);
+  const auto font = imaging::text::TextRenderer::Open(settings.textFont);
   if (!font) return nullptr;
   OwnedImage colour(services.raster, RenderTextBitmap(services, *font, image, text,
                                                       settings.textColor, settings.textColor));
@@ -165,15 +165,15 @@ DibImage* MakeTextImage(const WatermarkSettings& settings, const WatermarkServic
 }
 
 void DrawTextWatermark(const WatermarkSettings& settings, const WatermarkServices& services,
-                       DibImage* image, const std::string& sourcePath, const dates::Clock& now) {
+                       DibImage* image, const std::string& sourcePath, const imaging::dates::Clock& now) {
   if (image == nullptr || services.raster == nullptr) return;
   const std::string text =
-      dates::ExpandDateTokens(settings.watermarkText, sourcePath, settings.dateSource, now);
+      imaging::dates::ExpandDateTokens(settings.watermarkText, sourcePath, settings.dateSource, now);
   if (text.empty()) return;
   // A font that cannot be found loses the mark, box and all.
-  const auto font = text::TextRenderer::Open(settings.textFont);
+  const auto font = imaging::text::TextRenderer::Open(settings.textFont);
   if (!font) return;
-  const text::TextExtent extent = font->Measure(text);
+  const imaging::text::TextExtent extent = font->Measure(text);
   const MarkPoint at = TextPosition(settings, Width(image), Height(image), text, extent);
 
   if (settings.backgroundEnabled != 0) {
@@ -189,4 +189,4 @@ void DrawTextWatermark(const WatermarkSettings& settings, const WatermarkService
   if (textImage) PasteAt(*services.raster, image, textImage.get(), at.x, at.y);
 }
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

@@ -13,7 +13,7 @@
 #include "imaging/watermark/watermark_services.h"
 #include "imaging/watermark/watermark_settings.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 
 // File names of the box's rounded ends in the Data folder.
 inline constexpr const char* kLeftCapFile = "a-left.png";
@@ -23,15 +23,15 @@ inline constexpr const char* kRightCapFile = "a-right.png";
 // text. Quietly does nothing when the text expands to "", or no font can be found.
 void DrawTextWatermark(const WatermarkSettings& settings, const WatermarkServices& services,
                        DibImage* image, const std::string& sourcePath,
-                       const dates::Clock& now = dates::SystemClockNow);
+                       const imaging::dates::Clock& now = imaging::dates::SystemClockNow);
 
 // Extent of an (expanded) line in the settings' font; 0 x 0 when no font is found.
-text::TextExtent MeasureWatermarkText(const WatermarkSettings& settings, std::string_view text);
+imaging::text::TextExtent MeasureWatermarkText(const WatermarkSettings& settings, std::string_view text);
 
 // Top-left of the text on a picture of imageWidth x imageHeight; (0, 0) when the text is
 // empty, the picture or the extent is smaller than one pixel.
 MarkPoint TextPosition(const WatermarkSettings& settings, int32_t imageWidth, int32_t imageHeight,
-                       std::string_view text, text::TextExtent extent);
+                       std::string_view text, imaging::text::TextExtent extent);
 
 // The box around a text of cx x cy whose top-left is `textAt`: top-left and size. It
 // sits one pixel lower than the margins alone would put it; with fitToWidth it spans the
@@ -67,8 +67,8 @@ DibImage* MakeTextImage(const WatermarkSettings& settings, const WatermarkServic
 
 // The text drawn in `textColour` over `fillColour` (Windows colour values) into a picture
 // of exactly its extent, every alpha 15; null without a picture, or for an empty extent.
-DibImage* RenderTextBitmap(const WatermarkServices& services, const text::TextRenderer& font,
+DibImage* RenderTextBitmap(const WatermarkServices& services, const imaging::text::TextRenderer& font,
                            const DibImage* image, std::string_view text, uint32_t textColour,
                            uint32_t fillColour);
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

@@ -10,7 +10,7 @@
 #include "host/abi/dib_image.h"
 #include "host/abi/raster_services.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 
 struct WatermarkServices {
   RasterServices* raster = nullptr;
@@ -49,4 +49,4 @@ class OwnedImage {
   DibImage* image_;
 };
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

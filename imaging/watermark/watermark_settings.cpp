@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 namespace {
 
 constexpr std::array<std::string_view, kAnchorCount> kAnchorLabels = {
@@ -39,4 +39,4 @@ WatermarkSettings* GetWatermarkSettings() {
   return &settings;
 }
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

@@ -10,7 +10,7 @@
 
 #include "imaging/text/font_settings.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 
 // Where a mark is anchored; the same seven codes serve the logo and the text.
 enum AnchorCode : int32_t {
@@ -49,7 +49,7 @@ struct WatermarkSettings {
 
   // Text.
   std::string watermarkText;  // UTF-8, may hold date tokens; empty: no text
-  text::FontSpec textFont = text::DefaultFontSpec();
+  imaging::text::FontSpec textFont = imaging::text::DefaultFontSpec();
   uint32_t textColor = ColourValue(0, 0, 0);
   int32_t textOpacity = 80;  // percent
   int32_t textAnchor = kAnchorRightBottom;
@@ -74,4 +74,4 @@ WatermarkSettings* GetWatermarkSettings();
 // The text that the render pipeline never stamps (compared before date expansion).
 inline constexpr std::string_view kExampleText = "Example Text";
 
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

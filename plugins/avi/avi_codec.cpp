@@ -3,6 +3,6 @@
 #include "plugins/common/codec_module.h"
 
 VELMORA_CODEC_ENTRY_POINT(context) {
-  static velmora::avi::AviModule module(context);
+  static velmora::formats::avi::AviModule module(context);
   return &module;
 }

@@ -8,8 +8,8 @@
 VELMORA_PLUGIN_ENTRY_POINT {
   static velmora::plugin::FormatLibrary<velmora::plugin::CodecModule> library(
       velmora::plugin::CodecDescription{.codecFile = "libvelmora_avi_codec.so",
-                                        .extensions = velmora::avi::kAviExtensions,
-                                        .description = velmora::avi::kAviDescription,
+                                        .extensions = velmora::formats::avi::kAviExtensions,
+                                        .description = velmora::formats::avi::kAviDescription,
                                         .isVideo = 1});
   return &library;
 }

@@ -4,7 +4,7 @@
 
 #include "plugins/avi/ffmpeg_video_reader.h"
 
-namespace velmora::avi {
+namespace velmora::formats::avi {
 
 VideoReader* AviModule::CreateVideoReader() {
   auto* reader =
@@ -13,4 +13,4 @@ VideoReader* AviModule::CreateVideoReader() {
   return reader;
 }
 
-}  // namespace velmora::avi
+}  // namespace velmora::formats::avi

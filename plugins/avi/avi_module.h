@@ -6,7 +6,7 @@
 #include "plugins/common/module_defaults.h"
 #include "plugins/common/single_module_library.h"
 
-namespace velmora::avi {
+namespace velmora::formats::avi {
 
 inline constexpr const char* kAviExtensions = ".avi .mp4 .mov .m4v .mkv .webm";
 inline constexpr const char* kAviDescription = "AVI, MP4, QuickTime, Matroska and WebM video";
@@ -25,4 +25,4 @@ class AviModule final : public plugin::ModuleDefaults {
   const plugin::HostContext* context_;
 };
 
-}  // namespace velmora::avi
+}  // namespace velmora::formats::avi

@@ -24,7 +24,7 @@ extern "C" {
 
 #include "host/abi/dib_header.h"
 
-namespace velmora::avi {
+namespace velmora::formats::avi {
 
 namespace {
 
@@ -634,4 +634,4 @@ Image24* FfmpegVideoReader::GetFrame24(int32_t index, Image24* target, int32_t* 
   return picture;
 }
 
-}  // namespace velmora::avi
+}  // namespace velmora::formats::avi

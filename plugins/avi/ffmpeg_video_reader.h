@@ -19,7 +19,7 @@ struct AVFrame;
 struct AVPacket;
 struct SwsContext;
 
-namespace velmora::avi {
+namespace velmora::formats::avi {
 
 struct ReaderOptions {
   // Pictures larger than this are refused before anything is decoded (the fuzzer lowers
@@ -123,4 +123,4 @@ class FfmpegVideoReader final : public VideoReader {
   std::string reason_;
 };
 
-}  // namespace velmora::avi
+}  // namespace velmora::formats::avi

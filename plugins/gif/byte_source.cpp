@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 size_t MemorySource::Read(uint8_t* buffer, size_t count) {
   const size_t available = std::min(count, data_.size() - position_);
@@ -16,4 +16,4 @@ size_t StreamSource::Read(uint8_t* buffer, size_t count) {
   return count == 0 ? 0 : std::fread(buffer, 1, count, file_);
 }
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <span>
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 class ByteSource {
  public:
@@ -40,4 +40,4 @@ class StreamSource final : public ByteSource {
   std::FILE* file_;
 };
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

@@ -1,6 +1,6 @@
 #include "plugins/gif/colour_histogram.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 constexpr uint8_t kChannelMask = 0xF8;
@@ -63,4 +63,4 @@ std::span<HistogramEntry> ColourHistogram::Compact() {
   return std::span<HistogramEntry>(slots_.data(), static_cast<size_t>(distinct_));
 }
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

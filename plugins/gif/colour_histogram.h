@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 struct HistogramEntry {
   uint8_t red = 0;
@@ -35,4 +35,4 @@ class ColourHistogram {
   int distinct_ = 0;
 };
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

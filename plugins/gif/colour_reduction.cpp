@@ -6,7 +6,7 @@
 #include "plugins/gif/median_cut.h"
 #include "plugins/gif/nearest_colour.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 // Colours met so far with their palette index: open addressing over 24-bit colours,
@@ -80,4 +80,4 @@ ReducedColours ReduceColours(std::span<const uint8_t> rgb, int maxColours) {
   return result;
 }
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 struct ReducedColours {
   std::vector<uint8_t> palette;  // red, green, blue triples: P entries
@@ -22,4 +22,4 @@ ReducedColours ReduceColours(std::span<const uint8_t> rgb, int maxColours);
 // The exact pass alone: false when the picture has more than `maxColours` colours.
 bool ExactColours(std::span<const uint8_t> rgb, int maxColours, ReducedColours* result);
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

@@ -5,6 +5,6 @@
 #include "plugins/gif/gif_module.h"
 
 VELMORA_PLUGIN_ENTRY_POINT {
-  static velmora::plugin::FormatLibrary<velmora::gif::GifModule> library;
+  static velmora::plugin::FormatLibrary<velmora::formats::gif::GifModule> library;
   return &library;
 }

@@ -9,7 +9,7 @@
 #include "plugins/gif/gif_reader.h"
 #include "plugins/gif/gif_writer.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 struct FileCloser {
@@ -98,4 +98,4 @@ int32_t GifModule::SetWriteSettings(const void* record) {
   return 0;
 }
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

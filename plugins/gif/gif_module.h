@@ -9,7 +9,7 @@
 #include "host/abi/raster_services.h"
 #include "plugins/common/module_defaults.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 class GifModule final : public plugin::ModuleDefaults {
  public:
@@ -40,4 +40,4 @@ class GifModule final : public plugin::ModuleDefaults {
   std::atomic<int32_t> colourCount_{256};
 };
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

@@ -8,7 +8,7 @@
 #include "plugins/gif/gif_scanner.h"
 #include "plugins/gif/lzw_decoder.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 constexpr int32_t kInfoBitsPerPixel = 8;
@@ -184,4 +184,4 @@ Image24* ReadGif24(std::span<const uint8_t> file, Image24* target, int32_t rgbOr
   return ReadPicture<Picture24>(file, target, rgbOrder, raster, status);
 }
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

@@ -12,7 +12,7 @@
 #include "plugins/gif/byte_source.h"
 #include "plugins/gif/gif_status.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 // Fills `info` as the module answers it: 8 bits per pixel, one still frame at 25 per
 // second, the first image's size. The fixed fields are set even when the scan fails.
@@ -27,4 +27,4 @@ DibImage* ReadGif32(std::span<const uint8_t> file, DibImage* target, int32_t rgb
 Image24* ReadGif24(std::span<const uint8_t> file, Image24* target, int32_t rgbOrder,
                    RasterServices* raster, Status* status);
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 constexpr uint8_t kExtensionIntroducer = 0x21;
@@ -132,4 +132,4 @@ int32_t CountImages(ByteSource& source) {
   }
 }
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

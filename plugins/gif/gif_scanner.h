@@ -9,7 +9,7 @@
 #include "plugins/gif/byte_source.h"
 #include "plugins/gif/gif_status.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 // Images wider or taller than this are refused before anything is allocated.
 inline constexpr int32_t kMaxSide = 25000;
@@ -42,4 +42,4 @@ Status ReadImagePreamble(ByteSource& source, FirstImage* image);
 // after damage are not counted.
 int32_t CountImages(ByteSource& source);
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

@@ -1,7 +1,7 @@
 // The outcome of one GIF operation, with the reason the module prints when it fails.
 #pragma once
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 // The reasons, word for word as the module prints them.
 namespace reason {
@@ -35,4 +35,4 @@ class Status {
   const char* reason_;
 };
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

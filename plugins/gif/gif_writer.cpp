@@ -7,7 +7,7 @@
 #include "plugins/gif/colour_reduction.h"
 #include "plugins/gif/lzw_encoder.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 constexpr char kComment[] = "CompuServe GIF";
@@ -131,4 +131,4 @@ bool WriteGif(const std::string& path, const Image24* picture, int32_t colourCou
   return WritePicture(path, picture, colourCount);
 }
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

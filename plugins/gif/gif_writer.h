@@ -9,7 +9,7 @@
 
 #include "host/abi/dib_image.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 // The colour count when nothing else was set.
 inline constexpr int32_t kDefaultColourCount = 256;
@@ -30,4 +30,4 @@ std::vector<uint8_t> EncodeGif(int32_t width, int32_t height, std::span<const ui
 bool WriteGif(const std::string& path, const DibImage* picture, int32_t colourCount);
 bool WriteGif(const std::string& path, const Image24* picture, int32_t colourCount);
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

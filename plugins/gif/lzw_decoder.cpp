@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 LzwDecoder::LzwDecoder(std::span<const uint8_t> data, int minimumCodeSize)
     : data_(data),
@@ -106,4 +106,4 @@ bool LzwDecoder::Decode(uint8_t* values, size_t count) {
   return true;
 }
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

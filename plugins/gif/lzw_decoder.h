@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 class LzwDecoder {
  public:
@@ -58,4 +58,4 @@ class LzwDecoder {
   int stackSize_ = 0;
 };
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

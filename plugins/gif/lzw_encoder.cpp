@@ -1,6 +1,6 @@
 #include "plugins/gif/lzw_encoder.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 LzwEncoder::LzwEncoder(int codeSize, std::vector<uint8_t>* out)
     : out_(out), codeSize_(codeSize), clearCode_(1 << codeSize), endCode_(clearCode_ + 1) {}
@@ -93,4 +93,4 @@ void LzwEncoder::FlushBlock() {
   blockSize_ = 0;
 }
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 class LzwEncoder {
  public:
@@ -46,4 +46,4 @@ class LzwEncoder {
   int blockSize_ = 0;
 };
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

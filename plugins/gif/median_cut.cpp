@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 // Weights of the channel ranges when choosing the axis to cut: how much each channel
@@ -90,4 +90,4 @@ std::vector<uint8_t> BoxColours(std::span<const HistogramEntry> histogram,
   return colours;
 }
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

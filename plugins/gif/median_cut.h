@@ -9,7 +9,7 @@
 
 #include "plugins/gif/colour_histogram.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 struct ColourBox {
   size_t start = 0;     // first histogram entry of the box
@@ -25,4 +25,4 @@ std::vector<ColourBox> CutBoxes(std::span<HistogramEntry> histogram, int maxBoxe
 std::vector<uint8_t> BoxColours(std::span<const HistogramEntry> histogram,
                                 std::span<const ColourBox> boxes);
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

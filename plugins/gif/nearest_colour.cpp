@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 constexpr int kCells = 1 << 15;
@@ -83,4 +83,4 @@ std::vector<uint8_t> MapToNearest(std::span<const uint8_t> rgb, std::span<const 
   return indexes;
 }
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 
 class NearestColour {
  public:
@@ -33,4 +33,4 @@ class NearestColour {
 // Gives every pixel of a red, green, blue list its nearest palette index.
 std::vector<uint8_t> MapToNearest(std::span<const uint8_t> rgb, std::span<const uint8_t> palette);
 
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 class BitReader {
  public:
@@ -52,4 +52,4 @@ class BitReader {
   size_t position_ = 0;
 };
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

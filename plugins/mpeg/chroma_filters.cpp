@@ -8,7 +8,7 @@
 #include <immintrin.h>
 #endif
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 namespace {
 
@@ -222,4 +222,4 @@ void DoubleChromaRow(const uint8_t* padded, int width, bool mpeg2, uint8_t* out)
   DoubleRowPlain(padded, done, width, mpeg2, out);
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 // Doubles the rows of a 4:2:0 chroma plane (width x height samples, rows stride apart)
 // into destination (width x 2*height). Progressive frames filter the plane as one;
@@ -29,4 +29,4 @@ void FilterChromaRow(const uint8_t* source, int stride, int width, int height, b
 // sample, padded[width + 5] the last copy of its last.
 void DoubleChromaRow(const uint8_t* padded, int width, bool mpeg2, uint8_t* out);
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 namespace {
 
@@ -378,4 +378,4 @@ FrameRateFraction FrameRateOfCode(int code) {
   return kRates[code];
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

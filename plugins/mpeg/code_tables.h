@@ -6,7 +6,7 @@
 
 #include "plugins/mpeg/vlc_table.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 // Macroblock address increment: 1 to 33, or one of these.
 inline constexpr int32_t kAddressEscape = 34;    // adds 33 to the increment
@@ -62,4 +62,4 @@ struct FrameRateFraction {
 };
 FrameRateFraction FrameRateOfCode(int code);
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

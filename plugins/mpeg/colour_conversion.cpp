@@ -9,7 +9,7 @@
 
 #include "plugins/mpeg/chroma_filters.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 ColourMatrix ColourMatrixOfCode(int code) {
   static const ColourMatrix kRows[8] = {
@@ -134,4 +134,4 @@ void ColourConverter::Convert(FrameBuffer& frame, ChromaFormat format, bool mpeg
   }
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -8,7 +8,7 @@
 
 #include "plugins/mpeg/frame_buffer.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 // The coefficients (crv, cbu, cgu, cgv) of a matrix-coefficients code; codes past the
 // table use row 5.
@@ -44,4 +44,4 @@ class ColourConverter {
   std::vector<uint8_t> full_[2];
 };
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 namespace {
 
@@ -186,4 +186,4 @@ bool Demuxer::NextVideoPacket() {
   }
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

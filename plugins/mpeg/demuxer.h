@@ -11,7 +11,7 @@
 
 #include "plugins/mpeg/input_stream.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 enum class StreamKind { kElementary, kSystem };
 
@@ -51,4 +51,4 @@ class Demuxer {
   std::deque<std::pair<uint64_t, int64_t>> packets_;
 };
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

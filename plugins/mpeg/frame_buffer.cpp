@@ -1,6 +1,6 @@
 #include "plugins/mpeg/frame_buffer.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 void FrameBuffer::Allocate(int width, int height, ChromaFormat format) {
   const int chromaWidth = format == ChromaFormat::k444 ? width : width / 2;
@@ -16,4 +16,4 @@ void FrameBuffer::Allocate(int width, int height, ChromaFormat format) {
   progressive = true;
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 enum class ChromaFormat { k420 = 1, k422 = 2, k444 = 3 };
 
@@ -47,4 +47,4 @@ class FrameBuffer {
   int heights_[3] = {};
 };
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -4,7 +4,7 @@
 
 #include "plugins/mpeg/picture_numbering.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 namespace {
 
@@ -125,4 +125,4 @@ bool FrameLocator::FindStart(int64_t number, int64_t estimate, int64_t& position
   return false;
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -10,7 +10,7 @@
 #include "plugins/mpeg/stream_headers.h"
 #include "plugins/mpeg/unit_reader.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 struct GroupEntry {
   int64_t resume = 0;       // the group, or the sequence header just before it
@@ -48,4 +48,4 @@ class FrameLocator {
   std::vector<GroupEntry> groups_;
 };
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -2,7 +2,7 @@
 
 #include <new>
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 void FrameStore::Reset() {
   for (Slot& slot : slots_) slot = Slot{};
@@ -39,4 +39,4 @@ int FrameStore::Claim(int32_t index, size_t bytes) {
   return chosen;
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

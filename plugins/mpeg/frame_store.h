@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 class FrameStore {
  public:
@@ -49,4 +49,4 @@ class FrameStore {
   int32_t counter_ = 1;
 };
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

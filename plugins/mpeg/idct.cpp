@@ -7,7 +7,7 @@
 #include <immintrin.h>
 #endif
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 namespace {
 
@@ -464,4 +464,4 @@ void InverseTransformAdd(const int16_t coefficients[64], uint8_t* destination, p
   Best().add(coefficients, destination, stride);
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

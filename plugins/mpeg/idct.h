@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 // In place, raster order.
 void InverseTransform(int16_t block[64]);
@@ -42,4 +42,4 @@ struct TransformKernel {
 };
 std::span<const TransformKernel> TransformKernels();
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

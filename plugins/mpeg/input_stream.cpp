@@ -8,7 +8,7 @@
 #include <cctype>
 #include <cstring>
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 bool IsVideoCdPath(const std::string& path) {
   if (path.size() < 4) return false;
@@ -79,4 +79,4 @@ size_t InputStream::ReadAt(int64_t position, uint8_t* destination, size_t count)
   return done;
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 class InputStream {
  public:
@@ -47,4 +47,4 @@ class InputStream {
 // Whether a path names a video-CD image: its last four characters are ".dat" in any case.
 bool IsVideoCdPath(const std::string& path);
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

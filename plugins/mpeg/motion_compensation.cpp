@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 namespace {
 
@@ -163,4 +163,4 @@ void PredictBlock(const PlaneView& reference, int x, int y, int vx, int vy, int 
   }
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -5,7 +5,7 @@
 
 #include "plugins/mpeg/frame_buffer.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 // Forms the width x height prediction whose top-left corner lies at (x, y) in the
 // reference plus the vector (vx, vy) in half samples, writing it to destination, or
@@ -15,4 +15,4 @@ namespace velmora::mpeg {
 void PredictBlock(const PlaneView& reference, int x, int y, int vx, int vy, int width, int height,
                   uint8_t* destination, int destinationStride, bool average);
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

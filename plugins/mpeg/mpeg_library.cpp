@@ -4,6 +4,6 @@
 #include "plugins/mpeg/mpeg_module.h"
 
 VELMORA_PLUGIN_ENTRY_POINT {
-  static velmora::plugin::FormatLibrary<velmora::mpeg::MpegModule> library;
+  static velmora::plugin::FormatLibrary<velmora::formats::mpeg::MpegModule> library;
   return &library;
 }

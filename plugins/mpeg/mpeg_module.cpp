@@ -4,7 +4,7 @@
 
 #include "plugins/mpeg/mpeg_video_reader.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 VideoReader* MpegModule::CreateVideoReader() {
   auto* reader =
@@ -13,4 +13,4 @@ VideoReader* MpegModule::CreateVideoReader() {
   return reader;
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

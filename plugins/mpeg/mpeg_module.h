@@ -5,7 +5,7 @@
 #include "plugins/common/module_defaults.h"
 #include "plugins/common/single_module_library.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 class MpegModule final : public plugin::ModuleDefaults {
  public:
@@ -23,4 +23,4 @@ class MpegModule final : public plugin::ModuleDefaults {
   const plugin::HostContext* context_;
 };
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -10,7 +10,7 @@
 
 #include "host/abi/dib_header.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 namespace {
 
@@ -295,4 +295,4 @@ Image24* MpegVideoReader::GetFrame24(int32_t index, Image24* target, int32_t* er
   return picture;
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -12,7 +12,7 @@
 #include "plugins/mpeg/frame_store.h"
 #include "plugins/mpeg/video_decoder.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 class MpegVideoReader final : public VideoReader {
  public:
@@ -69,4 +69,4 @@ class MpegVideoReader final : public VideoReader {
   int64_t framesDecoded_ = 0;
 };
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

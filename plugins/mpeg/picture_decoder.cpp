@@ -9,7 +9,7 @@
 #include "plugins/mpeg/idct.h"
 #include "plugins/mpeg/motion_compensation.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 namespace {
 
@@ -635,4 +635,4 @@ void PictureDecoder::PutBlock(int b, int mbX, int mbY, bool fieldDct, bool intra
   }
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -11,7 +11,7 @@
 #include "plugins/mpeg/stream_headers.h"
 #include "plugins/mpeg/vlc_table.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 class PictureDecoder {
  public:
@@ -88,4 +88,4 @@ class PictureDecoder {
   bool previousIntra_ = true;
 };
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

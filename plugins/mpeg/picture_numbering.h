@@ -6,7 +6,7 @@
 
 #include "plugins/mpeg/stream_headers.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 class PictureNumbering {
  public:
@@ -39,4 +39,4 @@ class PictureNumbering {
   bool seenGroup_ = false;
 };
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -6,7 +6,7 @@
 
 #include "plugins/mpeg/code_tables.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 namespace {
 
@@ -168,4 +168,4 @@ int64_t TimeCodeFrameNumber(const GroupOfPictures& group, const SequenceState& s
   return seconds * wholeRate + group.pictures - dropped;
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -7,7 +7,7 @@
 #include "plugins/mpeg/bit_reader.h"
 #include "plugins/mpeg/frame_buffer.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 // Start codes (the byte after 00 00 01).
 inline constexpr uint8_t kPictureStartCode = 0x00;
@@ -91,4 +91,4 @@ bool ParsePictureLevelExtension(BitReader& bits, PictureHeader& picture, Sequenc
 // code, the pictures numbers 0 and 1 of every minute but each tenth do not exist.
 int64_t TimeCodeFrameNumber(const GroupOfPictures& group, const SequenceState& sequence);
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 namespace {
 constexpr size_t kChunk = 65536;
@@ -98,4 +98,4 @@ bool UnitReader::Next(Unit& unit, bool keepSlices) {
   }
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -8,7 +8,7 @@
 
 #include "plugins/mpeg/demuxer.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 struct Unit {
   uint8_t code = 0;
@@ -42,4 +42,4 @@ class UnitReader {
   Unit pending_;
 };
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -6,7 +6,7 @@
 
 #include "host/abi/dib_image.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 namespace {
 
@@ -316,4 +316,4 @@ bool VideoDecoder::DecodePicture(const Unit& unit, int64_t wanted, bool skipOthe
   return true;
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -14,7 +14,7 @@
 #include "plugins/mpeg/stream_headers.h"
 #include "plugins/mpeg/unit_reader.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 enum class Status {
   kOk = 0,
@@ -101,4 +101,4 @@ class VideoDecoder {
   bool pendingSkipped_ = false;
 };
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

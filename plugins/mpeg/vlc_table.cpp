@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 namespace {
 
@@ -59,4 +59,4 @@ VlcTable::VlcTable(std::initializer_list<VlcCode> codes, int rootBits) : rootBit
   }
 }
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

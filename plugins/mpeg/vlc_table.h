@@ -8,7 +8,7 @@
 
 #include "plugins/mpeg/bit_reader.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 
 struct VlcCode {
   const char* bits;  // '0' and '1'; spaces are ignored
@@ -48,4 +48,4 @@ class VlcTable {
   std::vector<Entry> entries_;
 };
 
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

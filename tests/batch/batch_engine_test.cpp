@@ -180,9 +180,9 @@ TEST_F(BatchEngine, ChangingTheRecordsDuringARunLeavesItsJob) {
     *imaging::GetMaskIndex() = 3;
     imaging::GetMaskSettings()->invert = 1;
     imaging::GetMaskSettings()->turn = 1;
-    imaging::GetMaskSettings()->background = watermark::ColourValue(30, 60, 90);
+    imaging::GetMaskSettings()->background = imaging::watermark::ColourValue(30, 60, 90);
     imaging::PrepareMask();
-    watermark::GetWatermarkSettings()->watermarkText = "batch";
+    imaging::watermark::GetWatermarkSettings()->watermarkText = "batch";
   };
   // What the window does to the records meanwhile; each round differs from the last.
   const auto change = [](int32_t round) {
@@ -197,15 +197,15 @@ TEST_F(BatchEngine, ChangingTheRecordsDuringARunLeavesItsJob) {
     *imaging::GetMaskIndex() = 1 + round % 5;
     imaging::GetMaskSettings()->invert = round % 2;
     imaging::GetMaskSettings()->fill = round % 3 != 0;
-    imaging::GetMaskSettings()->background = watermark::ColourValue(round % 256, 0, 0);
+    imaging::GetMaskSettings()->background = imaging::watermark::ColourValue(round % 256, 0, 0);
     // The prepared mask the run took is dropped here; the run keeps its own.
     if (round % 3 == 0) {
       imaging::FreePreparedMask();
     } else {
       imaging::PrepareMask();
     }
-    watermark::GetWatermarkSettings()->watermarkText = "round " + std::to_string(round);
-    watermark::GetWatermarkSettings()->textAnchor = round % watermark::kAnchorCount;
+    imaging::watermark::GetWatermarkSettings()->watermarkText = "round " + std::to_string(round);
+    imaging::watermark::GetWatermarkSettings()->textAnchor = round % imaging::watermark::kAnchorCount;
     app::GetOutputFormatSettings()->keepMetadata = round % 3;
     host::SetJpegQuality(10 + round % 80);
     host::SetPngSettings(1 + round % 3, round % 2, 1);

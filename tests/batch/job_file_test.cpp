@@ -25,7 +25,7 @@ using testing::StagedInstall;
 void ResetEverything() {
   testing::OpenLikeTheMainWindow("");
   app::GetSourceList()->Clear();
-  *watermark::GetWatermarkSettings() = watermark::WatermarkSettings{};
+  *imaging::watermark::GetWatermarkSettings() = imaging::watermark::WatermarkSettings{};
   *imaging::GetMaskIndex() = 0;
 }
 

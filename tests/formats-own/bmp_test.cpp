@@ -57,8 +57,8 @@ class BmpRunLengthTest : public ::testing::TestWithParam<RunLengthCase> {};
 
 TEST_P(BmpRunLengthTest, DecodesEscapes) {
   const RunLengthCase& c = GetParam();
-  codec::Picture picture;
-  ASSERT_TRUE(bmp::DecodeBmp(IndexedFile(4, 3, c.bits, c.compression, c.data), picture));
+  formats::picture_codec::Picture picture;
+  ASSERT_TRUE(formats::bmp::DecodeBmp(IndexedFile(4, 3, c.bits, c.compression, c.data), picture));
   EXPECT_EQ(picture.width, 4);
   EXPECT_EQ(picture.height, 3);
   EXPECT_EQ(testing::TopDownRgba(picture),
@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Pixels with no colour are not painted black in silence: the file is refused, and
 // the reason says why.
 TEST(BmpReader, IndexesPastTheColourTableRefuseTheFile) {
-  codec::Picture picture;
-  EXPECT_FALSE(bmp::DecodeBmp(IndexedFile(4, 1, 8, 0, {1, 200, 3, 4}), picture));
+  formats::picture_codec::Picture picture;
+  EXPECT_FALSE(formats::bmp::DecodeBmp(IndexedFile(4, 1, 8, 0, {1, 200, 3, 4}), picture));
   EXPECT_NE(picture.note.find("pixel indexes run past the colour table"), std::string::npos)
       << picture.note;
 }
@@ -113,8 +113,8 @@ class BmpHostileTest : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(BmpHostileTest, FailsCleanly) {
   Bytes file = IndexedFile(4, 2, 8, 0, Bytes(8, 1));
   GetParam().spoil(file);
-  codec::Picture picture;
-  EXPECT_FALSE(bmp::DecodeBmp(file, picture));
+  formats::picture_codec::Picture picture;
+  EXPECT_FALSE(formats::bmp::DecodeBmp(file, picture));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A picture with every alpha level kind: opaque, clear, half.
-codec::Picture TestPicture(int32_t width, int32_t height) {
+formats::picture_codec::Picture TestPicture(int32_t width, int32_t height) {
   std::vector<uint32_t> pixels;
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
@@ -179,26 +179,26 @@ codec::Picture TestPicture(int32_t width, int32_t height) {
 class BmpWriterTest : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(BmpWriterTest, TwentyFourBitsDropAlpha) {
-  const codec::Picture original = TestPicture(GetParam(), 3);
-  const Bytes file = bmp::EncodeBmp24(original);
+  const formats::picture_codec::Picture original = TestPicture(GetParam(), 3);
+  const Bytes file = formats::bmp::EncodeBmp24(original);
   ASSERT_EQ(file.size(), 54u + 3 * ((3 * GetParam() + 3) / 4 * 4));
-  codec::Picture read;
-  ASSERT_TRUE(bmp::DecodeBmp(file, read));
+  formats::picture_codec::Picture read;
+  ASSERT_TRUE(formats::bmp::DecodeBmp(file, read));
   EXPECT_FALSE(read.hasAlpha);
-  codec::Picture opaque = original;
+  formats::picture_codec::Picture opaque = original;
   for (uint32_t& pixel : opaque.pixels) pixel |= 0xff000000u;
   EXPECT_EQ(read.pixels, opaque.pixels);
-  EXPECT_EQ(bmp::ProbeBmp(file)->bitsPerPixel, 24);
+  EXPECT_EQ(formats::bmp::ProbeBmp(file)->bitsPerPixel, 24);
 }
 
 TEST_P(BmpWriterTest, ThirtyTwoBitsKeepAlpha) {
-  const codec::Picture original = TestPicture(GetParam(), 3);
-  const Bytes file = bmp::EncodeBmp32(original);
-  codec::Picture read;
-  ASSERT_TRUE(bmp::DecodeBmp(file, read));
+  const formats::picture_codec::Picture original = TestPicture(GetParam(), 3);
+  const Bytes file = formats::bmp::EncodeBmp32(original);
+  formats::picture_codec::Picture read;
+  ASSERT_TRUE(formats::bmp::DecodeBmp(file, read));
   EXPECT_TRUE(read.hasAlpha);
   EXPECT_EQ(read.pixels, original.pixels);
-  EXPECT_EQ(bmp::ProbeBmp(file)->bitsPerPixel, 32);
+  EXPECT_EQ(formats::bmp::ProbeBmp(file)->bitsPerPixel, 32);
 }
 
 TEST_P(BmpWriterTest, EightBitsKeepTheTableAndIndexes) {
@@ -210,21 +210,21 @@ TEST_P(BmpWriterTest, EightBitsKeepTheTableAndIndexes) {
     indexes.push_back(static_cast<uint8_t>(i % 4));
     expected.push_back(palette[i % 4]);
   }
-  const Bytes file = bmp::EncodeBmp8(width, 3, palette, indexes);
-  codec::Picture read;
-  ASSERT_TRUE(bmp::DecodeBmp(file, read));
+  const Bytes file = formats::bmp::EncodeBmp8(width, 3, palette, indexes);
+  formats::picture_codec::Picture read;
+  ASSERT_TRUE(formats::bmp::DecodeBmp(file, read));
   EXPECT_EQ(read.pixels, expected);
-  EXPECT_EQ(bmp::ProbeBmp(file)->bitsPerPixel, 8);
+  EXPECT_EQ(formats::bmp::ProbeBmp(file)->bitsPerPixel, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, BmpWriterTest, ::testing::Values(1, 2, 3, 4));
 
 TEST(BmpWriter, RefusesInconsistentInput) {
-  codec::Picture empty;
-  EXPECT_TRUE(bmp::EncodeBmp24(empty).empty());
-  EXPECT_TRUE(bmp::EncodeBmp32(empty).empty());
-  EXPECT_TRUE(bmp::EncodeBmp8(2, 2, std::vector<uint32_t>{K}, std::vector<uint8_t>(3)).empty());
-  EXPECT_TRUE(bmp::EncodeBmp8(1, 1, std::vector<uint32_t>(257), std::vector<uint8_t>(1)).empty());
+  formats::picture_codec::Picture empty;
+  EXPECT_TRUE(formats::bmp::EncodeBmp24(empty).empty());
+  EXPECT_TRUE(formats::bmp::EncodeBmp32(empty).empty());
+  EXPECT_TRUE(formats::bmp::EncodeBmp8(2, 2, std::vector<uint32_t>{K}, std::vector<uint8_t>(3)).empty());
+  EXPECT_TRUE(formats::bmp::EncodeBmp8(1, 1, std::vector<uint32_t>(257), std::vector<uint8_t>(1)).empty());
 }
 
 }  // namespace

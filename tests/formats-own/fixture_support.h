@@ -24,7 +24,7 @@ inline std::vector<uint8_t> ReadFixture(const std::string& relative) {
 }
 
 // R, G, B, A bytes, rows top-down.
-inline std::vector<uint8_t> TopDownRgba(const codec::Picture& picture) {
+inline std::vector<uint8_t> TopDownRgba(const formats::picture_codec::Picture& picture) {
   std::vector<uint8_t> out;
   out.reserve(picture.pixels.size() * 4);
   for (int32_t y = 0; y < picture.height; ++y) {
@@ -41,7 +41,7 @@ inline std::vector<uint8_t> TopDownRgba(const codec::Picture& picture) {
 
 // Empty when the picture matches the reference bytes (within the tolerances), else
 // where it first differs.
-inline std::string FirstDifference(const codec::Picture& picture,
+inline std::string FirstDifference(const formats::picture_codec::Picture& picture,
                                    const std::vector<uint8_t>& reference, int colourTolerance = 0,
                                    int alphaTolerance = 0) {
   const std::vector<uint8_t> got = TopDownRgba(picture);
@@ -69,9 +69,9 @@ inline std::string FirstDifference(const codec::Picture& picture,
 }
 
 // A picture from top-down rows of pixel values.
-inline codec::Picture MakePicture(int32_t width, const std::vector<uint32_t>& topDown,
+inline formats::picture_codec::Picture MakePicture(int32_t width, const std::vector<uint32_t>& topDown,
                                   bool hasAlpha = false) {
-  codec::Picture picture;
+  formats::picture_codec::Picture picture;
   picture.Allocate(width, static_cast<int64_t>(topDown.size()) / width);
   for (int32_t y = 0; y < picture.height; ++y) {
     std::copy_n(topDown.begin() + static_cast<size_t>(y) * width, width, picture.RowFromTop(y));

@@ -19,8 +19,8 @@ inline constexpr int64_t kMaxFuzzPixels = int64_t{1} << 20;
 // that disagrees with its probe. Returns whether a picture came out.
 template <typename Probe, typename Decode>
 bool DecodeChecked(std::span<const uint8_t> file, Probe probe, Decode decode,
-                   codec::Picture& picture) {
-  const std::optional<codec::PictureFacts> facts = probe(file);
+                   formats::picture_codec::Picture& picture) {
+  const std::optional<formats::picture_codec::PictureFacts> facts = probe(file);
   if (!facts || int64_t{facts->width} * facts->height > kMaxFuzzPixels) return false;
   if (!decode(file, picture)) return false;
   if (picture.width != facts->width || picture.height != facts->height ||

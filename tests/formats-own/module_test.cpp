@@ -32,9 +32,9 @@ struct OwnedBlock {
 };
 
 // A DibImage block holding `picture`, as the host hands pictures to writers.
-OwnedBlock<DibImage> DibOf(const codec::Picture& picture) {
+OwnedBlock<DibImage> DibOf(const formats::picture_codec::Picture& picture) {
   OwnedBlock<DibImage> block(picture.pixels.size() * 4);
-  EXPECT_NE(codec::ToDibImage(picture, nullptr, block.get(), 0), nullptr);
+  EXPECT_NE(formats::picture_codec::ToDibImage(picture, nullptr, block.get(), 0), nullptr);
   return block;
 }
 
@@ -70,10 +70,10 @@ struct InfoCase {
 };
 
 TEST(FormatModules, GetImageInfoFillsTheRecord) {
-  bmp::BmpModule bmpModule;
-  tga::TgaModule tgaModule;
-  pcx::PcxModule pcxModule;
-  psd::PsdModule psdModule;
+  formats::bmp::BmpModule bmpModule;
+  formats::tga::TgaModule tgaModule;
+  formats::pcx::PcxModule pcxModule;
+  formats::psd::PsdModule psdModule;
   const InfoCase cases[] = {{&bmpModule, "bmp/v5_32_alpha.bmp", 32},
                             {&tgaModule, "tga/type1_8.tga", 8},
                             {&pcxModule, "pcx/rgb_24.pcx", 24},
@@ -100,7 +100,7 @@ TEST(FormatModules, GetImageInfoFillsTheRecord) {
 }
 
 TEST(FormatModules, ReadsIntoTheCallersPictureInEitherByteOrder) {
-  tga::TgaModule module;
+  formats::tga::TgaModule module;
   const std::string path = testing::FixturePath("tga/type10_32.tga");
   const Bytes reference = testing::ReadFixture("tga/type10_32.tga.rgba");  // R, G, B, A
   for (int32_t rgbOrder : {0, 1}) {
@@ -143,12 +143,12 @@ TEST(FormatModules, ReadsIntoTheCallersPictureInEitherByteOrder) {
 // ignored.
 TEST(FormatModules, BmpWritesTheDepthLastHandedOver) {
   ScratchFolder folder;
-  bmp::BmpModule module;
+  formats::bmp::BmpModule module;
   EXPECT_EQ(module.bitsPerPixel(), 24);
   std::vector<uint32_t> pixels;
   for (int i = 0; i < 40 * 30; ++i)
     pixels.push_back(MakePixel(i % 40 * 6, i / 40 * 8, 90, i % 5 ? 255 : 0));
-  const codec::Picture picture = testing::MakePicture(40, pixels, true);
+  const formats::picture_codec::Picture picture = testing::MakePicture(40, pixels, true);
   auto block = DibOf(picture);
 
   struct Step {
@@ -161,9 +161,9 @@ TEST(FormatModules, BmpWritesTheDepthLastHandedOver) {
     const std::string path = folder.File("out.bmp");
     ASSERT_EQ(module.WriteImage32(path.c_str(), block.get()), 0);
     const Bytes file = ReadAll(path);
-    ASSERT_EQ(bmp::ProbeBmp(file)->bitsPerPixel, step.probed);
-    codec::Picture read;
-    ASSERT_TRUE(bmp::DecodeBmp(file, read));
+    ASSERT_EQ(formats::bmp::ProbeBmp(file)->bitsPerPixel, step.probed);
+    formats::picture_codec::Picture read;
+    ASSERT_TRUE(formats::bmp::DecodeBmp(file, read));
     if (step.probed == 32) {
       EXPECT_EQ(read.pixels, picture.pixels);
     }
@@ -190,7 +190,7 @@ TEST(FormatModules, BmpWritesTheDepthLastHandedOver) {
 
 TEST(FormatModules, AFailedWriteLeavesTheOldFileAndNoLitter) {
   ScratchFolder folder;
-  tga::TgaModule module;
+  formats::tga::TgaModule module;
   const std::string path = folder.File("kept.tga");
   { std::ofstream(path) << "old contents"; }
   // Too wide for the format: the encoder refuses it after the module accepted it.
@@ -203,14 +203,14 @@ TEST(FormatModules, AFailedWriteLeavesTheOldFileAndNoLitter) {
   EXPECT_EQ(module.WriteImage32(folder.File("missing/x.tga").c_str(), small.get()), 1);
   EXPECT_EQ(module.WriteImage32(path.c_str(), nullptr), 1);
   ASSERT_EQ(module.WriteImage32(path.c_str(), small.get()), 0);
-  codec::Picture read;
-  ASSERT_TRUE(tga::DecodeTga(ReadAll(path), read));
+  formats::picture_codec::Picture read;
+  ASSERT_TRUE(formats::tga::DecodeTga(ReadAll(path), read));
   EXPECT_EQ(read.pixels, std::vector<uint32_t>{MakePixel(1, 2, 3)});
 }
 
 TEST(FormatModules, ReadOnlyFormatsRefuseToWrite) {
-  pcx::PcxModule pcxModule;
-  psd::PsdModule psdModule;
+  formats::pcx::PcxModule pcxModule;
+  formats::psd::PsdModule psdModule;
   ScratchFolder folder;
   auto small = DibOf(testing::MakePicture(1, {MakePixel(1, 2, 3)}));
   for (plugin::ModuleDefaults* module : {static_cast<plugin::ModuleDefaults*>(&pcxModule),

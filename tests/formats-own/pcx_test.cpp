@@ -51,8 +51,8 @@ class PcxReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(PcxReadTest, Decodes) {
   const ReadCase& c = GetParam();
-  codec::Picture picture;
-  ASSERT_TRUE(pcx::DecodePcx(c.file, picture));
+  formats::picture_codec::Picture picture;
+  ASSERT_TRUE(formats::pcx::DecodePcx(c.file, picture));
   EXPECT_EQ(picture.hasAlpha, c.hasAlpha);
   EXPECT_EQ(testing::TopDownRgba(picture),
             testing::TopDownRgba(testing::MakePicture(2, c.topDown)));
@@ -92,8 +92,8 @@ class PcxHostileTest : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(PcxHostileTest, FailsCleanly) {
   Bytes file = PcxFile(4, 2, 8, 1, 4, {0xc8, 9});
   GetParam().spoil(file);
-  codec::Picture picture;
-  EXPECT_FALSE(pcx::DecodePcx(file, picture));
+  formats::picture_codec::Picture picture;
+  EXPECT_FALSE(formats::pcx::DecodePcx(file, picture));
 }
 
 INSTANTIATE_TEST_SUITE_P(

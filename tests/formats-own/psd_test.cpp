@@ -60,8 +60,8 @@ class PsdReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(PsdReadTest, Decodes) {
   const ReadCase& c = GetParam();
-  codec::Picture picture;
-  ASSERT_TRUE(psd::DecodePsd(PsdFile(c.recipe), picture));
+  formats::picture_codec::Picture picture;
+  ASSERT_TRUE(formats::psd::DecodePsd(PsdFile(c.recipe), picture));
   EXPECT_EQ(picture.hasAlpha, c.hasAlpha);
   EXPECT_EQ(testing::TopDownRgba(picture),
             testing::TopDownRgba(testing::MakePicture(2, c.topDown)));
@@ -100,8 +100,8 @@ TEST(PsdReader, IndexedColoursComeFromTheColourModeTable) {
   table[7] = 255;          // red of entry 7
   table[256 + 9] = 255;    // green of entry 9
   table[512 + 255] = 255;  // blue of entry 255
-  codec::Picture picture;
-  ASSERT_TRUE(psd::DecodePsd(
+  formats::picture_codec::Picture picture;
+  ASSERT_TRUE(formats::psd::DecodePsd(
       PsdFile({.channels = 1, .mode = 2, .modeData = table, .imageData = {7, 9, 255, 0}}),
       picture));
   const std::vector<uint32_t> expected = {MakePixel(255, 0, 0), MakePixel(0, 255, 0),
@@ -122,8 +122,8 @@ TEST_P(PsdHostileTest, FailsCleanly) {
   GetParam().spoil(recipe);
   Bytes file = PsdFile(recipe);
   if (GetParam().cut) GetParam().cut(file);
-  codec::Picture picture;
-  EXPECT_FALSE(psd::DecodePsd(file, picture));
+  formats::picture_codec::Picture picture;
+  EXPECT_FALSE(formats::psd::DecodePsd(file, picture));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,8 +13,8 @@
 namespace velmora {
 namespace {
 
-using Decoder = bool (*)(std::span<const uint8_t>, codec::Picture&);
-using Prober = std::optional<codec::PictureFacts> (*)(std::span<const uint8_t>);
+using Decoder = bool (*)(std::span<const uint8_t>, formats::picture_codec::Picture&);
+using Prober = std::optional<formats::picture_codec::PictureFacts> (*)(std::span<const uint8_t>);
 
 struct ReferenceCase {
   const char* file;
@@ -35,10 +35,10 @@ struct Format {
 
 Format FormatOf(const std::string& file) {
   const std::string extension = file.substr(file.rfind('.') + 1);
-  if (extension == "bmp") return {bmp::DecodeBmp, bmp::ProbeBmp};
-  if (extension == "tga") return {tga::DecodeTga, tga::ProbeTga};
-  if (extension == "pcx") return {pcx::DecodePcx, pcx::ProbePcx};
-  return {psd::DecodePsd, psd::ProbePsd};
+  if (extension == "bmp") return {formats::bmp::DecodeBmp, formats::bmp::ProbeBmp};
+  if (extension == "tga") return {formats::tga::DecodeTga, formats::tga::ProbeTga};
+  if (extension == "pcx") return {formats::pcx::DecodePcx, formats::pcx::ProbePcx};
+  return {formats::psd::DecodePsd, formats::psd::ProbePsd};
 }
 
 class ReferenceDecodingTest : public ::testing::TestWithParam<ReferenceCase> {};
@@ -57,7 +57,7 @@ TEST_P(ReferenceDecodingTest, MatchesThePeerDecoding) {
   EXPECT_EQ(facts->height, 17);
   EXPECT_EQ(facts->bitsPerPixel, c.bitsPerPixel);
 
-  codec::Picture picture;
+  formats::picture_codec::Picture picture;
   ASSERT_TRUE(format.decode(file, picture));
   EXPECT_EQ(picture.hasAlpha, c.bitsPerPixel == 32);
   EXPECT_EQ(testing::FirstDifference(picture, reference, c.colourTolerance, c.alphaTolerance), "");

@@ -63,8 +63,8 @@ class TgaReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(TgaReadTest, Decodes) {
   const ReadCase& c = GetParam();
-  codec::Picture picture;
-  ASSERT_TRUE(tga::DecodeTga(TgaFile(c.header, c.body), picture));
+  formats::picture_codec::Picture picture;
+  ASSERT_TRUE(formats::tga::DecodeTga(TgaFile(c.header, c.body), picture));
   EXPECT_EQ(picture.hasAlpha, c.hasAlpha);
   EXPECT_EQ(testing::TopDownRgba(picture),
             testing::TopDownRgba(testing::MakePicture(2, c.topDown)));
@@ -121,8 +121,8 @@ struct HostileCase {
 class TgaHostileTest : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(TgaHostileTest, FailsCleanly) {
-  codec::Picture picture;
-  EXPECT_FALSE(tga::DecodeTga(TgaFile(GetParam().header, GetParam().body), picture));
+  formats::picture_codec::Picture picture;
+  EXPECT_FALSE(formats::tga::DecodeTga(TgaFile(GetParam().header, GetParam().body), picture));
 }
 
 const Bytes kTwelve(12, 7);  // exactly the pixels of a 2 x 2 24-bit picture
@@ -176,32 +176,32 @@ TEST_P(TgaWriterTest, RoundTripsWithAlpha) {
                               : MakePixel(noise, x % 256, y * 50, (x / 3) % 2 ? 0 : 255));
     }
   }
-  const codec::Picture original = testing::MakePicture(width, pixels, true);
-  const Bytes file = tga::EncodeTga(original);
+  const formats::picture_codec::Picture original = testing::MakePicture(width, pixels, true);
+  const Bytes file = formats::tga::EncodeTga(original);
   ASSERT_GT(file.size(), 18u + 26u);
   EXPECT_EQ(file[2], 10);   // run-length true colour
   EXPECT_EQ(file[16], 32);  // bits per pixel
   EXPECT_EQ(file[17], 8);   // eight alpha bits, bottom-left origin
   EXPECT_EQ(std::string(file.end() - 18, file.end() - 1), "TRUEVISION-XFILE.");
-  codec::Picture read;
-  ASSERT_TRUE(tga::DecodeTga(file, read));
+  formats::picture_codec::Picture read;
+  ASSERT_TRUE(formats::tga::DecodeTga(file, read));
   EXPECT_TRUE(read.hasAlpha);
   EXPECT_EQ(read.pixels, original.pixels);
-  EXPECT_EQ(tga::ProbeTga(file)->bitsPerPixel, 32);
+  EXPECT_EQ(formats::tga::ProbeTga(file)->bitsPerPixel, 32);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, TgaWriterTest, ::testing::Values(1, 2, 3, 127, 128, 129, 300));
 
 TEST(TgaWriter, RunsStopAtTheRowEnd) {
   // Two rows of one colour: one run packet per row, never one across both.
-  const Bytes file = tga::EncodeTga(testing::MakePicture(3, std::vector<uint32_t>(6, W)));
+  const Bytes file = formats::tga::EncodeTga(testing::MakePicture(3, std::vector<uint32_t>(6, W)));
   const Bytes pixelData(file.begin() + 18, file.end() - 26);
   EXPECT_EQ(pixelData, (Bytes{0x82, 255, 255, 255, 255, 0x82, 255, 255, 255, 255}));
 }
 
 TEST(TgaWriter, RefusesSizesTheFormatCannotHold) {
-  EXPECT_TRUE(tga::EncodeTga(testing::MakePicture(70000, std::vector<uint32_t>(70000, W))).empty());
-  EXPECT_TRUE(tga::EncodeTga(codec::Picture{}).empty());
+  EXPECT_TRUE(formats::tga::EncodeTga(testing::MakePicture(70000, std::vector<uint32_t>(70000, W))).empty());
+  EXPECT_TRUE(formats::tga::EncodeTga(formats::picture_codec::Picture{}).empty());
 }
 
 }  // namespace

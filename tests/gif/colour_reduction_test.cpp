@@ -14,7 +14,7 @@
 #include "plugins/gif/nearest_colour.h"
 #include "tests/gif/gif_test_support.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 // Pixels given as (red, green, blue, how many).
@@ -149,4 +149,4 @@ TEST(ColourReduction, PhotographGetsExactlyNEntriesAndNearestIndexes) {
 }
 
 }  // namespace
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

@@ -7,7 +7,7 @@
 #include "plugins/rasterkit/rasterkit.h"
 #include "tests/gif/gif_test_support.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 TEST(GifModuleRaster, MakesThirtyTwoAndTwentyFourBitPictures) {
@@ -63,4 +63,4 @@ TEST(GifModuleRaster, DecodingFailureFreesThePictureItMade) {
 }
 
 }  // namespace
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

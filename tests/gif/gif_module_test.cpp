@@ -9,7 +9,7 @@
 
 #include "tests/gif/gif_test_support.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 using test::PictureBlock;
@@ -140,4 +140,4 @@ TEST_F(GifModuleFiles, ReadIntoATargetClearsTheErrorFlag) {
 }
 
 }  // namespace
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

@@ -10,7 +10,7 @@
 #include "host/plugin_host.h"
 #include "tests/gif/gif_test_support.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 namespace fs = std::filesystem;
@@ -135,4 +135,4 @@ TEST_F(GifPluginTest, WritesWithTheColourCountHandedOver) {
 }
 
 }  // namespace
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

@@ -11,7 +11,7 @@
 #include "plugins/gif/gif_scanner.h"
 #include "tests/gif/gif_test_support.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 using test::GifBuilder;
@@ -355,4 +355,4 @@ TEST(GifScanner, CountsTheImagesOfAnAnimation) {
 }
 
 }  // namespace
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

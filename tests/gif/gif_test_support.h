@@ -12,7 +12,7 @@
 
 #include "host/abi/dib_image.h"
 
-namespace velmora::gif::test {
+namespace velmora::formats::gif::test {
 
 inline std::string FixturePath(const std::string& name) {
   return std::string(VELMORA_SOURCE_DIR) + "/tests/gif/fixtures/" + name;
@@ -198,4 +198,4 @@ inline std::vector<uint8_t> Table(size_t entries, std::vector<uint8_t> first = {
   return table;
 }
 
-}  // namespace velmora::gif::test
+}  // namespace velmora::formats::gif::test

@@ -14,7 +14,7 @@
 #include "plugins/gif/gif_reader.h"
 #include "tests/gif/gif_test_support.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 namespace fs = std::filesystem;
@@ -264,4 +264,4 @@ TEST(GifModuleWrite, FailedWriteLeavesNoFileAndKeepsAnExistingOne) {
 }
 
 }  // namespace
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

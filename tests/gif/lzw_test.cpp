@@ -7,7 +7,7 @@
 #include "plugins/gif/lzw_decoder.h"
 #include "plugins/gif/lzw_encoder.h"
 
-namespace velmora::gif {
+namespace velmora::formats::gif {
 namespace {
 
 std::vector<uint8_t> Encode(const std::vector<uint8_t>& values, int codeSize) {
@@ -68,4 +68,4 @@ TEST(Lzw, DecoderStopsAtTheEndOfTheData) {
 }
 
 }  // namespace
-}  // namespace velmora::gif
+}  // namespace velmora::formats::gif

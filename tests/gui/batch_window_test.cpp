@@ -36,7 +36,7 @@ namespace app = velmora::app;
 namespace batch = velmora::batch;
 namespace gui = velmora::gui;
 namespace vt = velmora::testing;
-namespace watermark = velmora::watermark;
+namespace watermark = velmora::imaging::watermark;
 
 namespace {
 

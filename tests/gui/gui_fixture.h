@@ -47,7 +47,7 @@ inline void ResetJob() {
   app::ResetJobSettings();
   app::SetStartupJobDefaults();
   imaging::ResetStyleSettings();
-  *watermark::GetWatermarkSettings() = watermark::WatermarkSettings{};
+  *imaging::watermark::GetWatermarkSettings() = imaging::watermark::WatermarkSettings{};
 }
 
 // Collects the messages the program shows instead of opening boxes.

@@ -36,7 +36,7 @@ namespace app = velmora::app;
 namespace gui = velmora::gui;
 namespace imaging = velmora::imaging;
 namespace job = velmora::job;
-namespace watermark = velmora::watermark;
+namespace watermark = velmora::imaging::watermark;
 namespace vt = velmora::testing;
 
 namespace {

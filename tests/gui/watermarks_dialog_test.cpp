@@ -43,7 +43,7 @@ namespace app = velmora::app;
 namespace gui = velmora::gui;
 namespace watermarks = velmora::gui::watermarks;
 namespace vt = velmora::testing;
-namespace wm = velmora::watermark;
+namespace wm = velmora::imaging::watermark;
 using velmora::DibImage;
 
 namespace {
@@ -279,7 +279,7 @@ class WatermarksDialogTest : public QObject {
     const QPoint offsets = velmora::gui::previews::TextPosControl::OffsetsFor(anchor, drop, W, H);
     QCOMPARE(QPoint(settings->textOffsetX, settings->textOffsetY), offsets);
     // Where the anchored corner of the text ends up.
-    const velmora::text::TextExtent extent = wm::MeasureWatermarkText(*settings, "Velmora");
+    const velmora::imaging::text::TextExtent extent = wm::MeasureWatermarkText(*settings, "Velmora");
     const wm::MarkPoint at = wm::TextPosition(*settings, W, H, "Velmora", extent);
     // Left anchors keep the text's left edge 5 pixels left of the pointer, right anchors
     // its right edge 5 pixels right of it; the same up and down.
@@ -566,12 +566,12 @@ class WatermarksDialogTest : public QObject {
   void FontChosen() {
     wm::WatermarkSettings* settings = wm::GetWatermarkSettings();
     settings->watermarkText = "Velmora";
-    velmora::text::FontSpec bigger = settings->textFont;
+    velmora::imaging::text::FontSpec bigger = settings->textFont;
     bigger.height = -30;
-    bigger.weight = velmora::text::kWeightBold;
+    bigger.weight = velmora::imaging::text::kWeightBold;
     bool cancel = true;
     watermarks::TextPage::SetFontChooserForTesting(
-        [&](const velmora::text::FontSpec&) -> std::optional<velmora::text::FontSpec> {
+        [&](const velmora::imaging::text::FontSpec&) -> std::optional<velmora::imaging::text::FontSpec> {
           if (cancel) return std::nullopt;
           return bigger;
         });
@@ -588,10 +588,10 @@ class WatermarksDialogTest : public QObject {
   }
 
   void FontDialogConversion() {
-    velmora::text::FontSpec spec;
+    velmora::imaging::text::FontSpec spec;
     spec.faceName = "DejaVu Serif";
-    spec.height = velmora::text::HeightForPoints(12);
-    spec.weight = velmora::text::kWeightBold;
+    spec.height = velmora::imaging::text::HeightForPoints(12);
+    spec.weight = velmora::imaging::text::kWeightBold;
     spec.italic = true;
     spec.underline = true;
     QCOMPARE(watermarks::FontSpecFromQFont(watermarks::QFontFromFontSpec(spec)), spec);

@@ -137,13 +137,13 @@ TEST_F(PhotoFacts, BrokenOrMissingMetadataGivesDefaults) {
 TEST_F(PhotoFacts, FileDateIsTheDateTaken) {
   const std::string photo = Photo();
   const auto taken = std::chrono::system_clock::time_point(std::chrono::seconds(1563129005));
-  EXPECT_EQ(dates::FileDate(photo), taken);
+  EXPECT_EQ(imaging::dates::FileDate(photo), taken);
   EXPECT_EQ(app::MakeImageSource(photo)->creationTime, 1563129005);
-  EXPECT_EQ(dates::ExpandDateTokens("#yyyy-#MM-#dd", photo, dates::kDateSourceFile), "2019-07-14");
+  EXPECT_EQ(imaging::dates::ExpandDateTokens("#yyyy-#MM-#dd", photo, imaging::dates::kDateSourceFile), "2019-07-14");
 
   const std::string plain = (folder_ / "plain.png").string();
   ASSERT_TRUE(testing::WriteQuarters(plain, 20, 10));
-  EXPECT_EQ(dates::FileDate(plain), dates::FileCreationTime(plain));
+  EXPECT_EQ(imaging::dates::FileDate(plain), imaging::dates::FileCreationTime(plain));
   EXPECT_NE(app::MakeImageSource(plain)->creationTime, 1563129005);
 }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace velmora::mpeg::test {
+namespace velmora::formats::mpeg::test {
 
 class BitWriter {
  public:
@@ -133,4 +133,4 @@ inline void SliceStart(BitWriter& w, int row) {
   w.Put(0, 1);
 }
 
-}  // namespace velmora::mpeg::test
+}  // namespace velmora::formats::mpeg::test

@@ -12,7 +12,7 @@
 #include "plugins/mpeg/mpeg_video_reader.h"
 #include "tests/mpeg/mpeg_test_support.h"
 
-namespace velmora::mpeg::test {
+namespace velmora::formats::mpeg::test {
 namespace {
 
 struct Stream {
@@ -103,4 +103,4 @@ TEST(StreamKinds, TransportStreamIsRefusedBeforeDecoding) {
 }
 
 }  // namespace
-}  // namespace velmora::mpeg::test
+}  // namespace velmora::formats::mpeg::test

@@ -15,7 +15,7 @@
 #include "plugins/mpeg/motion_compensation.h"
 #include "plugins/mpeg/stream_headers.h"
 
-namespace velmora::mpeg {
+namespace velmora::formats::mpeg {
 namespace {
 
 TEST(InverseTransform, DcOnlyBlockIsFlat) {
@@ -389,4 +389,4 @@ TEST(BitReader, ReadsPastTheEndAsZerosAndSaysSo) {
 }
 
 }  // namespace
-}  // namespace velmora::mpeg
+}  // namespace velmora::formats::mpeg

@@ -12,7 +12,7 @@
 #include "tests/mpeg/bit_writer.h"
 #include "tests/mpeg/mpeg_test_support.h"
 
-namespace velmora::mpeg::test {
+namespace velmora::formats::mpeg::test {
 namespace {
 
 constexpr int kWidth = 64;
@@ -182,4 +182,4 @@ TEST(InterlacedPrediction, FieldPicturesAndDualPrimeMatchThePeerDecoder) {
 }
 
 }  // namespace
-}  // namespace velmora::mpeg::test
+}  // namespace velmora::formats::mpeg::test

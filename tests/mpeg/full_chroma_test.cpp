@@ -13,7 +13,7 @@
 #include "tests/mpeg/bit_writer.h"
 #include "tests/mpeg/mpeg_test_support.h"
 
-namespace velmora::mpeg::test {
+namespace velmora::formats::mpeg::test {
 namespace {
 
 constexpr int kWidth = 64;
@@ -116,4 +116,4 @@ TEST(FullChroma, EveryPlaneMatchesThePeerDecoder) {
 }
 
 }  // namespace
-}  // namespace velmora::mpeg::test
+}  // namespace velmora::formats::mpeg::test

@@ -12,7 +12,7 @@
 #include "host/plugin_host.h"
 #include "tests/mpeg/mpeg_test_support.h"
 
-namespace velmora::mpeg::test {
+namespace velmora::formats::mpeg::test {
 namespace {
 
 class HostVideoTest : public ::testing::Test {
@@ -101,4 +101,4 @@ TEST_F(HostVideoTest, ThumbnailIsTheFrameATenthOfTheWayIn) {
 }
 
 }  // namespace
-}  // namespace velmora::mpeg::test
+}  // namespace velmora::formats::mpeg::test

@@ -13,7 +13,7 @@
 
 #include "plugins/mpeg/video_decoder.h"
 
-namespace velmora::mpeg::test {
+namespace velmora::formats::mpeg::test {
 
 std::string Fixture(const std::string& name) {
   return std::string(VELMORA_SOURCE_DIR) + "/tests/mpeg/fixtures/" + name;
@@ -113,4 +113,4 @@ std::string TempPath(const std::string& name) {
          std::to_string(getpid()) + "_" + name;
 }
 
-}  // namespace velmora::mpeg::test
+}  // namespace velmora::formats::mpeg::test

@@ -9,7 +9,7 @@
 
 #include "host/abi/dib_image.h"
 
-namespace velmora::mpeg::test {
+namespace velmora::formats::mpeg::test {
 
 std::string Fixture(const std::string& name);
 
@@ -45,4 +45,4 @@ std::vector<uint8_t> ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string TempPath(const std::string& name);
 
-}  // namespace velmora::mpeg::test
+}  // namespace velmora::formats::mpeg::test

@@ -13,7 +13,7 @@
 #include "tests/mpeg/bit_writer.h"
 #include "tests/mpeg/mpeg_test_support.h"
 
-namespace velmora::mpeg::test {
+namespace velmora::formats::mpeg::test {
 namespace {
 
 constexpr int kWidth = 32;
@@ -123,4 +123,4 @@ TEST(RarePictures, ConcealmentVectorsAreReadAndLeaveThePictureAlone) {
 }
 
 }  // namespace
-}  // namespace velmora::mpeg::test
+}  // namespace velmora::formats::mpeg::test

@@ -13,7 +13,7 @@
 #include "plugins/mpeg/mpeg_video_reader.h"
 #include "tests/mpeg/mpeg_test_support.h"
 
-namespace velmora::mpeg::test {
+namespace velmora::formats::mpeg::test {
 namespace {
 
 TEST(MpegModule, Answers) {
@@ -305,4 +305,4 @@ TEST(DamagedFiles, BytesOverwritten) {
 }
 
 }  // namespace
-}  // namespace velmora::mpeg::test
+}  // namespace velmora::formats::mpeg::test

@@ -71,8 +71,8 @@ TEST(CliIconFiles, ConvertThumbnailAndRenderReadIcons) {
   // The converted picture holds the entry's colours as the icon reader decodes them.
   const Picture written = Read(folder / "icon.tga");
   const Picture decoded(
-      watermark::ReadIconImage(host::Raster(), (kIcons / "icon32.ico").string(),
-                               watermark::PickIconEntry((kIcons / "icon32.ico").string())));
+      imaging::watermark::ReadIconImage(host::Raster(), (kIcons / "icon32.ico").string(),
+                               imaging::watermark::PickIconEntry((kIcons / "icon32.ico").string())));
   ASSERT_TRUE(written && decoded);
   ASSERT_EQ(Width(written.get()), Width(decoded.get()));
   ASSERT_EQ(Height(written.get()), Height(decoded.get()));

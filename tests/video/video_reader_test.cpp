@@ -18,8 +18,8 @@
 namespace velmora::video::test {
 namespace {
 
-using avi::FfmpegVideoReader;
-using avi::ReaderOptions;
+using formats::avi::FfmpegVideoReader;
+using formats::avi::ReaderOptions;
 
 constexpr ReaderOptions kQuiet{0, 0, false};
 
@@ -306,7 +306,7 @@ TEST_F(VideoReaderTest, CutStreamDeliversWhatItHolds) {
 }
 
 TEST(VideoModuleTest, ServesTheVideoContainers) {
-  avi::AviModule module;
+  formats::avi::AviModule module;
   EXPECT_EQ(module.IsVideoModule(), 1);
   EXPECT_EQ(module.IsVideoFile("clip.mp4"), 1);
   EXPECT_STREQ(module.GetExtensions(), ".avi .mp4 .mov .m4v .mkv .webm");

@@ -48,7 +48,7 @@ TEST(CliDates, TwelveTemplatesForAFileAndForToday) {
     const auto lines = Lines(run.output);
     ASSERT_EQ(lines.size(), 12u) << run.output;
     for (size_t i = 0; i < lines.size(); ++i) {
-      const std::string suffix = " - " + std::string(velmora::dates::kDateTemplates[i]);
+      const std::string suffix = " - " + std::string(velmora::imaging::dates::kDateTemplates[i]);
       ASSERT_GT(lines[i].size(), suffix.size() + 2) << lines[i];
       EXPECT_EQ(lines[i].substr(lines[i].size() - suffix.size()), suffix);
     }
@@ -56,7 +56,7 @@ TEST(CliDates, TwelveTemplatesForAFileAndForToday) {
   // Today's line 4 ("#MM.#dd.#yyyy") is the UTC date.
   const CliRun today = RunCli("");
   const std::string expected =
-      velmora::dates::ExpandDateTokens("#MM.#dd.#yyyy", "", velmora::dates::kDateSourceNow);
+      velmora::imaging::dates::ExpandDateTokens("#MM.#dd.#yyyy", "", velmora::imaging::dates::kDateSourceNow);
   EXPECT_EQ(Lines(today.output)[4], expected + " - #MM.#dd.#yyyy");
 }
 

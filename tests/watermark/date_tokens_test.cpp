@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace velmora::dates {
+namespace velmora::imaging::dates {
 namespace {
 
 using std::chrono::sys_days;
@@ -161,4 +161,4 @@ TEST(DateTokens, InvalidRecordsFormatToNothing) {
 }
 
 }  // namespace
-}  // namespace velmora::dates
+}  // namespace velmora::imaging::dates

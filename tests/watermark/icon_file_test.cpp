@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 namespace {
 
 std::string Fixture(const std::string& name) {
@@ -214,4 +214,4 @@ TEST(PickIconEntry, LargestThenDeepestFirstOnTies) {
 }
 
 }  // namespace
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

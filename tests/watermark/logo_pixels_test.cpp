@@ -6,7 +6,7 @@
 #include "imaging/watermark/logo_watermark.h"
 #include "tests/watermark/test_image.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 namespace {
 
 using testing::TestImage;
@@ -107,4 +107,4 @@ TEST(LowerExtension, TakenFromTheFileName) {
 }
 
 }  // namespace
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

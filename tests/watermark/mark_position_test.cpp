@@ -4,7 +4,7 @@
 
 #include "imaging/watermark/watermark_settings.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 namespace {
 
 struct PositionCase {
@@ -80,4 +80,4 @@ TEST(AnchorLabels, RoundTripInCodeOrder) {
 }
 
 }  // namespace
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

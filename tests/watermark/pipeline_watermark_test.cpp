@@ -13,7 +13,7 @@ namespace {
 
 using testing::Picture;
 using testing::PixelAt;
-using watermark::WatermarkSettings;
+using imaging::watermark::WatermarkSettings;
 
 const std::string kLandscape = VELMORA_SOURCE_DIR "/tests/pipeline/fixtures/landscape.png";
 
@@ -21,12 +21,12 @@ class PipelineWatermarks : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::OpenLikeTheMainWindow(kLandscape);
-    *watermark::GetWatermarkSettings() = WatermarkSettings();
+    *imaging::watermark::GetWatermarkSettings() = WatermarkSettings();
   }
-  void TearDown() override { *watermark::GetWatermarkSettings() = WatermarkSettings(); }
+  void TearDown() override { *imaging::watermark::GetWatermarkSettings() = WatermarkSettings(); }
 
   static Picture Render(const WatermarkSettings& settings) {
-    *watermark::GetWatermarkSettings() = settings;
+    *imaging::watermark::GetWatermarkSettings() = settings;
     app::RenderStatus status;
     Picture picture(app::RenderJob(kLandscape, &status));
     EXPECT_EQ(status, app::RenderStatus::kDone);
@@ -58,7 +58,7 @@ TEST_F(PipelineWatermarks, LogoReadThroughTheFormatLibraries) {
   WatermarkSettings settings;
   settings.logoPath = logoPath;
   settings.logoOpacity = 100;
-  settings.logoAnchor = watermark::kAnchorLeftTop;
+  settings.logoAnchor = imaging::watermark::kAnchorLeftTop;
   settings.logoOffsetX = 3;
   settings.logoOffsetY = 2;
   const Picture result = Render(settings);
@@ -74,8 +74,8 @@ TEST_F(PipelineWatermarks, RoundedEndsComeFromTheShippedCaps) {
   ASSERT_TRUE(plain);
   WatermarkSettings settings;
   settings.watermarkText = "Ann";
-  settings.textAnchor = watermark::kAnchorLeftTop;
-  settings.backgroundColor = watermark::ColourValue(0, 0, 255);
+  settings.textAnchor = imaging::watermark::kAnchorLeftTop;
+  settings.backgroundColor = imaging::watermark::ColourValue(0, 0, 255);
   settings.backgroundOpacity = 1.0f;
   // The text at (20, 20): the box's top-left corner is at (14, 18).
   settings.textOffsetX = settings.textOffsetY = 20;

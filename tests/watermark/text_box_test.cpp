@@ -3,7 +3,7 @@
 
 #include "imaging/watermark/text_watermark.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 namespace {
 
 TEST(TextBox, DefaultMarginsAroundTheText) {
@@ -92,7 +92,7 @@ TEST(WatermarkSettings, Defaults) {
   EXPECT_EQ(s.logoEmboss, 0);
   EXPECT_EQ(s.logoIconIndex, 0);
   EXPECT_EQ(s.watermarkText, "");
-  EXPECT_EQ(s.textFont, text::DefaultFontSpec());
+  EXPECT_EQ(s.textFont, imaging::text::DefaultFontSpec());
   EXPECT_EQ(s.textColor, 0u);
   EXPECT_EQ(s.textOpacity, 80);
   EXPECT_EQ(s.textAnchor, kAnchorRightBottom);
@@ -111,4 +111,4 @@ TEST(WatermarkSettings, Defaults) {
 }
 
 }  // namespace
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

@@ -7,7 +7,7 @@
 
 #include "imaging/text/utf8.h"
 
-namespace velmora::text {
+namespace velmora::imaging::text {
 namespace {
 
 std::unique_ptr<TextRenderer> OpenOrFail(const FontSpec& fontSpec) {
@@ -187,4 +187,4 @@ TEST(Utf8, MalformedSequencesBecomeReplacementCharacters) {
 }
 
 }  // namespace
-}  // namespace velmora::text
+}  // namespace velmora::imaging::text

@@ -8,7 +8,7 @@
 namespace velmora::job {
 namespace {
 
-using watermark::WatermarkSettings;
+using imaging::watermark::WatermarkSettings;
 
 struct Parsed {
   OptionResult result;
@@ -70,17 +70,17 @@ TEST(WatermarkOptions, EveryFieldHasAnOption) {
 TEST(WatermarkOptions, Fonts) {
   struct Case {
     const char* value;
-    text::FontSpec expected;
+    imaging::text::FontSpec expected;
   };
   auto fontSpec = [](const char* face, int32_t height, int32_t weight, bool italic, bool underline,
                      bool strikeOut) {
-    text::FontSpec s;
+    imaging::text::FontSpec s;
     s.faceName = face, s.height = height, s.weight = weight;
     s.italic = italic, s.underline = underline, s.strikeOut = strikeOut;
     return s;
   };
   const Case cases[] = {
-      {"Verdana 10", text::DefaultFontSpec()},
+      {"Verdana 10", imaging::text::DefaultFontSpec()},
       {"DejaVu Sans 12 bold", fontSpec("DejaVu Sans", -16, 700, false, false, false)},
       {"  Times   New Roman 7.5 italic underline strikeout ",
        fontSpec("Times New Roman", -10, 0, true, true, true)},

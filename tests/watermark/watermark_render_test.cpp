@@ -15,7 +15,7 @@
 #include "imaging/watermark/text_watermark.h"
 #include "plugins/rasterkit/rasterkit.h"
 
-namespace velmora::watermark {
+namespace velmora::imaging::watermark {
 namespace {
 
 constexpr uint32_t kWhite = MakePixel(255, 255, 255);
@@ -337,10 +337,10 @@ TEST_F(WatermarkRender, TextImageCarriesColourAndCoverage) {
   EXPECT_EQ(lowest, 0u) << "no coverage, no alpha";
 
   // The coverage picture: white on black, every alpha 15, red = coverage.
-  const auto font = text::TextRenderer::Open(settings.textFont);
+  const auto font = imaging::text::TextRenderer::Open(settings.textFont);
   ASSERT_TRUE(font);
   DibImage* white = Keep(RenderTextBitmap(services_, *font, image, "Hi", 0xFFFFFF, 0));
-  const text::Coverage coverage = font->Render("Hi");
+  const imaging::text::Coverage coverage = font->Render("Hi");
   for (int y = 0; y < Height(white); ++y) {
     for (int x = 0; x < Width(white); ++x) {
       const uint32_t v = coverage.At(x, y);
@@ -404,4 +404,4 @@ TEST_F(WatermarkRender, ExampleTextIsNeverStamped) {
 }
 
 }  // namespace
-}  // namespace velmora::watermark
+}  // namespace velmora::imaging::watermark

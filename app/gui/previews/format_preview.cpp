@@ -154,9 +154,9 @@ DibImage* FormatPreview::RenderCopyOfBase() const {
   }
 
   // The text line only: the logo is left to the full renders.
-  if (job.marks.watermarkText != watermark::kExampleText) {
-    watermark::DrawTextWatermark(
-        job.marks, watermark::HostWatermarkServices(app::GetInstallFolder()), copy, sourcePath_);
+  if (job.marks.watermarkText != imaging::watermark::kExampleText) {
+    imaging::watermark::DrawTextWatermark(
+        job.marks, imaging::watermark::HostWatermarkServices(app::GetInstallFolder()), copy, sourcePath_);
   }
   return copy;
 }

@@ -12,19 +12,19 @@ QPoint LogoPosControl::OffsetsFor(int32_t anchor, QPoint at, int32_t W, int32_t 
                                   int32_t h) {
   const int a = at.x(), b = at.y();
   switch (anchor) {
-    case watermark::kAnchorCenter:
+    case imaging::watermark::kAnchorCenter:
       return {a - W / 2, b - H / 2};
-    case watermark::kAnchorLeftTop:
+    case imaging::watermark::kAnchorLeftTop:
       return {a - w / 2, b - h / 2};
-    case watermark::kAnchorRightTop:
+    case imaging::watermark::kAnchorRightTop:
       return {W - w / 2 - a, b - h / 2};
-    case watermark::kAnchorLeftBottom:
+    case imaging::watermark::kAnchorLeftBottom:
       return {a - w / 2, H - h / 2 - b};
-    case watermark::kAnchorRightBottom:
+    case imaging::watermark::kAnchorRightBottom:
       return {W - w / 2 - a, H - h / 2 - b};
-    case watermark::kAnchorBottomCenter:
+    case imaging::watermark::kAnchorBottomCenter:
       return {W / 2 - w / 2 - a, H - h / 2 - b};
-    case watermark::kAnchorTopCenter:
+    case imaging::watermark::kAnchorTopCenter:
       return {W / 2 - w / 2 - a, b - h / 2};
     default:
       return {0, 0};

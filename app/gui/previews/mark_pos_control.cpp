@@ -69,7 +69,7 @@ bool MarkPosControl::BuildBaseImage() {
     return false;
   }
   FreeImages();
-  services_ = watermark::HostWatermarkServices(app::GetInstallFolder());
+  services_ = imaging::watermark::HostWatermarkServices(app::GetInstallFolder());
   base_ = RenderWithoutMarks(sourcePath_);
   RasterServices* raster = host::Raster();
   if (base_ != nullptr && raster != nullptr) working_ = raster->CopyImage32(base_, nullptr);
@@ -81,9 +81,9 @@ bool MarkPosControl::LoadLogo() {
   FreeLogo();
   if (marks_.logoPath.empty()) return true;
   if (services_.raster == nullptr || !services_.readImage) {
-    services_ = watermark::HostWatermarkServices(app::GetInstallFolder());
+    services_ = imaging::watermark::HostWatermarkServices(app::GetInstallFolder());
   }
-  logo_ = watermark::LoadLogo(marks_, services_);
+  logo_ = imaging::watermark::LoadLogo(marks_, services_);
   return logo_ != nullptr;
 }
 
@@ -98,16 +98,16 @@ void MarkPosControl::Redraw(bool repaint) {
     if (working_ != nullptr) {
       // The order is the saved picture's: the logo first, the text over it. The preview
       // shows the placeholder text too, so that there is something to place.
-      watermark::WatermarkSettings marks = marks_;
-      marks.dateSource = watermark::GetWatermarkSettings()->dateSource;
+      imaging::watermark::WatermarkSettings marks = marks_;
+      marks.dateSource = imaging::watermark::GetWatermarkSettings()->dateSource;
       marks.marginLeft = std::max(marks.marginLeft, 0);
       marks.marginRight = std::max(marks.marginRight, 0);
       marks.marginTop = std::max(marks.marginTop, 0);
       marks.marginBottom = std::max(marks.marginBottom, 0);
       if (logo_ != nullptr && !marks.logoPath.empty()) {
-        watermark::ApplyLogo(marks, services_, working_, logo_);
+        imaging::watermark::ApplyLogo(marks, services_, working_, logo_);
       }
-      watermark::DrawTextWatermark(marks, services_, working_, sourcePath_);
+      imaging::watermark::DrawTextWatermark(marks, services_, working_, sourcePath_);
     }
   }
   UpdateScrollRanges();
@@ -132,24 +132,24 @@ void MarkPosControl::ScrollToAnchor() {
   const int b = working_ != nullptr ? Height(working_) + 2 * kImageMargin : 0;
   int x = 0, y = 0;
   switch (Anchor()) {
-    case watermark::kAnchorCenter:
+    case imaging::watermark::kAnchorCenter:
       x = a / 2, y = b / 2;
       break;
-    case watermark::kAnchorLeftTop:
+    case imaging::watermark::kAnchorLeftTop:
       break;
-    case watermark::kAnchorRightTop:
+    case imaging::watermark::kAnchorRightTop:
       x = a;
       break;
-    case watermark::kAnchorLeftBottom:
+    case imaging::watermark::kAnchorLeftBottom:
       y = b;
       break;
-    case watermark::kAnchorRightBottom:
+    case imaging::watermark::kAnchorRightBottom:
       x = a, y = b;
       break;
-    case watermark::kAnchorBottomCenter:
+    case imaging::watermark::kAnchorBottomCenter:
       x = a / 2, y = b;
       break;
-    case watermark::kAnchorTopCenter:
+    case imaging::watermark::kAnchorTopCenter:
       x = a / 2;
       break;
     default:

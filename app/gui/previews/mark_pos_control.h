@@ -31,8 +31,8 @@ class MarkPosControl : public QAbstractScrollArea {
 
   // The control's own copy of both marks' settings; the page fills every field before
   // the first redraw. The date source is always read from the process-wide record.
-  watermark::WatermarkSettings& Marks() { return marks_; }
-  const watermark::WatermarkSettings& Marks() const { return marks_; }
+  imaging::watermark::WatermarkSettings& Marks() { return marks_; }
+  const imaging::watermark::WatermarkSettings& Marks() const { return marks_; }
 
   void SetSourcePath(const std::string& path) { sourcePath_ = path; }
   const std::string& SourcePath() const { return sourcePath_; }
@@ -91,9 +91,9 @@ class MarkPosControl : public QAbstractScrollArea {
   void FreeLogo();
 
   QColor ground_;
-  watermark::WatermarkSettings marks_;
+  imaging::watermark::WatermarkSettings marks_;
   std::string sourcePath_;
-  watermark::WatermarkServices services_;
+  imaging::watermark::WatermarkServices services_;
   DibImage* base_ = nullptr;
   DibImage* working_ = nullptr;
   DibImage* logo_ = nullptr;  // prepared: opacity-scaled copy or relief map

@@ -11,19 +11,19 @@ TextPosControl::TextPosControl(QWidget* parent) : MarkPosControl(kGround, parent
 QPoint TextPosControl::OffsetsFor(int32_t anchor, QPoint at, int32_t W, int32_t H) {
   const int x = at.x(), y = at.y();
   switch (anchor) {
-    case watermark::kAnchorCenter:
+    case imaging::watermark::kAnchorCenter:
       return {x - W / 2, y - H / 2};
-    case watermark::kAnchorLeftTop:
+    case imaging::watermark::kAnchorLeftTop:
       return {x - 5, y - 5};
-    case watermark::kAnchorRightTop:
+    case imaging::watermark::kAnchorRightTop:
       return {W - x - 5, y - 5};
-    case watermark::kAnchorLeftBottom:
+    case imaging::watermark::kAnchorLeftBottom:
       return {x - 5, H - y - 5};
-    case watermark::kAnchorRightBottom:
+    case imaging::watermark::kAnchorRightBottom:
       return {W - x - 5, H - y - 5};
-    case watermark::kAnchorBottomCenter:
+    case imaging::watermark::kAnchorBottomCenter:
       return {W / 2 - x - 5, H - y - 5};
-    case watermark::kAnchorTopCenter:
+    case imaging::watermark::kAnchorTopCenter:
       return {W / 2 - x - 5, y - 5};
     default:
       return {0, 0};

@@ -44,7 +44,7 @@ std::function<QString()>& FileChooser() {
 }  // namespace
 
 LogoPage::LogoPage(QWidget* parent, const std::string& sourcePath,
-                   const watermark::WatermarkSettings& values)
+                   const imaging::watermark::WatermarkSettings& values)
     : WatermarkPage(parent, sourcePath) {
   setObjectName("263");
   values_ = values;
@@ -65,7 +65,7 @@ LogoPage::LogoPage(QWidget* parent, const std::string& sourcePath,
 
   {
     QSignalBlocker block(anchor_);
-    anchor_->setCurrentIndex(values_.logoAnchor >= 0 && values_.logoAnchor < watermark::kAnchorCount
+    anchor_->setCurrentIndex(values_.logoAnchor >= 0 && values_.logoAnchor < imaging::watermark::kAnchorCount
                                  ? values_.logoAnchor
                                  : -1);
   }
@@ -97,13 +97,13 @@ void LogoPage::SetFileChooserForTesting(std::function<QString()> chooser) {
 
 void LogoPage::PushToPreview() { CopyLogoHalf(values_, preview_->Marks()); }
 
-void LogoPage::TakeOtherHalf(const watermark::WatermarkSettings& other) {
+void LogoPage::TakeOtherHalf(const imaging::watermark::WatermarkSettings& other) {
   preview_->Marks() = other;
   PushToPreview();
   preview_->Redraw(true);
 }
 
-void LogoPage::WriteTo(watermark::WatermarkSettings& settings) const {
+void LogoPage::WriteTo(imaging::watermark::WatermarkSettings& settings) const {
   CopyLogoHalf(values_, settings);
 }
 
@@ -116,7 +116,7 @@ void LogoPage::ReloadLogo(bool redraw) {
     const QString path = QString::fromStdString(values_.logoPath);
     if (!QFileInfo::exists(path)) {
       note = QStringLiteral("The logo file is missing.");
-    } else if (watermark::LowerExtension(values_.logoPath) == ".ico") {
+    } else if (imaging::watermark::LowerExtension(values_.logoPath) == ".ico") {
       note = QStringLiteral("No usable picture in this icon file.");
     } else {
       note = QStringLiteral("The logo file cannot be read.");
@@ -158,8 +158,8 @@ void LogoPage::OnBrowse() {
 void LogoPage::ChooseLogo(const QString& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::string file = path.toStdString();
-  if (watermark::LowerExtension(file) == ".ico") {
-    const int32_t preselected = watermark::PickIconEntry(file);
+  if (imaging::watermark::LowerExtension(file) == ".ico") {
+    const int32_t preselected = imaging::watermark::PickIconEntry(file);
     QApplication::restoreOverrideCursor();
     const std::optional<int> chosen = RunIconEntryDialog(this, file, preselected);
     if (!chosen) return;

@@ -19,12 +19,12 @@ class LogoPage : public WatermarkPage {
 
  public:
   LogoPage(QWidget* parent, const std::string& sourcePath,
-           const watermark::WatermarkSettings& values);
+           const imaging::watermark::WatermarkSettings& values);
 
   previews::MarkPosControl* Preview() const override;
   previews::LogoPosControl* LogoPreview() const { return preview_; }
-  void TakeOtherHalf(const watermark::WatermarkSettings& other) override;
-  void WriteTo(watermark::WatermarkSettings& settings) const override;
+  void TakeOtherHalf(const imaging::watermark::WatermarkSettings& other) override;
+  void WriteTo(imaging::watermark::WatermarkSettings& settings) const override;
 
   // The short note under the logo's name; empty while the logo reads.
   QString Note() const;

@@ -21,29 +21,29 @@ namespace {
 
 using framework::DialogRect;
 
-std::function<std::optional<text::FontSpec>(const text::FontSpec&)>& FontChooser() {
-  static std::function<std::optional<text::FontSpec>(const text::FontSpec&)> chooser;
+std::function<std::optional<imaging::text::FontSpec>(const imaging::text::FontSpec&)>& FontChooser() {
+  static std::function<std::optional<imaging::text::FontSpec>(const imaging::text::FontSpec&)> chooser;
   return chooser;
 }
 
 }  // namespace
 
-text::FontSpec FontSpecFromQFont(const QFont& font) {
-  text::FontSpec spec;
+imaging::text::FontSpec FontSpecFromQFont(const QFont& font) {
+  imaging::text::FontSpec spec;
   spec.faceName = font.family().toStdString();
-  spec.height = font.pointSizeF() > 0 ? text::HeightForPoints(font.pointSizeF())
+  spec.height = font.pointSizeF() > 0 ? imaging::text::HeightForPoints(font.pointSizeF())
                                       : -std::max(1, font.pixelSize());
-  spec.weight = font.weight() >= QFont::DemiBold ? text::kWeightBold : text::kWeightNormal;
+  spec.weight = font.weight() >= QFont::DemiBold ? imaging::text::kWeightBold : imaging::text::kWeightNormal;
   spec.italic = font.italic();
   spec.underline = font.underline();
   spec.strikeOut = font.strikeOut();
   return spec;
 }
 
-QFont QFontFromFontSpec(const text::FontSpec& spec) {
+QFont QFontFromFontSpec(const imaging::text::FontSpec& spec) {
   QFont font(QString::fromStdString(spec.faceName));
   if (spec.height < 0) {
-    font.setPointSizeF(static_cast<qreal>(-spec.height) * 72.0 / text::kScreenDpi);
+    font.setPointSizeF(static_cast<qreal>(-spec.height) * 72.0 / imaging::text::kScreenDpi);
   } else if (spec.height > 0) {
     font.setPixelSize(spec.height);
   }
@@ -55,7 +55,7 @@ QFont QFontFromFontSpec(const text::FontSpec& spec) {
 }
 
 TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
-                   const watermark::WatermarkSettings& values)
+                   const imaging::watermark::WatermarkSettings& values)
     : WatermarkPage(parent, sourcePath) {
   setObjectName("265");
   values_ = values;
@@ -125,7 +125,7 @@ TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
   // The page's own values into its boxes, quietly.
   {
     QSignalBlocker block(anchor_);
-    anchor_->setCurrentIndex(values_.textAnchor >= 0 && values_.textAnchor < watermark::kAnchorCount
+    anchor_->setCurrentIndex(values_.textAnchor >= 0 && values_.textAnchor < imaging::watermark::kAnchorCount
                                  ? values_.textAnchor
                                  : -1);
   }
@@ -191,26 +191,26 @@ TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
 previews::MarkPosControl* TextPage::Preview() const { return preview_; }
 
 void TextPage::SetFontChooserForTesting(
-    std::function<std::optional<text::FontSpec>(const text::FontSpec&)> chooser) {
+    std::function<std::optional<imaging::text::FontSpec>(const imaging::text::FontSpec&)> chooser) {
   FontChooser() = std::move(chooser);
 }
 
 void TextPage::PushToPreview() {
-  watermark::WatermarkSettings& marks = preview_->Marks();
-  watermark::WatermarkSettings text = values_;
+  imaging::watermark::WatermarkSettings& marks = preview_->Marks();
+  imaging::watermark::WatermarkSettings text = values_;
   // Everything but the logo half, which comes from the logo page.
   CopyLogoHalf(marks, text);
   marks = text;
 }
 
-void TextPage::TakeOtherHalf(const watermark::WatermarkSettings& other) {
+void TextPage::TakeOtherHalf(const imaging::watermark::WatermarkSettings& other) {
   CopyLogoHalf(other, preview_->Marks());
   preview_->LoadLogo();
   PushToPreview();
   preview_->Redraw(true);
 }
 
-void TextPage::WriteTo(watermark::WatermarkSettings& settings) const {
+void TextPage::WriteTo(imaging::watermark::WatermarkSettings& settings) const {
   settings.watermarkText = values_.watermarkText;
   settings.textFont = values_.textFont;
   settings.textColor = values_.textColor;
@@ -272,7 +272,7 @@ void TextPage::OnInsertDate() {
   if (!RunInsertDateDialog(this, sourcePath_, values_.dateSource, &inserted)) return;
   values_.dateSource = inserted.dateSource;
   // The previews read the date source from the settings, so it is kept at once.
-  watermark::GetWatermarkSettings()->dateSource = inserted.dateSource;
+  imaging::watermark::GetWatermarkSettings()->dateSource = inserted.dateSource;
   values_.watermarkText += " " + inserted.templateText;
   WriteText();
   RefreshEnabling();
@@ -280,7 +280,7 @@ void TextPage::OnInsertDate() {
 }
 
 void TextPage::OnFont() {
-  std::optional<text::FontSpec> chosen;
+  std::optional<imaging::text::FontSpec> chosen;
   if (FontChooser()) {
     chosen = FontChooser()(values_.textFont);
   } else {

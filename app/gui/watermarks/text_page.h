@@ -25,16 +25,16 @@ class TextPage : public WatermarkPage {
 
  public:
   TextPage(QWidget* parent, const std::string& sourcePath,
-           const watermark::WatermarkSettings& values);
+           const imaging::watermark::WatermarkSettings& values);
 
   previews::MarkPosControl* Preview() const override;
   previews::TextPosControl* TextPreview() const { return preview_; }
-  void TakeOtherHalf(const watermark::WatermarkSettings& other) override;
-  void WriteTo(watermark::WatermarkSettings& settings) const override;
+  void TakeOtherHalf(const imaging::watermark::WatermarkSettings& other) override;
+  void WriteTo(imaging::watermark::WatermarkSettings& settings) const override;
 
   // Replaces the font dialog (an empty function restores it).
   static void SetFontChooserForTesting(
-      std::function<std::optional<text::FontSpec>(const text::FontSpec&)> chooser);
+      std::function<std::optional<imaging::text::FontSpec>(const imaging::text::FontSpec&)> chooser);
 
  protected:
   int32_t& Anchor() override { return values_.textAnchor; }
@@ -76,7 +76,7 @@ class TextPage : public WatermarkPage {
 };
 
 // Text to FontSpec and back for the font dialog.
-text::FontSpec FontSpecFromQFont(const QFont& font);
-QFont QFontFromFontSpec(const text::FontSpec& spec);
+imaging::text::FontSpec FontSpecFromQFont(const QFont& font);
+QFont QFontFromFontSpec(const imaging::text::FontSpec& spec);
 
 }  // namespace velmora::gui::watermarks

@@ -56,7 +56,7 @@ int32_t ClampedInt(int64_t value, int32_t low, int32_t high) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, low, high));
 }
 
-void CopyLogoHalf(const watermark::WatermarkSettings& from, watermark::WatermarkSettings& to) {
+void CopyLogoHalf(const imaging::watermark::WatermarkSettings& from, imaging::watermark::WatermarkSettings& to) {
   to.logoPath = from.logoPath;
   to.logoAnchor = from.logoAnchor;
   to.logoOpacity = from.logoOpacity;
@@ -100,7 +100,7 @@ void WatermarkPage::BuildPreviewAndButtons(previews::MarkPosControl* preview, co
   connect(ok_, &QPushButton::clicked, this, &WatermarkPage::Accepted);
   connect(cancel, &QPushButton::clicked, this, &WatermarkPage::Rejected);
   connect(liveUpdate_, &QCheckBox::clicked, this,
-          [this](bool on) { watermark::GetWatermarkSettings()->liveUpdate = on ? 1 : 0; });
+          [this](bool on) { imaging::watermark::GetWatermarkSettings()->liveUpdate = on ? 1 : 0; });
   connect(preview, &previews::MarkPosControl::Dragged, this, [this] { OnDragged(); });
   SyncLiveUpdate();
 }
@@ -112,10 +112,10 @@ void WatermarkPage::BuildPositionControls(int top) {
   anchor_ = new QComboBox(this);
   anchor_->setObjectName(QString::number(kIdAnchor));
   anchor_->setGeometry(DialogRect(356, top + 10, 90, 13));
-  for (int32_t code = 0; code < watermark::kAnchorCount; ++code) {
+  for (int32_t code = 0; code < imaging::watermark::kAnchorCount; ++code) {
     anchor_->addItem(
-        QString::fromUtf8(watermark::AnchorLabel(code).data(),
-                          static_cast<qsizetype>(watermark::AnchorLabel(code).size())));
+        QString::fromUtf8(imaging::watermark::AnchorLabel(code).data(),
+                          static_cast<qsizetype>(imaging::watermark::AnchorLabel(code).size())));
   }
   Caption(this, QStringLiteral("X - Offset:"), DialogRect(312, top + 29, 41, 9));
   offsetX_ = NumberBox(this, kIdOffsetX, DialogRect(353, top + 27, 27, 12));
@@ -163,7 +163,7 @@ void WatermarkPage::BuildOpacityControls(int top, const QString& title) {
 
 void WatermarkPage::SyncLiveUpdate() {
   if (liveUpdate_ != nullptr)
-    liveUpdate_->setChecked(watermark::GetWatermarkSettings()->liveUpdate != 0);
+    liveUpdate_->setChecked(imaging::watermark::GetWatermarkSettings()->liveUpdate != 0);
 }
 
 void WatermarkPage::MakeOkDefault() { ok_->setDefault(true); }
@@ -188,7 +188,7 @@ void WatermarkPage::Redraw() {
 
 void WatermarkPage::LiveRedraw(int code) {
   PushToPreview();
-  if (watermark::GetWatermarkSettings()->liveUpdate != 0 || code == controls::SpinControl::kReleaseCode) {
+  if (imaging::watermark::GetWatermarkSettings()->liveUpdate != 0 || code == controls::SpinControl::kReleaseCode) {
     Preview()->Redraw(true);
   }
 }
@@ -212,7 +212,7 @@ void WatermarkPage::OnSpin(bool horizontal, int code, int step) {
 }
 
 void WatermarkPage::OnDragged() {
-  const watermark::WatermarkSettings& marks = Preview()->Marks();
+  const imaging::watermark::WatermarkSettings& marks = Preview()->Marks();
   const bool logo = Preview()->objectName() == QString::number(kIdLogoPreview);
   OffsetX() = logo ? marks.logoOffsetX : marks.textOffsetX;
   OffsetY() = logo ? marks.logoOffsetY : marks.textOffsetY;

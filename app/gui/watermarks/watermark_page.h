@@ -82,7 +82,7 @@ QPushButton* Button(QWidget* parent, int id, const QString& text, QRect rect);
 int32_t ClampedInt(int64_t value, int32_t low, int32_t high);
 
 // Copies the logo's half of the watermark settings; the text page edits all the rest.
-void CopyLogoHalf(const watermark::WatermarkSettings& from, watermark::WatermarkSettings& to);
+void CopyLogoHalf(const imaging::watermark::WatermarkSettings& from, imaging::watermark::WatermarkSettings& to);
 
 // What the page does with the mark's anchor, offsets and opacity: the same on both pages.
 class WatermarkPage : public QWidget {
@@ -92,12 +92,12 @@ class WatermarkPage : public QWidget {
   WatermarkPage(QWidget* parent, const std::string& sourcePath);
 
   // The working copy; the page edits its own half.
-  const watermark::WatermarkSettings& Values() const { return values_; }
+  const imaging::watermark::WatermarkSettings& Values() const { return values_; }
   virtual previews::MarkPosControl* Preview() const = 0;
   // Gives the preview the other page's values of its half.
-  virtual void TakeOtherHalf(const watermark::WatermarkSettings& other) = 0;
+  virtual void TakeOtherHalf(const imaging::watermark::WatermarkSettings& other) = 0;
   // Writes the page's half into `settings`.
-  virtual void WriteTo(watermark::WatermarkSettings& settings) const = 0;
+  virtual void WriteTo(imaging::watermark::WatermarkSettings& settings) const = 0;
   // Sets the "Live Update" box from the settings.
   void SyncLiveUpdate();
   // Enter presses the shown page's OK (never "Erase ...", which would lose work).
@@ -133,7 +133,7 @@ class WatermarkPage : public QWidget {
   void OnSpin(bool horizontal, int code, int step);
   void OnDragged();
 
-  watermark::WatermarkSettings values_;
+  imaging::watermark::WatermarkSettings values_;
   std::string sourcePath_;
   bool guard_ = false;
   QComboBox* anchor_ = nullptr;

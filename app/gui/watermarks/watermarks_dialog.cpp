@@ -27,11 +27,11 @@ WatermarksDialog::WatermarksDialog(QWidget* parent, const std::string& sourcePat
   tabs_->setObjectName(QString::number(kIdTabStrip));
   tabs_->setGeometry(kStripRect);
 
-  const watermark::WatermarkSettings& settings = *watermark::GetWatermarkSettings();
+  const imaging::watermark::WatermarkSettings& settings = *imaging::watermark::GetWatermarkSettings();
   logo_ = new LogoPage(this, sourcePath, settings);
   logo_->setGeometry(kPageRect);
   logo_->hide();
-  watermark::WatermarkSettings textValues = settings;
+  imaging::watermark::WatermarkSettings textValues = settings;
   text_ = new TextPage(this, sourcePath, textValues);
   text_->setGeometry(kPageRect);
   text_->TakeOtherHalf(logo_->Values());
@@ -58,7 +58,7 @@ void WatermarksDialog::ShowPage(int index) {
 }
 
 void WatermarksDialog::accept() {
-  watermark::WatermarkSettings* settings = watermark::GetWatermarkSettings();
+  imaging::watermark::WatermarkSettings* settings = imaging::watermark::GetWatermarkSettings();
   text_->WriteTo(*settings);
   logo_->WriteTo(*settings);
   QDialog::accept();

@@ -8,11 +8,11 @@
 #include "plugins/formats/bmp/bmp_format.h"
 #include "plugins/formats/picture_codec/byte_cursor.h"
 
-namespace velmora::bmp {
+namespace velmora::formats::bmp {
 namespace {
 
-using codec::ByteCursor;
-using codec::Picture;
+using formats::picture_codec::ByteCursor;
+using formats::picture_codec::Picture;
 
 // Everything the headers say about where and how the pixels are stored.
 struct Layout {
@@ -114,7 +114,7 @@ std::optional<Layout> ParseLayout(std::span<const uint8_t> bytes) {
     const uint32_t used = headerSize >= kInfoHeaderSize ? field(32, 4) : 0;
     layout.paletteCount = used == 0 ? full : std::min(used, full);
   }
-  if (!codec::IsDecodableSize(layout.width, layout.height)) return std::nullopt;
+  if (!formats::picture_codec::IsDecodableSize(layout.width, layout.height)) return std::nullopt;
   return layout;
 }
 
@@ -351,17 +351,17 @@ bool DecodeRunLength(std::span<const uint8_t> file, const Layout& layout, Pictur
 
 }  // namespace
 
-std::optional<codec::PictureFacts> ProbeBmp(std::span<const uint8_t> header) {
+std::optional<formats::picture_codec::PictureFacts> ProbeBmp(std::span<const uint8_t> header) {
   const auto layout = ParseLayout(header);
   if (!layout) return std::nullopt;
-  codec::PictureFacts facts;
+  formats::picture_codec::PictureFacts facts;
   facts.width = static_cast<int32_t>(layout->width);
   facts.height = static_cast<int32_t>(layout->height);
   facts.bitsPerPixel = layout->hasAlpha ? 32 : (layout->bits == 32 ? 24 : layout->bits);
   return facts;
 }
 
-bool DecodeBmp(std::span<const uint8_t> file, codec::Picture& picture) {
+bool DecodeBmp(std::span<const uint8_t> file, formats::picture_codec::Picture& picture) {
   const auto layout = ParseLayout(file);
   if (!layout) return false;
   if (layout->compression == kCompressionRle8 || layout->compression == kCompressionRle4) {
@@ -370,4 +370,4 @@ bool DecodeBmp(std::span<const uint8_t> file, codec::Picture& picture) {
   return DecodeUncompressed(file, *layout, picture);
 }
 
-}  // namespace velmora::bmp
+}  // namespace velmora::formats::bmp

@@ -10,15 +10,15 @@
 #include "plugins/formats/picture_codec/picture.h"
 #include "plugins/formats/picture_codec/picture_module.h"
 
-namespace velmora::bmp {
+namespace velmora::formats::bmp {
 
 // Size and depth from the headers alone.
-std::optional<codec::PictureFacts> ProbeBmp(std::span<const uint8_t> header);
+std::optional<formats::picture_codec::PictureFacts> ProbeBmp(std::span<const uint8_t> header);
 
 // Decodes a whole file. Pixels skipped by RLE deltas take colour-table entry 0. A colour
 // table cut short by the pixel data is used as far as it goes (picture.note says so);
 // indexes past every stored entry, or no entry at all, refuse the file with the reason
 // in picture.note.
-bool DecodeBmp(std::span<const uint8_t> file, codec::Picture& picture);
+bool DecodeBmp(std::span<const uint8_t> file, formats::picture_codec::Picture& picture);
 
-}  // namespace velmora::bmp
+}  // namespace velmora::formats::bmp

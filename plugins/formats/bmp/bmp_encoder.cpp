@@ -3,11 +3,11 @@
 #include "plugins/formats/bmp/bmp_format.h"
 #include "plugins/formats/picture_codec/byte_writer.h"
 
-namespace velmora::bmp {
+namespace velmora::formats::bmp {
 namespace {
 
-using codec::ByteWriter;
-using codec::Picture;
+using formats::picture_codec::ByteWriter;
+using formats::picture_codec::Picture;
 
 constexpr int32_t kPixelsPerMetre = 2835;  // 72 dots per inch
 
@@ -39,7 +39,7 @@ void WriteHeaders(ByteWriter& out, uint32_t headerSize, int32_t width, int32_t h
 }
 
 bool IsWritable(const Picture& picture) {
-  return codec::IsDecodableSize(picture.width, picture.height) &&
+  return formats::picture_codec::IsDecodableSize(picture.width, picture.height) &&
          picture.pixels.size() == static_cast<size_t>(picture.width) * picture.height;
 }
 
@@ -86,7 +86,7 @@ std::vector<uint8_t> EncodeBmp32(const Picture& picture) {
 
 std::vector<uint8_t> EncodeBmp8(int32_t width, int32_t height, std::span<const uint32_t> palette,
                                 std::span<const uint8_t> indexes) {
-  if (!codec::IsDecodableSize(width, height) || palette.empty() || palette.size() > 256 ||
+  if (!formats::picture_codec::IsDecodableSize(width, height) || palette.empty() || palette.size() > 256 ||
       indexes.size() != static_cast<size_t>(width) * height) {
     return {};
   }
@@ -106,4 +106,4 @@ std::vector<uint8_t> EncodeBmp8(int32_t width, int32_t height, std::span<const u
   return bytes;
 }
 
-}  // namespace velmora::bmp
+}  // namespace velmora::formats::bmp

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace velmora::bmp {
+namespace velmora::formats::bmp {
 
 inline constexpr uint32_t kFileHeaderSize = 14;
 inline constexpr uint32_t kCoreHeaderSize = 12;   // OS/2 1.x and Windows 2.x
@@ -27,4 +27,4 @@ inline constexpr uint8_t kRleDelta = 2;
 
 inline constexpr uint32_t kColourSpaceSrgb = 0x73524742;  // 'sRGB'
 
-}  // namespace velmora::bmp
+}  // namespace velmora::formats::bmp

@@ -3,6 +3,6 @@
 #include "plugins/formats/bmp/bmp_module.h"
 
 VELMORA_PLUGIN_ENTRY_POINT {
-  static velmora::plugin::FormatLibrary<velmora::bmp::BmpModule> library;
+  static velmora::plugin::FormatLibrary<velmora::formats::bmp::BmpModule> library;
   return &library;
 }

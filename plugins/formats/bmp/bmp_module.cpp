@@ -4,7 +4,7 @@
 #include "plugins/formats/bmp/bmp_encoder.h"
 #include "plugins/formats/common/palette_quantiser.h"
 
-namespace velmora::bmp {
+namespace velmora::formats::bmp {
 
 int32_t BmpModule::SetWriteSettings(const void* record) {
   if (record == nullptr) return 0;
@@ -13,15 +13,15 @@ int32_t BmpModule::SetWriteSettings(const void* record) {
   return 0;
 }
 
-std::optional<codec::PictureFacts> BmpModule::Probe(std::span<const uint8_t> header) const {
+std::optional<formats::picture_codec::PictureFacts> BmpModule::Probe(std::span<const uint8_t> header) const {
   return ProbeBmp(header);
 }
 
-bool BmpModule::Decode(std::span<const uint8_t> file, codec::Picture& picture) const {
+bool BmpModule::Decode(std::span<const uint8_t> file, formats::picture_codec::Picture& picture) const {
   return DecodeBmp(file, picture);
 }
 
-std::vector<uint8_t> BmpModule::Encode(const codec::Picture& picture) const {
+std::vector<uint8_t> BmpModule::Encode(const formats::picture_codec::Picture& picture) const {
   switch (bits_.load()) {
     case 8: {
       // An 8-bit file has no alpha: the palette is made from the colours alone.
@@ -37,4 +37,4 @@ std::vector<uint8_t> BmpModule::Encode(const codec::Picture& picture) const {
   }
 }
 
-}  // namespace velmora::bmp
+}  // namespace velmora::formats::bmp

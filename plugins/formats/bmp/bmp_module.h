@@ -6,9 +6,9 @@
 
 #include "plugins/formats/picture_codec/picture_module.h"
 
-namespace velmora::bmp {
+namespace velmora::formats::bmp {
 
-class BmpModule : public codec::PictureModule {
+class BmpModule : public formats::picture_codec::PictureModule {
  public:
   const char* GetExtensions() override { return ".bmp"; }
   const char* GetMoreExtensions() override { return ".dib"; }
@@ -20,13 +20,13 @@ class BmpModule : public codec::PictureModule {
   int32_t bitsPerPixel() const { return bits_.load(); }
 
  protected:
-  std::optional<codec::PictureFacts> Probe(std::span<const uint8_t> header) const override;
-  bool Decode(std::span<const uint8_t> file, codec::Picture& picture) const override;
+  std::optional<formats::picture_codec::PictureFacts> Probe(std::span<const uint8_t> header) const override;
+  bool Decode(std::span<const uint8_t> file, formats::picture_codec::Picture& picture) const override;
   bool CanEncode() const override { return true; }
-  std::vector<uint8_t> Encode(const codec::Picture& picture) const override;
+  std::vector<uint8_t> Encode(const formats::picture_codec::Picture& picture) const override;
 
  private:
   std::atomic<int32_t> bits_{24};
 };
 
-}  // namespace velmora::bmp
+}  // namespace velmora::formats::bmp

@@ -7,11 +7,11 @@
 
 #include "plugins/formats/picture_codec/byte_cursor.h"
 
-namespace velmora::pcx {
+namespace velmora::formats::pcx {
 namespace {
 
-using codec::ByteCursor;
-using codec::Picture;
+using formats::picture_codec::ByteCursor;
+using formats::picture_codec::Picture;
 
 constexpr uint8_t kManufacturer = 0x0a;
 constexpr size_t kHeaderSize = 128;
@@ -70,7 +70,7 @@ std::optional<Header> ParseHeader(std::span<const uint8_t> bytes) {
   h.width = int64_t{xMax} - xMin + 1;
   h.height = int64_t{yMax} - yMin + 1;
   if (h.bytesPerLine < (h.width * h.bits + 7) / 8) return std::nullopt;
-  if (!codec::IsDecodableSize(h.width, h.height)) return std::nullopt;
+  if (!formats::picture_codec::IsDecodableSize(h.width, h.height)) return std::nullopt;
   return h;
 }
 
@@ -127,10 +127,10 @@ std::array<uint32_t, 256> Palette(std::span<const uint8_t> file, const Header& h
 
 }  // namespace
 
-std::optional<codec::PictureFacts> ProbePcx(std::span<const uint8_t> bytes) {
+std::optional<formats::picture_codec::PictureFacts> ProbePcx(std::span<const uint8_t> bytes) {
   const auto header = ParseHeader(bytes);
   if (!header) return std::nullopt;
-  codec::PictureFacts facts;
+  formats::picture_codec::PictureFacts facts;
   facts.width = static_cast<int32_t>(header->width);
   facts.height = static_cast<int32_t>(header->height);
   facts.bitsPerPixel = static_cast<int32_t>(header->bits * header->planes);
@@ -174,4 +174,4 @@ bool DecodePcx(std::span<const uint8_t> file, Picture& picture) {
   return true;
 }
 
-}  // namespace velmora::pcx
+}  // namespace velmora::formats::pcx

@@ -10,11 +10,11 @@
 #include "plugins/formats/picture_codec/picture.h"
 #include "plugins/formats/picture_codec/picture_module.h"
 
-namespace velmora::pcx {
+namespace velmora::formats::pcx {
 
-std::optional<codec::PictureFacts> ProbePcx(std::span<const uint8_t> header);
+std::optional<formats::picture_codec::PictureFacts> ProbePcx(std::span<const uint8_t> header);
 
 // An 8-bit file without the palette at its end is read as greyscale.
-bool DecodePcx(std::span<const uint8_t> file, codec::Picture& picture);
+bool DecodePcx(std::span<const uint8_t> file, formats::picture_codec::Picture& picture);
 
-}  // namespace velmora::pcx
+}  // namespace velmora::formats::pcx

@@ -3,6 +3,6 @@
 #include "plugins/formats/pcx/pcx_module.h"
 
 VELMORA_PLUGIN_ENTRY_POINT {
-  static velmora::plugin::FormatLibrary<velmora::pcx::PcxModule> library;
+  static velmora::plugin::FormatLibrary<velmora::formats::pcx::PcxModule> library;
   return &library;
 }

@@ -3,16 +3,16 @@
 
 #include "plugins/formats/picture_codec/picture_module.h"
 
-namespace velmora::pcx {
+namespace velmora::formats::pcx {
 
-class PcxModule : public codec::PictureModule {
+class PcxModule : public formats::picture_codec::PictureModule {
  public:
   const char* GetExtensions() override { return ".pcx"; }
   const char* GetDescription() override { return "PCX (PC Paintbrush)"; }
 
  protected:
-  std::optional<codec::PictureFacts> Probe(std::span<const uint8_t> header) const override;
-  bool Decode(std::span<const uint8_t> file, codec::Picture& picture) const override;
+  std::optional<formats::picture_codec::PictureFacts> Probe(std::span<const uint8_t> header) const override;
+  bool Decode(std::span<const uint8_t> file, formats::picture_codec::Picture& picture) const override;
 };
 
-}  // namespace velmora::pcx
+}  // namespace velmora::formats::pcx

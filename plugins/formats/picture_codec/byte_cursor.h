@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace velmora::codec {
+namespace velmora::formats::picture_codec {
 
 class ByteCursor {
  public:
@@ -93,4 +93,4 @@ class ByteCursor {
   bool ok_ = true;
 };
 
-}  // namespace velmora::codec
+}  // namespace velmora::formats::picture_codec

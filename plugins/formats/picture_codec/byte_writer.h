@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace velmora::codec {
+namespace velmora::formats::picture_codec {
 
 class ByteWriter {
  public:
@@ -26,4 +26,4 @@ class ByteWriter {
   std::vector<uint8_t>& out_;
 };
 
-}  // namespace velmora::codec
+}  // namespace velmora::formats::picture_codec

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <new>
 
-namespace velmora::codec {
+namespace velmora::formats::picture_codec {
 namespace {
 
 // Owns a read-only descriptor of a regular file.
@@ -71,4 +71,4 @@ std::optional<FilePrefix> ReadFilePrefix(const char* path, size_t limit) {
   return prefix;
 }
 
-}  // namespace velmora::codec
+}  // namespace velmora::formats::picture_codec

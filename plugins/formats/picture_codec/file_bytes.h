@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace velmora::codec {
+namespace velmora::formats::picture_codec {
 
 // The largest file a reader loads: room for the biggest allowed picture at eight bytes
 // a pixel (16-bit RGBA planes) plus headers.
@@ -23,4 +23,4 @@ struct FilePrefix {
 };
 std::optional<FilePrefix> ReadFilePrefix(const char* path, size_t limit);
 
-}  // namespace velmora::codec
+}  // namespace velmora::formats::picture_codec

@@ -5,7 +5,7 @@
 
 #include "host/abi/dib_header.h"
 
-namespace velmora::codec {
+namespace velmora::formats::picture_codec {
 namespace {
 
 uint32_t SwapRedBlue(uint32_t pixel) {
@@ -95,4 +95,4 @@ bool FromImage24(const Image24* image, Picture& picture) {
   return true;
 }
 
-}  // namespace velmora::codec
+}  // namespace velmora::formats::picture_codec

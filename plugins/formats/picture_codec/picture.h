@@ -10,7 +10,7 @@
 #include "host/abi/dib_image.h"
 #include "host/abi/raster_services.h"
 
-namespace velmora::codec {
+namespace velmora::formats::picture_codec {
 
 struct Picture {
   int32_t width = 0;
@@ -56,4 +56,4 @@ Image24* ToImage24(const Picture& picture, RasterServices* raster, Image24* targ
 bool FromDibImage(const DibImage* image, Picture& picture);
 bool FromImage24(const Image24* image, Picture& picture);
 
-}  // namespace velmora::codec
+}  // namespace velmora::formats::picture_codec

@@ -5,7 +5,7 @@
 #include "plugins/common/atomic_file.h"
 #include "plugins/formats/picture_codec/file_bytes.h"
 
-namespace velmora::codec {
+namespace velmora::formats::picture_codec {
 namespace {
 
 template <typename T>
@@ -78,4 +78,4 @@ int32_t PictureModule::WriteImage32(const char* path, const DibImage* image) {
   return WritePicture(path, picture) ? 0 : 1;
 }
 
-}  // namespace velmora::codec
+}  // namespace velmora::formats::picture_codec

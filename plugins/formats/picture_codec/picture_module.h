@@ -13,7 +13,7 @@
 #include "plugins/common/module_defaults.h"
 #include "plugins/formats/picture_codec/picture.h"
 
-namespace velmora::codec {
+namespace velmora::formats::picture_codec {
 
 // What a format learns from a file's header alone.
 struct PictureFacts {
@@ -60,4 +60,4 @@ class PictureModule : public plugin::ModuleDefaults {
   std::atomic<RasterServices*> raster_{nullptr};
 };
 
-}  // namespace velmora::codec
+}  // namespace velmora::formats::picture_codec

@@ -7,11 +7,11 @@
 
 #include "plugins/formats/picture_codec/byte_cursor.h"
 
-namespace velmora::psd {
+namespace velmora::formats::psd {
 namespace {
 
-using codec::ByteCursor;
-using codec::Picture;
+using formats::picture_codec::ByteCursor;
+using formats::picture_codec::Picture;
 
 constexpr uint16_t kModeGrey = 1;
 constexpr uint16_t kModeIndexed = 2;
@@ -52,7 +52,7 @@ std::optional<Header> ParseHeader(ByteCursor& cursor) {
   if (h.mode != kModeGrey && h.mode != kModeIndexed && h.mode != kModeRgb) return std::nullopt;
   if (h.depth != 8 && (h.depth != 16 || h.mode == kModeIndexed)) return std::nullopt;
   if (h.channels < h.colourChannels() || h.channels > kMaxChannels) return std::nullopt;
-  if (!codec::IsDecodableSize(h.width, h.height)) return std::nullopt;
+  if (!formats::picture_codec::IsDecodableSize(h.width, h.height)) return std::nullopt;
   return h;
 }
 
@@ -160,11 +160,11 @@ void StoreRow(const uint8_t* values, const Header& header, Role role,
 
 }  // namespace
 
-std::optional<codec::PictureFacts> ProbePsd(std::span<const uint8_t> bytes) {
+std::optional<formats::picture_codec::PictureFacts> ProbePsd(std::span<const uint8_t> bytes) {
   ByteCursor cursor(bytes);
   const auto header = ParseHeader(cursor);
   if (!header) return std::nullopt;
-  codec::PictureFacts facts;
+  formats::picture_codec::PictureFacts facts;
   facts.width = static_cast<int32_t>(header->width);
   facts.height = static_cast<int32_t>(header->height);
   facts.bitsPerPixel = header->hasAlpha() ? 32 : header->mode == kModeRgb ? 24 : 8;
@@ -219,4 +219,4 @@ bool DecodePsd(std::span<const uint8_t> file, Picture& picture) {
   return true;
 }
 
-}  // namespace velmora::psd
+}  // namespace velmora::formats::psd

@@ -10,10 +10,10 @@
 #include "plugins/formats/picture_codec/picture.h"
 #include "plugins/formats/picture_codec/picture_module.h"
 
-namespace velmora::psd {
+namespace velmora::formats::psd {
 
-std::optional<codec::PictureFacts> ProbePsd(std::span<const uint8_t> header);
+std::optional<formats::picture_codec::PictureFacts> ProbePsd(std::span<const uint8_t> header);
 
-bool DecodePsd(std::span<const uint8_t> file, codec::Picture& picture);
+bool DecodePsd(std::span<const uint8_t> file, formats::picture_codec::Picture& picture);
 
-}  // namespace velmora::psd
+}  // namespace velmora::formats::psd

@@ -3,6 +3,6 @@
 #include "plugins/formats/psd/psd_module.h"
 
 VELMORA_PLUGIN_ENTRY_POINT {
-  static velmora::plugin::FormatLibrary<velmora::psd::PsdModule> library;
+  static velmora::plugin::FormatLibrary<velmora::formats::psd::PsdModule> library;
   return &library;
 }

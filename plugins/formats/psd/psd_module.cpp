@@ -2,14 +2,14 @@
 
 #include "plugins/formats/psd/psd_decoder.h"
 
-namespace velmora::psd {
+namespace velmora::formats::psd {
 
-std::optional<codec::PictureFacts> PsdModule::Probe(std::span<const uint8_t> header) const {
+std::optional<formats::picture_codec::PictureFacts> PsdModule::Probe(std::span<const uint8_t> header) const {
   return ProbePsd(header);
 }
 
-bool PsdModule::Decode(std::span<const uint8_t> file, codec::Picture& picture) const {
+bool PsdModule::Decode(std::span<const uint8_t> file, formats::picture_codec::Picture& picture) const {
   return DecodePsd(file, picture);
 }
 
-}  // namespace velmora::psd
+}  // namespace velmora::formats::psd

@@ -3,17 +3,17 @@
 
 #include "plugins/formats/picture_codec/picture_module.h"
 
-namespace velmora::psd {
+namespace velmora::formats::psd {
 
-class PsdModule : public codec::PictureModule {
+class PsdModule : public formats::picture_codec::PictureModule {
  public:
   const char* GetExtensions() override { return ".psd"; }
   const char* GetMoreExtensions() override { return ".psb"; }
   const char* GetDescription() override { return "PSD (layered image document)"; }
 
  protected:
-  std::optional<codec::PictureFacts> Probe(std::span<const uint8_t> header) const override;
-  bool Decode(std::span<const uint8_t> file, codec::Picture& picture) const override;
+  std::optional<formats::picture_codec::PictureFacts> Probe(std::span<const uint8_t> header) const override;
+  bool Decode(std::span<const uint8_t> file, formats::picture_codec::Picture& picture) const override;
 };
 
-}  // namespace velmora::psd
+}  // namespace velmora::formats::psd

@@ -7,11 +7,11 @@
 #include "plugins/formats/picture_codec/byte_cursor.h"
 #include "plugins/formats/tga/tga_format.h"
 
-namespace velmora::tga {
+namespace velmora::formats::tga {
 namespace {
 
-using codec::ByteCursor;
-using codec::Picture;
+using formats::picture_codec::ByteCursor;
+using formats::picture_codec::Picture;
 
 struct Header {
   uint8_t idLength = 0;
@@ -83,7 +83,7 @@ std::optional<Header> ParseHeader(ByteCursor& cursor) {
   }
   // A map present in a picture that does not use it still has to be skipped.
   if (h.colourMapType == 1 && h.mapEntryBits == 0) return std::nullopt;
-  if (!codec::IsDecodableSize(h.width, h.height)) return std::nullopt;
+  if (!formats::picture_codec::IsDecodableSize(h.width, h.height)) return std::nullopt;
   return h;
 }
 
@@ -167,11 +167,11 @@ bool ReadPackets(ByteCursor& cursor, const Header& header, const PixelReader& re
 
 }  // namespace
 
-std::optional<codec::PictureFacts> ProbeTga(std::span<const uint8_t> bytes) {
+std::optional<formats::picture_codec::PictureFacts> ProbeTga(std::span<const uint8_t> bytes) {
   ByteCursor cursor(bytes);
   const auto header = ParseHeader(cursor);
   if (!header) return std::nullopt;
-  codec::PictureFacts facts;
+  formats::picture_codec::PictureFacts facts;
   facts.width = header->width;
   facts.height = header->height;
   if (header->hasAlpha()) {
@@ -249,4 +249,4 @@ bool DecodeTga(std::span<const uint8_t> file, Picture& picture) {
   return true;
 }
 
-}  // namespace velmora::tga
+}  // namespace velmora::formats::tga

@@ -10,12 +10,12 @@
 #include "plugins/formats/picture_codec/picture.h"
 #include "plugins/formats/picture_codec/picture_module.h"
 
-namespace velmora::tga {
+namespace velmora::formats::tga {
 
-std::optional<codec::PictureFacts> ProbeTga(std::span<const uint8_t> header);
+std::optional<formats::picture_codec::PictureFacts> ProbeTga(std::span<const uint8_t> header);
 
 // Alpha is taken only when the header's descriptor announces alpha bits. Colour-map
 // indexes outside the map are black.
-bool DecodeTga(std::span<const uint8_t> file, codec::Picture& picture);
+bool DecodeTga(std::span<const uint8_t> file, formats::picture_codec::Picture& picture);
 
-}  // namespace velmora::tga
+}  // namespace velmora::formats::tga

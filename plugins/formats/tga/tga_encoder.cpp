@@ -5,10 +5,10 @@
 #include "plugins/formats/picture_codec/byte_writer.h"
 #include "plugins/formats/tga/tga_format.h"
 
-namespace velmora::tga {
+namespace velmora::formats::tga {
 namespace {
 
-using codec::ByteWriter;
+using formats::picture_codec::ByteWriter;
 
 void WritePixel(ByteWriter& out, uint32_t pixel) { out.U32LE(pixel); }  // B, G, R, A
 
@@ -38,8 +38,8 @@ void WriteRow(ByteWriter& out, const uint32_t* row, int32_t width) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeTga(const codec::Picture& picture) {
-  if (!codec::IsDecodableSize(picture.width, picture.height) || picture.width > 0xffff ||
+std::vector<uint8_t> EncodeTga(const formats::picture_codec::Picture& picture) {
+  if (!formats::picture_codec::IsDecodableSize(picture.width, picture.height) || picture.width > 0xffff ||
       picture.height > 0xffff ||
       picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height) {
     return {};
@@ -66,4 +66,4 @@ std::vector<uint8_t> EncodeTga(const codec::Picture& picture) {
   return bytes;
 }
 
-}  // namespace velmora::tga
+}  // namespace velmora::formats::tga

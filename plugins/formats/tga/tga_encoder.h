@@ -8,9 +8,9 @@
 
 #include "plugins/formats/picture_codec/picture.h"
 
-namespace velmora::tga {
+namespace velmora::formats::tga {
 
 // Empty for a picture wider or taller than the format's 65535.
-std::vector<uint8_t> EncodeTga(const codec::Picture& picture);
+std::vector<uint8_t> EncodeTga(const formats::picture_codec::Picture& picture);
 
-}  // namespace velmora::tga
+}  // namespace velmora::formats::tga

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace velmora::tga {
+namespace velmora::formats::tga {
 
 inline constexpr uint32_t kHeaderSize = 18;
 
@@ -25,4 +25,4 @@ inline constexpr int kMaxPacketPixels = 128;
 // The closing signature of a version 2 file, after two zero offsets.
 inline constexpr char kFooterSignature[] = "TRUEVISION-XFILE.";
 
-}  // namespace velmora::tga
+}  // namespace velmora::formats::tga

@@ -3,6 +3,6 @@
 #include "plugins/formats/tga/tga_module.h"
 
 VELMORA_PLUGIN_ENTRY_POINT {
-  static velmora::plugin::FormatLibrary<velmora::tga::TgaModule> library;
+  static velmora::plugin::FormatLibrary<velmora::formats::tga::TgaModule> library;
   return &library;
 }

@@ -3,18 +3,18 @@
 #include "plugins/formats/tga/tga_decoder.h"
 #include "plugins/formats/tga/tga_encoder.h"
 
-namespace velmora::tga {
+namespace velmora::formats::tga {
 
-std::optional<codec::PictureFacts> TgaModule::Probe(std::span<const uint8_t> header) const {
+std::optional<formats::picture_codec::PictureFacts> TgaModule::Probe(std::span<const uint8_t> header) const {
   return ProbeTga(header);
 }
 
-bool TgaModule::Decode(std::span<const uint8_t> file, codec::Picture& picture) const {
+bool TgaModule::Decode(std::span<const uint8_t> file, formats::picture_codec::Picture& picture) const {
   return DecodeTga(file, picture);
 }
 
-std::vector<uint8_t> TgaModule::Encode(const codec::Picture& picture) const {
+std::vector<uint8_t> TgaModule::Encode(const formats::picture_codec::Picture& picture) const {
   return EncodeTga(picture);
 }
 
-}  // namespace velmora::tga
+}  // namespace velmora::formats::tga

@@ -4,18 +4,18 @@
 
 #include "plugins/formats/picture_codec/picture_module.h"
 
-namespace velmora::tga {
+namespace velmora::formats::tga {
 
-class TgaModule : public codec::PictureModule {
+class TgaModule : public formats::picture_codec::PictureModule {
  public:
   const char* GetExtensions() override { return ".tga"; }
   const char* GetDescription() override { return "TGA (Truevision Targa)"; }
 
  protected:
-  std::optional<codec::PictureFacts> Probe(std::span<const uint8_t> header) const override;
-  bool Decode(std::span<const uint8_t> file, codec::Picture& picture) const override;
+  std::optional<formats::picture_codec::PictureFacts> Probe(std::span<const uint8_t> header) const override;
+  bool Decode(std::span<const uint8_t> file, formats::picture_codec::Picture& picture) const override;
   bool CanEncode() const override { return true; }
-  std::vector<uint8_t> Encode(const codec::Picture& picture) const override;
+  std::vector<uint8_t> Encode(const formats::picture_codec::Picture& picture) const override;
 };
 
-}  // namespace velmora::tga
+}  // namespace velmora::formats::tga

@@ -34,7 +34,7 @@ void SwapRedAndBlue(const RasterView& raster) {
 
 bool WebpDecoder::Open(const char* path) {
   if (path == nullptr) return false;
-  std::optional<std::vector<uint8_t>> bytes = codec::ReadFileBytes(path);
+  std::optional<std::vector<uint8_t>> bytes = formats::picture_codec::ReadFileBytes(path);
   if (!bytes) return false;
   bytes_ = std::move(*bytes);
   return Parse();

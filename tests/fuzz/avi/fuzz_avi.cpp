@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Pictures up to 2^16 pixels (the seeds are 64 x 48) and one decoding thread: every
   // path is reached, and a hostile header cannot make a run slow.
-  velmora::avi::ReaderOptions options;
+  velmora::formats::avi::ReaderOptions options;
   options.pixelLimit = int64_t{1} << 16;
   options.threads = 1;
   options.printReasons = false;
-  velmora::avi::FfmpegVideoReader reader(nullptr, options);
+  velmora::formats::avi::FfmpegVideoReader reader(nullptr, options);
   if (reader.Open(file.path()) == 1) {
     const int32_t width = reader.GetWidth();
     const int32_t height = reader.GetHeight();

@@ -10,13 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velmora;
-  codec::Picture picture;
-  if (!fuzzing::DecodeChecked(std::span<const uint8_t>(data, size), bmp::ProbeBmp, bmp::DecodeBmp,
+  formats::picture_codec::Picture picture;
+  if (!fuzzing::DecodeChecked(std::span<const uint8_t>(data, size), formats::bmp::ProbeBmp, formats::bmp::DecodeBmp,
                               picture)) {
     return 0;
   }
-  codec::Picture again;
-  if (!bmp::DecodeBmp(bmp::EncodeBmp32(picture), again) || again.pixels != picture.pixels) {
+  formats::picture_codec::Picture again;
+  if (!formats::bmp::DecodeBmp(formats::bmp::EncodeBmp32(picture), again) || again.pixels != picture.pixels) {
     std::abort();
   }
   return 0;

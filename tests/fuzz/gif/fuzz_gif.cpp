@@ -30,25 +30,25 @@ std::vector<uint8_t> Block(int32_t height, int64_t rowBytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> file(data, size);
-  gif::MemorySource source(file);
+  formats::gif::MemorySource source(file);
   ImageInfo info;
-  if (!gif::ReadGifInfo(source, &info).ok()) return 0;
+  if (!formats::gif::ReadGifInfo(source, &info).ok()) return 0;
   if (int64_t{info.width} * info.height > kMaxFuzzPixels) return 0;
 
-  gif::Status status = gif::Status::Ok();
+  formats::gif::Status status = formats::gif::Status::Ok();
   std::vector<uint8_t> block24 = Block(info.height, Row24Bytes(info.width));
-  gif::ReadGif24(file, reinterpret_cast<Image24*>(block24.data()), 1, nullptr, &status);
+  formats::gif::ReadGif24(file, reinterpret_cast<Image24*>(block24.data()), 1, nullptr, &status);
 
   std::vector<uint8_t> block = Block(info.height, int64_t{4} * info.width);
   DibImage* image =
-      gif::ReadGif32(file, reinterpret_cast<DibImage*>(block.data()), 0, nullptr, &status);
+      formats::gif::ReadGif32(file, reinterpret_cast<DibImage*>(block.data()), 0, nullptr, &status);
   if (image == nullptr || int64_t{info.width} * info.height > kMaxRoundTripPixels) return 0;
 
   const std::vector<uint8_t> written =
-      gif::EncodeGif(info.width, info.height, gif::PixelList(image), 256);
+      formats::gif::EncodeGif(info.width, info.height, formats::gif::PixelList(image), 256);
   std::vector<uint8_t> again = Block(info.height, int64_t{4} * info.width);
   DibImage* reread =
-      gif::ReadGif32(written, reinterpret_cast<DibImage*>(again.data()), 0, nullptr, &status);
+      formats::gif::ReadGif32(written, reinterpret_cast<DibImage*>(again.data()), 0, nullptr, &status);
   if (reread == nullptr || again != block) std::abort();
   return 0;
 }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Coded pictures up to 32768 samples (the seeds are 128 x 96 and 160 x 112): every
   // code path is reached, and a hostile header cannot make a run slow.
-  velmora::mpeg::MpegVideoReader reader(nullptr, int64_t{1} << 15);
+  velmora::formats::mpeg::MpegVideoReader reader(nullptr, int64_t{1} << 15);
   if (reader.Open(file.path()) == 1) {
     const int32_t width = reader.GetWidth();
     const int32_t height = reader.GetHeight();

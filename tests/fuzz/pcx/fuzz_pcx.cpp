@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velmora;
-  codec::Picture picture;
-  if (!fuzzing::DecodeChecked(std::span<const uint8_t>(data, size), pcx::ProbePcx, pcx::DecodePcx,
+  formats::picture_codec::Picture picture;
+  if (!fuzzing::DecodeChecked(std::span<const uint8_t>(data, size), formats::pcx::ProbePcx, formats::pcx::DecodePcx,
                               picture)) {
     return 0;
   }

@@ -10,13 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velmora;
-  codec::Picture picture;
-  if (!fuzzing::DecodeChecked(std::span<const uint8_t>(data, size), tga::ProbeTga, tga::DecodeTga,
+  formats::picture_codec::Picture picture;
+  if (!fuzzing::DecodeChecked(std::span<const uint8_t>(data, size), formats::tga::ProbeTga, formats::tga::DecodeTga,
                               picture)) {
     return 0;
   }
-  codec::Picture again;
-  if (!tga::DecodeTga(tga::EncodeTga(picture), again) || again.pixels != picture.pixels) {
+  formats::picture_codec::Picture again;
+  if (!formats::tga::DecodeTga(formats::tga::EncodeTga(picture), again) || again.pixels != picture.pixels) {
     std::abort();
   }
   return 0;

@@ -5,10 +5,10 @@
 #include "imaging/watermark/icon_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto bytes = velmora::watermark::IconBytesInMemory({data, size});
-  const int32_t picked = velmora::watermark::PickIconEntry(*bytes);
+  auto bytes = velmora::imaging::watermark::IconBytesInMemory({data, size});
+  const int32_t picked = velmora::imaging::watermark::PickIconEntry(*bytes);
   for (int32_t index : {0, 1, picked}) {
-    const auto picture = velmora::watermark::DecodeIconEntry(*bytes, index);
+    const auto picture = velmora::imaging::watermark::DecodeIconEntry(*bytes, index);
     if (picture && picture->pixels.size() !=
                        static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height)) {
       __builtin_trap();
