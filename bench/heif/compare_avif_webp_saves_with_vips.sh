@@ -5,20 +5,12 @@
 # format, and the sizes of the files both wrote.
 #   bench/heif/compare_avif_webp_saves_with_vips.sh [BUILD_DIR] [RUNS]
 # The build folder must hold a staged installation and tools/sample/make_sample.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build/dev}" && pwd)
+. "$(dirname "$0")/../preamble.sh" "${1:-}" build/dev
 runs=${2:-5}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
-export VELMORA_REGISTRY="$work/key.reg"
 # A photograph-like landscape with fine noise, as a phone would make it.
 "$build/tools/sample/make_sample" "$work/photo.png" 4000 3000
 convert "$work/photo.png" -attenuate 0.2 +noise Gaussian "$work/photo.png"
 
-cli="$build/stage/velmora-cli"
 # libvips' effort counts the other way: the AV1 encoder's speed is 9 - effort, and WebP's
 # effort is libwebp's method (4 is libwebp's default, which ours keeps).
 echo "== avif: velmora-cli convert --quality 60 --avif-speed 6 (A) against vips copy [Q=60,effort=3] (B)"

@@ -5,16 +5,8 @@
 # frame lies from the exact time the cell stands for.
 #   bench/video/compare_sheet_with_ffmpeg.sh [BUILD_DIR] [RUNS]
 # The build folder must hold a staged installation (cmake --build BUILD_DIR).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build/dev}" && pwd)
+. "$(dirname "$0")/../preamble.sh" "${1:-}" build/dev
 runs=${2:-5}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-printf 'InstallPath=%s\n' "$build/stage" >"$work/key.reg"
-export VELMORA_REGISTRY="$work/key.reg"
-cli="$build/stage/velmora-cli"
 
 # 20 minutes at 2 frames a second with a key frame every 10 seconds (what libx264's
 # default of 250 frames gives at 25 frames a second): the length and key-frame spacing

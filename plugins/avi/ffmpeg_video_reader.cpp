@@ -10,7 +10,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +22,7 @@ extern "C" {
 #include <vector>
 
 #include "host/abi/dib_header.h"
+#include "plugins/common/large_pages.h"
 
 namespace velmora::formats::avi {
 
@@ -100,31 +100,21 @@ bool IsFullRangeFormat(int format) {
 // them. Reaching a frame a few seconds in decodes dozens of full-size pictures into a
 // dozen or so buffers; filled 4 KiB at a time, each page's first touch is a fault that
 // costs more than decoding into it. Smaller pictures keep the decoder's own buffers.
-constexpr size_t kLargePage = size_t{2} << 20;
 constexpr size_t kLargeFrameBytes = size_t{1} << 20;
 // What the decoder's own buffers add after each plane, for vector reads past the end.
 constexpr size_t kFramePadding = 16 + 64;
 
 void UnmapFrameBuffer(void* length, uint8_t* data) {
-  munmap(data, reinterpret_cast<size_t>(length));
+  plugin::UnmapLargePages(data, reinterpret_cast<size_t>(length));
 }
 
 AVBufferRef* MapFrameBuffer(void*, size_t size) {
-  const size_t length = (size + kLargePage - 1) / kLargePage * kLargePage;
-  const size_t mapped = length + kLargePage;
-  void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  // Trimmed to start on a large-page boundary.
-  const auto address = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t start = (address + kLargePage - 1) & ~(uintptr_t{kLargePage} - 1);
-  if (start > address) munmap(raw, start - address);
-  const uintptr_t end = address + mapped;
-  if (end > start + length) munmap(reinterpret_cast<void*>(start + length), end - start - length);
-  auto* block = reinterpret_cast<uint8_t*>(start);
-  madvise(block, length, MADV_HUGEPAGE);
+  size_t length = 0;
+  auto* block = static_cast<uint8_t*>(plugin::MapLargePages(size, &length));
+  if (block == nullptr) return nullptr;
   AVBufferRef* buffer =
       av_buffer_create(block, size, UnmapFrameBuffer, reinterpret_cast<void*>(length), 0);
-  if (buffer == nullptr) munmap(block, length);
+  if (buffer == nullptr) plugin::UnmapLargePages(block, length);
   return buffer;
 }
 

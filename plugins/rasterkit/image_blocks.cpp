@@ -1,6 +1,5 @@
 #include "plugins/rasterkit/image_blocks.h"
 
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "host/abi/dib_header.h"
+#include "plugins/common/large_pages.h"
 
 namespace velmora::rasterkit {
 
@@ -18,7 +18,6 @@ namespace {
 // Large pictures live in memory of their own, in 2 MiB pages where the system offers
 // them: the first touch of every 4 KiB page is a fault of its own, which for a
 // full-size photograph or video frame costs more than the work done on its pixels.
-constexpr size_t kLargePage = size_t{2} << 20;
 constexpr size_t kLargeBlock = size_t{4} << 20;
 
 struct LargeBlock {
@@ -39,18 +38,9 @@ LargeBlocks& Large() {
 
 // Fresh anonymous memory is zeroed, as calloc's is. Null when the system refuses.
 void* MapLargeBlock(size_t bytes) {
-  const size_t length = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-  // Mapped a large page longer, then trimmed to start on a large-page boundary.
-  const size_t mapped = length + kLargePage;
-  void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  const auto address = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t start = (address + kLargePage - 1) & ~(uintptr_t{kLargePage} - 1);
-  if (start > address) munmap(raw, start - address);
-  const uintptr_t end = address + mapped;
-  if (end > start + length) munmap(reinterpret_cast<void*>(start + length), end - start - length);
-  void* block = reinterpret_cast<void*>(start);
-  madvise(block, length, MADV_HUGEPAGE);
+  size_t length = 0;
+  void* block = plugin::MapLargePages(bytes, &length);
+  if (block == nullptr) return nullptr;
   LargeBlocks& large = Large();
   const std::lock_guard<std::mutex> hold(large.lock);
   large.blocks.push_back({block, length});
@@ -73,7 +63,7 @@ bool UnmapLargeBlock(void* block) {
     large.blocks.pop_back();
     large.count.store(large.blocks.size(), std::memory_order_release);
   }
-  munmap(block, length);
+  plugin::UnmapLargePages(block, length);
   return true;
 }
 

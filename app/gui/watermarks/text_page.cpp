@@ -83,6 +83,8 @@ TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
   BuildPositionControls(52);
   BuildOpacityControls(100, QStringLiteral("Text Opacity"));
 
+  // Captions and boxes here are a little wider than the first layout, which clipped
+  // "Background Opacity:", "Bottom:" and the colour button's text in today's fonts.
   auto* background = new QGroupBox(QStringLiteral("Background"), this);
   background->setGeometry(DialogRect(306, 130, 186, 74));
   background_ = Check(this, kIdBackground, QStringLiteral("Enable Text Background"),
@@ -91,14 +93,14 @@ TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
   backgroundColour_->setObjectName(QString::number(kIdBackgroundColourPanel));
   backgroundColour_->setGeometry(DialogRect(312, 152, 39, 16));
   backgroundButton_ = Button(this, kIdBackgroundColour, QStringLiteral("Set Background Color..."),
-                             DialogRect(356, 154, 96, 13));
-  Caption(this, QStringLiteral("Background Opacity:"), DialogRect(312, 174, 78, 9));
-  backgroundOpacity_ = NumberBox(this, kIdBackgroundOpacity, DialogRect(392, 172, 28, 12));
-  backgroundOpacitySpin_ = Spin(this, kIdBackgroundOpacitySpin, DialogRect(421, 172, 9, 12));
+                             DialogRect(356, 154, 128, 13));
+  Caption(this, QStringLiteral("Background Opacity:"), DialogRect(312, 174, 86, 9));
+  backgroundOpacity_ = NumberBox(this, kIdBackgroundOpacity, DialogRect(400, 172, 28, 12));
+  backgroundOpacitySpin_ = Spin(this, kIdBackgroundOpacitySpin, DialogRect(429, 172, 9, 12));
   roundCorners_ =
-      Check(this, kIdRoundCorners, QStringLiteral("Round Corners"), DialogRect(312, 189, 70, 10));
+      Check(this, kIdRoundCorners, QStringLiteral("Round Corners"), DialogRect(312, 189, 78, 10));
   fitWidth_ =
-      Check(this, kIdFitWidth, QStringLiteral("Fit by image width"), DialogRect(380, 189, 90, 10));
+      Check(this, kIdFitWidth, QStringLiteral("Fit by image width"), DialogRect(392, 189, 90, 10));
 
   auto* marginsGroup = new QGroupBox(QStringLiteral("Margins"), this);
   marginsGroup->setGeometry(DialogRect(306, 206, 186, 44));
@@ -115,11 +117,11 @@ TextPage::TextPage(QWidget* parent, const std::string& sourcePath,
   };
   for (int i = 0; i < 4; ++i) {
     Caption(this, QString::fromUtf8(layout[i].caption),
-            DialogRect(layout[i].x, layout[i].y + 2, 30, 9));
+            DialogRect(layout[i].x, layout[i].y + 2, 34, 9));
     QLineEdit* edit =
-        NumberBox(this, layout[i].edit, DialogRect(layout[i].x + 31, layout[i].y, 28, 12));
+        NumberBox(this, layout[i].edit, DialogRect(layout[i].x + 35, layout[i].y, 28, 12));
     margins_[i] = {layout[i].value, layout[i].limit, edit};
-    marginSpins_[i] = Spin(this, layout[i].spin, DialogRect(layout[i].x + 60, layout[i].y, 9, 12));
+    marginSpins_[i] = Spin(this, layout[i].spin, DialogRect(layout[i].x + 64, layout[i].y, 9, 12));
   }
 
   // The page's own values into its boxes, quietly.
