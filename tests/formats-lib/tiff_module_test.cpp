@@ -180,6 +180,40 @@ TEST_F(TiffModuleTest, RedFirstOrder) {
   EXPECT_EQ(Compare(FromDib(image.get(), true), *ReadPam(FixturePath("tiff/rgb_lzw.pam"))).max, 0);
 }
 
+// Tiles may reach far past the picture; only the rows inside it are read, so a tile
+// claiming a million rows over a 16-row picture costs 16 rows. Floating-point samples
+// take the reader's own path rather than libtiff's RGBA interface.
+TEST_F(TiffModuleTest, TilesTallerThanThePictureReadOnlyThePicture) {
+  constexpr uint32_t kSide = 16;
+  ScratchFolder folder;
+  const std::string file = folder.File("tall_tiles.tif");
+  TIFF* tiff = TIFFOpen(file.c_str(), "w");
+  ASSERT_NE(tiff, nullptr);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kSide);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kSide);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 32);
+  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tiff, TIFFTAG_TILEWIDTH, kSide);
+  TIFFSetField(tiff, TIFFTAG_TILELENGTH, uint32_t{1} << 20);
+  std::vector<float> rows(kSide * kSide);
+  for (uint32_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<float>(i % 256) / 255.0f;
+  ASSERT_GT(TIFFWriteRawTile(tiff, 0, rows.data(), static_cast<tmsize_t>(rows.size() * 4)), 0);
+  TIFFClose(tiff);
+
+  const DibPtr image(module_.ReadImage32(file.c_str(), nullptr, nullptr, 1));
+  ASSERT_NE(image, nullptr);
+  const RgbaPicture got = FromDib(image.get(), true);
+  ASSERT_EQ(got.width, static_cast<int32_t>(kSide));
+  ASSERT_EQ(got.height, static_cast<int32_t>(kSide));
+  for (const uint32_t i : {0u, 17u, 128u, 255u}) {
+    const uint8_t* pixel = got.At(static_cast<int32_t>(i % kSide), static_cast<int32_t>(i / kSide));
+    EXPECT_EQ(pixel[0], i % 256) << i;
+    EXPECT_EQ(pixel[3], 255) << i;
+  }
+}
+
 TEST_F(TiffModuleTest, DamagedFilesFailCleanly) {
   ScratchFolder folder;
   WriteFileBytes(folder.File("empty.tif"), {});

@@ -401,7 +401,8 @@ bool TiffDecoder::DecodeSamples(const RasterView& raster, PixelLayout layout) {
   }
   const bool tiled = TIFFIsTiled(tiff_) != 0;
   const bool separate = planar_ == PLANARCONFIG_SEPARATE;
-  const uint32_t planes = separate ? samplesPerPixel_ : 1;
+  // Separate planes beyond the colours and alpha are never looked at, so never read.
+  const uint32_t planes = separate ? colourSamples_ + (alpha_ != 0 ? 1u : 0u) : 1;
   const uint32_t perUnit = separate ? 1 : samplesPerPixel_;  // samples of a pixel in a plane
   uint32_t unitWidth = storedWidth_, bandRows = storedHeight_;
   if (tiled) {
@@ -414,22 +415,24 @@ bool TiffDecoder::DecodeSamples(const RasterView& raster, PixelLayout layout) {
     TIFFGetFieldDefaulted(tiff_, TIFFTAG_ROWSPERSTRIP, &bandRows);
     bandRows = std::clamp<uint32_t>(bandRows, 1, storedHeight_);
   }
+  // A tile may reach past the picture's bottom; only the rows inside it are decoded.
+  const uint32_t heldRows = std::min(bandRows, storedHeight_);
   const uint64_t unitRowBytes = (uint64_t{unitWidth} * perUnit * bits_ + 7) / 8;
   const uint32_t unitsAcross = tiled ? (storedWidth_ + unitWidth - 1) / unitWidth : 1;
   const uint64_t bandRowBytes = unitRowBytes * unitsAcross;
-  const uint64_t unitBytes = unitRowBytes * bandRows;
-  if (bandRowBytes * bandRows * planes > static_cast<uint64_t>(kMaxSingleAllocation)) return false;
+  // What decoding holds at once stays in proportion to the picture: tiles far wider than
+  // it, or hundreds of samples a pixel, are refused before anything is allocated.
+  const uint64_t budget = std::min<uint64_t>(
+      (uint64_t{64} << 20) + uint64_t{storedWidth_} * storedHeight_ * 32, kMaxSingleAllocation);
+  if (bandRowBytes * heldRows * planes > budget) return false;
   // The buffers are left uninitialised: libtiff fills them as it decodes, so a small file
   // that claims a large picture fails before its pages are ever touched. A strip is
-  // decoded straight into its band; tiles go through one tile's buffer.
+  // decoded straight into its band; tiles go through one tile's buffer, of which libtiff
+  // fills only the rows asked for.
   std::vector<std::unique_ptr<uint8_t[]>> bands;
   for (uint32_t plane = 0; plane < planes; ++plane)
-    bands.emplace_back(new uint8_t[bandRowBytes * bandRows]);
-  // libtiff writes a whole tile into the buffer.
-  const tmsize_t coded = tiled ? TIFFTileSize(tiff_) : 0;
-  if (coded < 0 || coded > kMaxSingleAllocation) return false;
-  std::unique_ptr<uint8_t[]> unit(
-      tiled ? new uint8_t[std::max<uint64_t>(unitBytes, static_cast<uint64_t>(coded))] : nullptr);
+    bands.emplace_back(new uint8_t[bandRowBytes * heldRows]);
+  std::unique_ptr<uint8_t[]> unit(tiled ? new uint8_t[unitRowBytes * heldRows] : nullptr);
 
   const bool lab = photometric_ == PHOTOMETRIC_CIELAB || photometric_ == PHOTOMETRIC_ICCLAB;
   const bool swap = layout == PixelLayout::kBgra;
@@ -460,9 +463,10 @@ bool TiffDecoder::DecodeSamples(const RasterView& raster, PixelLayout layout) {
           if (TIFFReadEncodedStrip(tiff_, strip, bands[plane].get(), want) < want) return false;
           continue;
         }
-        const tmsize_t got = TIFFReadTile(tiff_, unit.get(), across * unitWidth, bandTop, 0,
-                                          static_cast<uint16_t>(plane));
-        if (got < 0) return false;
+        const ttile_t tile =
+            TIFFComputeTile(tiff_, across * unitWidth, bandTop, 0, static_cast<uint16_t>(plane));
+        const tmsize_t want = static_cast<tmsize_t>(unitRowBytes * rows);
+        if (TIFFReadEncodedTile(tiff_, tile, unit.get(), want) < want) return false;
         for (uint32_t r = 0; r < rows; ++r) {
           std::memcpy(bands[plane].get() + r * bandRowBytes + across * unitRowBytes,
                       unit.get() + r * unitRowBytes, unitRowBytes);
