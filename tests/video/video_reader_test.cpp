@@ -305,6 +305,44 @@ TEST_F(VideoReaderTest, CutStreamDeliversWhatItHolds) {
   }
 }
 
+// A stream whose pictures change size midway (two encodings joined) is scaled to the
+// size the file states. The scaler works in runs of pixels wider than a row of odd
+// width, so it must never be let loose on the caller's picture itself: the words after
+// the picture stay as they were.
+TEST_F(VideoReaderTest, SizeChangeMidStreamStaysInsideThePicture) {
+  const struct {
+    const char* second;  // size of the second half; the first is 62 x 46
+  } cases[] = {{"90x70"}, {"38x26"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    const std::string first = MakeVideo("first.ts", "-t 1 -c:v libx264 -bf 0",
+                                        "testsrc=size=62x46:rate=10");
+    const std::string second =
+        MakeVideo("second.ts", "-t 1 -c:v libx264 -bf 0 -output_ts_offset 1",
+                  std::string("testsrc=size=") + c.second + ":rate=10");
+    ASSERT_FALSE(first.empty() || second.empty());
+    const std::string joined = PathOf("joined.mkv");
+    ASSERT_TRUE(test::Run("cat '" + first + "' '" + second + "' > '" + PathOf("joined.ts") + "'"));
+    ASSERT_TRUE(test::Run("ffmpeg -nostdin -v error -y -i '" + PathOf("joined.ts") + "' -c copy '" +
+                    joined + "'"));
+    FfmpegVideoReader reader(nullptr, kQuiet);
+    ASSERT_EQ(reader.Open(joined.c_str()), 1) << reader.reason();
+    ASSERT_EQ(reader.GetWidth(), 62);
+    ASSERT_EQ(reader.GetHeight(), 46);
+    constexpr size_t kGuardWords = 64;
+    constexpr uint32_t kGuard = 0xA5C3E1F7u;
+    const size_t words = sizeof(BitmapInfoHeader) / 4 + size_t{62} * 46;
+    for (const int32_t index : {2, 15, 19}) {
+      SCOPED_TRACE(index);
+      std::vector<uint32_t> block(words + kGuardWords, kGuard);
+      auto* picture = reinterpret_cast<DibImage*>(block.data());
+      int32_t err = -1;
+      ASSERT_EQ(reader.GetFrame32(index, picture, &err, 0), picture);
+      EXPECT_EQ(std::count(block.begin() + long(words), block.end(), kGuard), long(kGuardWords));
+    }
+  }
+}
+
 TEST(VideoModuleTest, ServesTheVideoContainers) {
   formats::avi::AviModule module;
   EXPECT_EQ(module.IsVideoModule(), 1);
