@@ -41,7 +41,10 @@ void WriteRow(const OptionSpec& row, std::vector<JobSetting>& section) {
 // crop, the turns, the manual rectangle and a video's frame.
 void WritePicture(const app::ImageSource& source, JobDocument& job) {
   if (source.cropSelector == app::kCropSmart) {
-    job.render.push_back({"smart-crop", {JobValue::Kind::kSwitch, "true"}});
+    // Centred is what the bare switch means.
+    job.render.push_back({"smart-crop", *app::GetSmartCropPlacement() == app::kSmartCropAttention
+                                            ? TextValue("attention")
+                                            : JobValue{JobValue::Kind::kSwitch, "true"}});
   }
   if (source.quarterTurns != 0) job.render.push_back({"turn", NumberValue(source.quarterTurns)});
   // While Smart-Cropping is on, the hand-drawn rectangle waits for it to be turned

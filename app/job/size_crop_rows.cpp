@@ -24,20 +24,24 @@ std::vector<OptionSpec> SizeCropRows() {
     return targetSize.write({target.width, target.height});
   };
 
-  Row resampler =
-      Into(Row{"--resampler", nullptr, kValue, "area|lanczos3",
-               "how the picture is reduced: the area resampler, or Lanczos-3 "
-               "(sharper, for the web)",
-               "area", kForRenderJobs, kSize},
-           Words<int32_t>({{"area", app::kResamplerArea}, {"lanczos3", app::kResamplerLanczos3}},
-                          app::kResamplerArea),
-           &RenderOptions::resampler);
+  const ValueType<int32_t> resamplers = Words<int32_t>(
+      {{"area", app::kResamplerArea}, {"lanczos3", app::kResamplerLanczos3}}, app::kResamplerArea);
+  Row resampler = Into(Row{"--resampler", nullptr, kValue, "area|lanczos3",
+                           "how the picture is reduced: the area resampler, or Lanczos-3 "
+                           "(sharper, for the web)",
+                           "area", kForRenderJobs, kSize},
+                       resamplers, &RenderOptions::resampler);
   resampler.apply = [](const RenderOptions& options) {
     *app::GetResampler() = options.resampler.value_or(app::kResamplerArea);
   };
+  // Written only when it is not the area resampler, which a job without the key means.
+  resampler.write = [resamplers]() -> std::optional<JobValue> {
+    if (*app::GetResampler() == app::kResamplerArea) return std::nullopt;
+    return resamplers.write(*app::GetResampler());
+  };
 
   // The crop's rectangle and the smart crop are the opened picture's (PictureSetupFor),
-  // and JobFromSettings writes them from it; the placement is a setting of the job.
+  // and JobFromSettings writes them from it, the placement with them.
   Row smartCrop{"--smart-crop",
                 nullptr,
                 kOptional,
