@@ -39,8 +39,8 @@ ValueType<int32_t> IntRange(int32_t low, int32_t high, std::string takes = "");
 // A fraction 0..1 as an opacity ("0.5", "+.5" and "5e-1" alike).
 ValueType<float> Opacity();
 
-// A plain decimal number within [low, high] (no sign but '-', no exponent forms beyond
-// what from_chars reads), written as a fraction.
+// A decimal number within [low, high] as from_chars reads it (stricter than Opacity:
+// no leading '+', space or hexadecimal form), written as a fraction.
 ValueType<float> Decimal(float low, float high);
 
 // RRGGBB, with red in the low byte of the value.
