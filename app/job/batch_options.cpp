@@ -1,96 +1,17 @@
 #include "app/job/batch_options.h"
 
-#include "app/batch/naming.h"
-#include "app/job/arguments.h"
-#include "app/job/output_formats.h"
 #include "app/job/render_job.h"
-#include "app/job/sheet_options.h"
 
 namespace velmora::job {
 
 std::string ParseBatchOption(const std::string& name, const std::string& value,
                              BatchArguments& out) {
-  if (name == "--output") {
-    out.plan.outputFolder = value;
-  } else if (name == "--recursive") {
-    out.recursive = true;
-  } else if (name == "--from") {
-    out.lists.push_back(value);
-  } else if (name == "--name") {
-    std::string error;
-    if (!batch::CheckNameTemplate(value, error)) return "--name: " + error;
-    out.plan.naming.nameTemplate = value;
-  } else if (name == "--counter-start" || name == "--counter-step") {
-    const auto number = ParseInteger(value, -1000000000, 1000000000);
-    if (!number) return name + " takes a whole number";
-    (name == "--counter-start" ? out.plan.naming.counterStart : out.plan.naming.counterStep) =
-        *number;
-  } else if (name == "--case") {
-    if (value == "lower")
-      out.plan.naming.letterCase = batch::NameCase::kLower;
-    else if (value == "upper")
-      out.plan.naming.letterCase = batch::NameCase::kUpper;
-    else
-      return "--case takes lower or upper";
-  } else if (name == "--spaces") {
-    if (value.find('/') != std::string::npos) return "--spaces may not hold a /";
-    out.plan.naming.spaces = value;
-  } else if (name == "--if-exists") {
-    if (value == "skip")
-      out.plan.ifExists = batch::ExistingPolicy::kSkip;
-    else if (value == "overwrite")
-      out.plan.ifExists = batch::ExistingPolicy::kOverwrite;
-    else if (value == "rename")
-      out.plan.ifExists = batch::ExistingPolicy::kRename;
-    else
-      return "--if-exists takes skip, overwrite or rename";
-  } else if (name == "--jobs") {
-    const auto jobs = ParseInteger(value, 1, 256);
-    if (!jobs) return "--jobs takes 1 to 256";
-    out.jobs = *jobs;
-  } else if (name == "--list") {
-    std::string error;
-    if (!batch::ParseListKinds(value, out.kinds, error)) return error;
-  } else if (name == "--shard") {
-    const size_t slash = value.find('/');
-    const auto k = slash == std::string::npos ? std::nullopt
-                                              : ParseInteger(value.substr(0, slash), 1, 1000000);
-    const auto n = slash == std::string::npos ? std::nullopt
-                                              : ParseInteger(value.substr(slash + 1), 1, 1000000);
-    if (!k || !n || *k > *n) return "--shard takes K/N with 1 <= K <= N";
-    out.plan.shardIndex = *k;
-    out.plan.shardCount = *n;
-  } else if (name == "--merge") {
-    out.merge = value;
-  } else if (name == "--save-job") {
-    out.saveJob = value;
-  } else if (name == "--dry-run") {
-    out.dryRun = true;
-  } else if (name == "--quiet") {
-    out.quiet = true;
-  } else if (name == "--progress") {
-    if (value == "bar")
-      out.progress = ProgressMode::kBar;
-    else if (value == "json")
-      out.progress = ProgressMode::kJson;
-    else if (value == "none")
-      out.progress = ProgressMode::kNone;
-    else
-      return "--progress takes bar, json or none";
-  } else if (name == "--sheet") {
-    out.sheet = true;
-  } else if (name == "--grid" || name == "--width" || name == "--timestamps" ||
-             name == "--header") {
-    const std::vector<std::string> option = {name, value};
-    size_t at = 0;
-    std::string error;
-    if (ParseSheetOption(option, at, out.sheetSettings, error) == OptionResult::kError) {
-      return error;
-    }
-  } else if (name == "--format") {
-    const OutputFormat* format = FindOutputFormat(value);
-    if (format == nullptr) return "--format takes jpg, png, gif, bmp, tga, webp or avif";
-    out.plan.extension = format->name;
+  ParseTargets targets;
+  targets.batch = &out;
+  targets.sheet = &out.sheetSettings;
+  for (const OptionSpec& row : OptionTable()) {
+    if (!row.parse || !targets.Has(row.target) || name != row.name) continue;
+    return row.parse(row.value == ValueKind::kRequired ? &value : nullptr, targets);
   }
   return "";
 }

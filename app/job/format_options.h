@@ -1,12 +1,14 @@
 // The writers' settings on the command line (--quality, --gif-colors, --png-colors,
-// --png-interlace, --bmp-bits, --webp-lossless, --avif-speed), handed over to the writer modules as the program's
-// format dialogs do.
+// --png-interlace, --bmp-bits, --webp-lossless, --avif-speed), handed over to the writer modules as
+// the program's format dialogs do.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "app/job/option_table.h"
 
 namespace velmora::job {
 
@@ -24,8 +26,6 @@ struct FormatOptions {
   std::string format;            // --format: the output's format when it has no name
   int32_t keepMetadata = 0;      // --keep-metadata[=all|copyright|none]: 0 none, 1 all, 2 copyright
 };
-
-enum class OptionResult { kConsumed, kNotMine, kError };
 
 // Looks at args[index]; on kConsumed, index points at the last argument used. On
 // kError, `error` says why.

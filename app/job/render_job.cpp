@@ -88,25 +88,8 @@ bool SectionOptions(const std::vector<JobSetting>& settings, const std::string& 
 }  // namespace
 
 bool ApplyJobSettings(const RenderOptions& options, std::string& error) {
-  app::TargetSize* target = app::GetTargetSize();
-  // The main window sets its target when it opens.
-  target->width = app::kWindowTargetWidth;
-  target->height = app::kWindowTargetHeight;
-  if (options.width) {
-    target->width = *options.width;
-    target->height = *options.height;
-  }
-  if (options.bind) app::SetSizeLockMode(*options.bind);
-  if (options.noResize) *app::GetResizeEnabled() = 0;
-  *app::GetResampler() = options.resampler.value_or(app::kResamplerArea);
-  *app::GetSmartCropPlacement() = options.smartCropPlacement;
-
-  imaging::SharpenSettings* sharpen = app::GetSharpenSettings();
-  if (options.sharpenStrength) sharpen->opacity = *options.sharpenStrength;
-  if (options.sharpen) sharpen->opacity = *options.sharpen;
-  if (options.sharpen || options.sharpenDefault) sharpen->enabled = 1;
-
-  imaging::StyleSelection* selection = imaging::GetStyleSelection();
+  // The style and mask are entries of the lists loaded from the installation; a job
+  // naming one that is not there changes nothing.
   if (options.style) {
     const size_t loaded = imaging::GetStyleList().size();
     if (static_cast<size_t>(*options.style) >= loaded) {
@@ -114,18 +97,7 @@ bool ApplyJobSettings(const RenderOptions& options, std::string& error) {
           "no style " + std::to_string(*options.style) + " (" + std::to_string(loaded) + " loaded)";
       return false;
     }
-    selection->styleIndex = *options.style;
   }
-  if (options.effect) selection->effectFlags = *options.effect;
-  if (options.plain) {
-    // The plain rectangle: style 0 with the original effect draws nothing around it.
-    selection->styleIndex = 0;
-    selection->effectFlags = imaging::kEffectOriginal;
-    imaging::SetStyleKind(imaging::kStyleKindStyles);
-  }
-  if (options.stylesKind) imaging::SetStyleKind(*options.stylesKind);
-
-  imaging::MaskSettings* mask = imaging::GetMaskSettings();
   if (options.mask) {
     const size_t loaded = imaging::GetMaskList().size();
     if (static_cast<size_t>(*options.mask) >= loaded) {
@@ -133,32 +105,31 @@ bool ApplyJobSettings(const RenderOptions& options, std::string& error) {
           "no mask " + std::to_string(*options.mask) + " (" + std::to_string(loaded) + " loaded)";
       return false;
     }
-    *imaging::GetMaskIndex() = *options.mask;
   }
-  if (options.maskFit) mask->fill = 0;
-  if (options.maskInvert) mask->invert = 1;
-  if (options.maskFlipH) mask->flipHorizontal = 1;
-  if (options.maskFlipV) mask->flipVertical = 1;
-  if (options.maskTurn) mask->turn = *options.maskTurn;
-  if (options.background) mask->background = *options.background;
+
+  for (const OptionSpec& row : OptionTable()) {
+    if (row.apply) row.apply(options);
+  }
+
+  // What depends on the order of several options.
+  // The strength kept while sharpening is off, then --sharpen's own, which wins.
+  imaging::SharpenSettings* sharpen = app::GetSharpenSettings();
+  if (options.sharpenStrength) sharpen->opacity = *options.sharpenStrength;
+  if (options.sharpen) sharpen->opacity = *options.sharpen;
+  if (options.sharpen || options.sharpenDefault) sharpen->enabled = 1;
+  if (options.plain) {
+    // The plain rectangle: style 0 with the original effect draws nothing around it.
+    imaging::StyleSelection* selection = imaging::GetStyleSelection();
+    selection->styleIndex = 0;
+    selection->effectFlags = imaging::kEffectOriginal;
+    imaging::SetStyleKind(imaging::kStyleKindStyles);
+  }
+  // After --plain, which chooses the styles.
+  if (options.stylesKind) imaging::SetStyleKind(*options.stylesKind);
+
   // The styles dialog prepares the mask when it closes with OK.
   imaging::PrepareMask();
-
-  app::OutputFormatSettings* output = app::GetOutputFormatSettings();
-  output->jpegQuality = options.format.jpegQuality;
-  // As on the command line, a given quality is every lossy format's.
-  output->webpQuality = options.format.qualityGiven ? options.format.jpegQuality : 90;
-  output->webpLossless = options.format.webpLossless;
-  output->avifQuality = options.format.qualityGiven ? options.format.jpegQuality : 60;
-  output->avifSpeed = options.format.avifSpeed;
-  output->gifColours = options.format.gifColours;
-  output->pngColourMode = options.format.pngColourMode;
-  output->pngInterlaced = options.format.pngInterlaced;
-  output->bmpBits = options.format.bmpBits;
-  output->keepMetadata = options.format.keepMetadata;
   HandOverFormatOptions(options.format);
-
-  *imaging::watermark::GetWatermarkSettings() = options.watermark;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/job/format_options.h"
+#include "app/job/value_types.h"
 #include "imaging/crop.h"
 #include "imaging/watermark/watermark_settings.h"
 
@@ -39,27 +40,14 @@ struct RenderOptions {
   std::optional<uint32_t> background;  // a colour value (red in the low byte)
   FormatOptions format;
   imaging::watermark::WatermarkSettings watermark;  // --logo..., --text... (watermark_options.h)
-  bool fontGiven = false;                  // --font named a family
-  bool plain = false;                      // --plain: no style and no mask
-  bool help = false;                       // -h or --help: nothing else matters
+  bool fontGiven = false;                           // --font named a family
+  bool plain = false;                               // --plain: no style and no mask
+  bool help = false;                                // -h or --help: nothing else matters
 };
 
-// Parses the arguments after "render" (read against the shared option table). False
-// with `error` set on a usage error.
+// Parses the arguments after "render" (read against the shared option table, each
+// option by its row). False with `error` set on a usage error.
 bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& options,
                         std::string& error);
-
-// The effect flags of an --effect value: one of the five named combinations, "none", or
-// parts joined by "+" (corners, soft-border, bevel, shadow).
-std::optional<int32_t> EffectFlags(const std::string& name);
-
-// The --effect value of the flags: a name where one fits, else the parts.
-std::string EffectText(int32_t flags);
-
-// "RRGGBB" to a colour value with red in the low byte.
-std::optional<uint32_t> ParseWebColour(const std::string& text);
-
-// "L,T,R,B", each a fraction from 0 to 1.
-std::optional<imaging::CropRect> ParseCropFractions(const std::string& text);
 
 }  // namespace velmora::job

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "app/job/job_from_settings.h"
 #include "app/job/option_table.h"
@@ -122,6 +124,103 @@ TEST(JobFromSettings, SavedJobsReadBackToTheSameJob) {
     EXPECT_EQ(JobFileText(JobFromSettings(second.get())), JobFileText(saved));
     EXPECT_TRUE(Render(*second) == rendered);
   }
+  ResetEverything();
+}
+
+// Every option that is a setting of the job goes the whole way: a non-default value
+// parsed, laid on the settings, written to a job file and read back. A row added
+// without its parse, its apply or its write fails here, as does one without a sample.
+TEST(OptionRows, EverySettingOfTheJobRoundTrips) {
+  const std::map<std::string, std::vector<std::string>> samples = {
+      {"--quality", {"--quality", "61"}},
+      {"--gif-colors", {"--gif-colors", "17"}},
+      {"--png-colors", {"--png-colors", "8"}},
+      {"--png-interlace", {"--png-interlace"}},
+      {"--bmp-bits", {"--bmp-bits", "8"}},
+      {"--webp-lossless", {"--webp-lossless"}},
+      {"--avif-speed", {"--avif-speed", "2"}},
+      {"--keep-metadata", {"--keep-metadata=copyright"}},
+      {"--size", {"--size", "200x150"}},
+      {"--bind", {"--bind", "height"}},
+      {"--no-resize", {"--no-resize"}},
+      {"--resampler", {"--resampler", "lanczos3"}},
+      {"--sharpen", {"--sharpen=0.37"}},
+      {"--sharpen-strength", {"--sharpen-strength", "0.41"}},
+      {"--style", {"--style", "1"}},
+      {"--effect", {"--effect", "soft-border+shadow"}},
+      {"--styles-kind", {"--styles-kind", "masks"}},
+      {"--mask", {"--mask", "4", "--styles-kind", "styles"}},
+      {"--mask-fit", {"--mask-fit"}},
+      {"--mask-invert", {"--mask-invert"}},
+      {"--mask-flip-h", {"--mask-flip-h"}},
+      {"--mask-flip-v", {"--mask-flip-v"}},
+      {"--mask-turn", {"--mask-turn", "3"}},
+      {"--background", {"--background", "none"}},
+      {"--logo", {"--logo", "logo.png"}},
+      {"--logo-anchor", {"--logo-anchor", "Top-Center"}},
+      {"--logo-offset", {"--logo-offset", "-3,7"}},
+      {"--logo-opacity", {"--logo-opacity", "9"}},
+      {"--logo-emboss", {"--logo-emboss"}},
+      {"--logo-icon", {"--logo-icon", "2"}},
+      {"--text", {"--text", "Made #yyyy"}},
+      {"--font", {"--font", "DejaVu Sans 19px italic charset=0"}},
+      {"--text-color", {"--text-color", "#FF8000"}},
+      {"--text-opacity", {"--text-opacity", "100"}},
+      {"--text-anchor", {"--text-anchor", "1"}},
+      {"--text-offset", {"--text-offset", "0,-4"}},
+      {"--no-text-box", {"--no-text-box"}},
+      {"--box-color", {"--box-color", "00ff00"}},
+      {"--box-opacity", {"--box-opacity", "0.3"}},
+      {"--margins", {"--margins", "0,100,30,0"}},
+      {"--square-ends", {"--square-ends"}},
+      {"--fit-width", {"--fit-width"}},
+      {"--date-source", {"--date-source", "now"}},
+  };
+  // Options of render that are no setting of the job records.
+  const std::set<std::string> others = {
+      "--output", "--overwrite-input", "--job",
+      "--format",      // the window's format is the batch's extension
+      "--icon-entry",  // how pictures are read
+      "--plain",       // stands for a style and an effect, written as those
+      // The opened picture's crop state (SavedJobsReadBackToTheSameJob).
+      "--frame", "--crop", "--smart-crop", "--smart-crop-rect", "--turn"};
+
+  const fs::path file = StagedInstall::Folder() / "row.json";
+  const std::string picture = (StagedInstall::Folder() / "row.png").string();
+  ASSERT_TRUE(testing::WriteQuarters(picture, 30, 20));
+  const auto key = [](const JobDocument& job,
+                      const std::string& name) -> std::optional<std::string> {
+    for (const JobSetting& setting : job.render) {
+      if ("--" + setting.key == name) return setting.value.text;
+    }
+    return std::nullopt;
+  };
+  Apply({}, picture);
+  const JobDocument defaults = JobFromSettings(nullptr);
+  for (const OptionSpec& row : OptionTable()) {
+    if ((row.commands & kForRender) == 0 || others.count(row.name) != 0) continue;
+    SCOPED_TRACE(row.name);
+    const auto sample = samples.find(row.name);
+    ASSERT_NE(sample, samples.end()) << "a sample value is missing here";
+    Apply(sample->second, picture);
+    const JobDocument saved = JobFromSettings(nullptr);
+    const auto written = key(saved, row.name);
+    ASSERT_TRUE(written) << "not written to the job";
+    EXPECT_NE(written, key(defaults, row.name)) << "not laid on the settings";
+    std::string error;
+    ASSERT_TRUE(WriteJobFile(file.string(), saved, error)) << error;
+    Apply({"--job", file.string()}, picture);
+    EXPECT_EQ(JobFileText(JobFromSettings(nullptr)), JobFileText(saved));
+  }
+
+  // A smart crop on the picture's most interesting part stays that.
+  auto source = Apply({"--smart-crop=attention"}, picture);
+  const JobDocument saved = JobFromSettings(source.get());
+  EXPECT_EQ(key(saved, "--smart-crop"), "attention");
+  std::string error;
+  ASSERT_TRUE(WriteJobFile(file.string(), saved, error)) << error;
+  source = Apply({"--job", file.string()}, picture);
+  EXPECT_EQ(*app::GetSmartCropPlacement(), app::kSmartCropAttention);
   ResetEverything();
 }
 
