@@ -15,6 +15,7 @@ struct Kept {
   ReducedSourceKey key;
   DibImage* picture = nullptr;
   int64_t misses = 0;
+  bool keeping = true;
 
   ~Kept() { Drop(); }
   void Drop() {
@@ -66,9 +67,16 @@ void KeepReducedSource(const ReducedSourceKey& key, const DibImage* picture) {
   std::lock_guard<std::mutex> hold(kept.lock);
   RasterServices* raster = host::Raster();
   kept.Drop();
-  if (raster == nullptr || picture == nullptr) return;
+  if (raster == nullptr || picture == nullptr || !kept.keeping) return;
   kept.picture = raster->CopyImage32(picture, nullptr);
   kept.key = key;
+}
+
+void SetKeepingReducedSources(bool keep) {
+  Kept& kept = TheKept();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  kept.keeping = keep;
+  if (!keep) kept.Drop();
 }
 
 void ForgetReducedSource() {

@@ -39,6 +39,11 @@ DibImage* FindReducedSource(const ReducedSourceKey& key);
 // Keeps a copy of `picture` under the key, replacing what was kept.
 void KeepReducedSource(const ReducedSourceKey& key, const DibImage* picture);
 
+// Whether the resize step keeps its pictures at all (it does unless told otherwise). A
+// program that renders each picture once, as the command line does, has no use for
+// the copy and saves making it.
+void SetKeepingReducedSources(bool keep);
+
 // Drops the kept picture (tests; a program that wants its memory back).
 void ForgetReducedSource();
 

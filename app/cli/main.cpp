@@ -8,6 +8,7 @@
 
 #include "app/cli/command.h"
 #include "app/fatal_exit.h"
+#include "app/reduced_source_cache.h"
 #include "app/version.h"
 
 namespace {
@@ -74,6 +75,8 @@ int FinishStandardOutput(int status) {
 int main(int argc, char** argv) {
   // Scripts must be able to tell a fatal start-up error from success.
   velmora::app::SetFatalExitStatus(1);
+  // Every command renders each picture once: no copy kept for a render that never comes.
+  velmora::app::SetKeepingReducedSources(false);
   velmora::app::SetFatalExitNote(
       "velmora-cli: register the installation folder (the one holding rasterkit.dmg and "
       "System/) with: velmora-cli register DIR");

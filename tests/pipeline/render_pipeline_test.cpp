@@ -230,6 +230,17 @@ TEST_F(PipelineTest, KeptReducedPictureFollowsTheFile) {
   ASSERT_TRUE(changed);
   EXPECT_EQ(Width(changed.get()), 75);
   EXPECT_EQ(Height(changed.get()), 75);
+
+  // Told not to keep (the command line), every render reads the file, to the same bytes.
+  SetKeepingReducedSources(false);
+  const int64_t before = ReducedSourceMisses();
+  const Picture unkept(ResizeSource(*source, 100, 75));
+  const Picture unkeptAgain(ResizeSource(*source, 100, 75));
+  SetKeepingReducedSources(true);
+  EXPECT_EQ(ReducedSourceMisses(), before + 2);
+  ASSERT_TRUE(unkept && unkeptAgain);
+  EXPECT_EQ(0, std::memcmp(Pixels(changed.get()), Pixels(unkeptAgain.get()),
+                           size_t(Width(changed.get())) * Height(changed.get()) * 4));
 }
 
 TEST_F(PipelineTest, ResizeFailures) {
