@@ -114,6 +114,7 @@ AtomicFile::AtomicFile(std::string destination) {
   const bool exists = stat(destination_.c_str(), &existing) == 0;
   // Renaming over a device or FIFO would replace it with a plain file.
   if (exists && !S_ISREG(existing.st_mode)) return;
+  replaces_ = exists;
   std::string pattern = FolderOf(destination_) + ".velmora-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -159,8 +160,13 @@ bool AtomicFile::Write(const void* data, size_t size) {
 
 bool AtomicFile::Commit() {
   if (file_ == nullptr) return false;
-  bool ok =
-      !failed_ && std::fflush(file_) == 0 && std::ferror(file_) == 0 && fsync(fileno(file_)) == 0;
+  // A file that replaces another reaches the disk before the rename, so that a crash
+  // never leaves the old one gone and the new one empty. A new file has nothing to
+  // protect and skips the wait, as plain writes do.
+  struct stat existing {};
+  const bool replacing = replaces_ || stat(destination_.c_str(), &existing) == 0;
+  bool ok = !failed_ && std::fflush(file_) == 0 && std::ferror(file_) == 0 &&
+            (!replacing || fsync(fileno(file_)) == 0);
   ok = (std::fclose(file_) == 0) && ok;
   file_ = nullptr;
   if (!ok) return false;

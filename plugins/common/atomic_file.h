@@ -1,6 +1,6 @@
 // Writes a file so that readers never see half of it: the bytes go to a temporary
 // file in the same folder, which is renamed over the destination only once it is
-// complete and flushed. A failed write removes the temporary file and leaves any
+// complete (and, when it replaces a file, on the disk). A failed write removes the temporary file and leaves any
 // existing destination untouched.
 //
 // A destination that is a symbolic link is written through: the link's final target
@@ -40,6 +40,7 @@ class AtomicFile {
   int cleanupSlot_ = -1;
   bool failed_ = false;
   bool committed_ = false;
+  bool replaces_ = false;  // the destination existed when the write began
 };
 
 // The file a write to `path` replaces: `path` with every symbolic link along its last
