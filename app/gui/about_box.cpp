@@ -144,7 +144,7 @@ void AboutBox::OpenHelp() {
 
 void RunAboutBox(QWidget* parent) {
   AboutBox box(parent);
-  box.exec();
+  ExecWindowModal(box);
 }
 
 }  // namespace velmora::gui

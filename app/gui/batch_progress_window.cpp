@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/batch/duration_text.h"
@@ -108,6 +109,9 @@ void BatchProgressWindow::BuildControls() {
 
 void BatchProgressWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // A window of its own to the window system, not one that belongs to the main window:
+  // the main window's dialogs, modal to it alone, then leave Cancel within reach.
+  if (QWindow* handle = windowHandle()) handle->setTransientParent(nullptr);
   Start();
 }
 

@@ -706,7 +706,7 @@ void RunBatchWindows(QWidget* parent, const std::function<void(BatchWindow&)>& c
   {
     BatchWindow window(parent, SessionBatchChoices());
     if (configure) configure(window);
-    if (window.exec() != QDialog::Accepted) return;
+    if (ExecWindowModal(window) != QDialog::Accepted) return;
     planned = window.Planned();
   }
   // The progress window runs on its own beside the main window and goes when closed.

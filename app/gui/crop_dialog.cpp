@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/gui/dialog_look.h"
 #include "app/source_crop.h"
 #include "host/image_file_services.h"
 #include "imaging/quarter_turns.h"
@@ -214,7 +215,7 @@ void CropDialog::OnOk() {
 
 bool RunCropDialog(QWidget* parent, app::ImageSource& source) {
   CropDialog dialog(parent, source);
-  return dialog.exec() == QDialog::Accepted;
+  return ExecWindowModal(dialog) == QDialog::Accepted;
 }
 
 }  // namespace velmora::gui

@@ -1,5 +1,6 @@
 #include "app/gui/dialog_look.h"
 
+#include <QDialog>
 #include <QPalette>
 #include <QWidget>
 
@@ -17,6 +18,11 @@ void ApplyDialogLook(QWidget* dialog) {
   dialog->setPalette(palette);
   dialog->setAutoFillBackground(true);
   framework::FitOnScreen(dialog);
+}
+
+int ExecWindowModal(QDialog& dialog) {
+  dialog.setWindowModality(Qt::WindowModal);
+  return dialog.exec();
 }
 
 }  // namespace velmora::gui

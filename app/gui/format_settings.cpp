@@ -2,6 +2,7 @@
 
 #include "app/gui/avif_settings_dialog.h"
 #include "app/gui/bmp_settings_dialog.h"
+#include "app/gui/dialog_look.h"
 #include "app/gui/gif_settings_dialog.h"
 #include "app/gui/jpeg_settings_dialog.h"
 #include "app/gui/png_settings_dialog.h"
@@ -22,14 +23,14 @@ bool RunFormatSettings(QWidget* parent, int32_t formatIndex, const std::string& 
   switch (format->dialog) {
     case job::SettingsDialog::kJpeg: {
       JpegSettingsDialog dialog(parent, settings->jpegQuality, sourcePath);
-      confirmed = dialog.exec() == QDialog::Accepted;
+      confirmed = ExecWindowModal(dialog) == QDialog::Accepted;
       if (confirmed) settings->jpegQuality = dialog.Quality();
       host::SetJpegQuality(settings->jpegQuality);
       break;
     }
     case job::SettingsDialog::kGif: {
       GifSettingsDialog dialog(parent, settings->gifColours, sourcePath);
-      confirmed = dialog.exec() == QDialog::Accepted;
+      confirmed = ExecWindowModal(dialog) == QDialog::Accepted;
       if (confirmed) settings->gifColours = dialog.Colours();
       host::SetGifColours(settings->gifColours);
       break;
@@ -37,7 +38,7 @@ bool RunFormatSettings(QWidget* parent, int32_t formatIndex, const std::string& 
     case job::SettingsDialog::kPng: {
       PngSettingsDialog dialog(parent, settings->pngColourMode, settings->pngInterlaced,
                                settings->pngFourth, sourcePath);
-      confirmed = dialog.exec() == QDialog::Accepted;
+      confirmed = ExecWindowModal(dialog) == QDialog::Accepted;
       if (confirmed) {
         settings->pngColourMode = dialog.ColourMode();
         settings->pngInterlaced = dialog.Interlaced();
@@ -47,14 +48,14 @@ bool RunFormatSettings(QWidget* parent, int32_t formatIndex, const std::string& 
     }
     case job::SettingsDialog::kBmp: {
       BmpSettingsDialog dialog(parent, settings->bmpBits, sourcePath);
-      confirmed = dialog.exec() == QDialog::Accepted;
+      confirmed = ExecWindowModal(dialog) == QDialog::Accepted;
       if (confirmed) settings->bmpBits = dialog.Bits();
       host::SetBmpBits(settings->bmpBits);
       break;
     }
     case job::SettingsDialog::kWebp: {
       WebpSettingsDialog dialog(parent, settings->webpQuality, settings->webpLossless, sourcePath);
-      confirmed = dialog.exec() == QDialog::Accepted;
+      confirmed = ExecWindowModal(dialog) == QDialog::Accepted;
       if (confirmed) {
         settings->webpQuality = dialog.Quality();
         settings->webpLossless = dialog.Lossless();
@@ -64,7 +65,7 @@ bool RunFormatSettings(QWidget* parent, int32_t formatIndex, const std::string& 
     }
     case job::SettingsDialog::kAvif: {
       AvifSettingsDialog dialog(parent, settings->avifQuality, settings->avifSpeed, sourcePath);
-      confirmed = dialog.exec() == QDialog::Accepted;
+      confirmed = ExecWindowModal(dialog) == QDialog::Accepted;
       if (confirmed) {
         settings->avifQuality = dialog.Quality();
         settings->avifSpeed = dialog.Speed();

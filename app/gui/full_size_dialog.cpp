@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "app/gui/dialog_look.h"
 #include "app/gui/previews/full_size_view.h"
 
 namespace velmora::gui {
@@ -55,7 +56,7 @@ void FullSizeDialog::resizeEvent(QResizeEvent* event) {
 
 void RunFullSizeView(QWidget* parent, const std::string& sourcePath) {
   FullSizeDialog dialog(parent, sourcePath);
-  dialog.exec();
+  ExecWindowModal(dialog);
 }
 
 }  // namespace velmora::gui

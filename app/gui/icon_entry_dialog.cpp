@@ -240,7 +240,7 @@ IconEntryDialog::IconEntryDialog(QWidget* parent, const std::string& path, int p
 
 std::optional<int> RunIconEntryDialog(QWidget* parent, const std::string& path, int preselected) {
   IconEntryDialog dialog(parent, path, preselected);
-  if (dialog.exec() != QDialog::Accepted || dialog.Chosen() < 0) return std::nullopt;
+  if (ExecWindowModal(dialog) != QDialog::Accepted || dialog.Chosen() < 0) return std::nullopt;
   return dialog.Chosen();
 }
 

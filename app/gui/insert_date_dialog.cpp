@@ -155,7 +155,7 @@ void InsertDateDialog::OnSource(int32_t source) {
 bool RunInsertDateDialog(QWidget* parent, const std::string& sourcePath, int32_t dateSource,
                          InsertedDate* out) {
   InsertDateDialog dialog(parent, sourcePath, dateSource);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (ExecWindowModal(dialog) != QDialog::Accepted) return false;
   if (out != nullptr) *out = {dialog.Template(), dialog.DateSource()};
   return true;
 }

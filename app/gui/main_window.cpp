@@ -39,6 +39,8 @@
 #include "app/gui/about_box.h"
 #include "app/gui/batch_window.h"
 #include "app/gui/crop_dialog.h"
+#include "app/gui/dialog_look.h"
+#include "app/gui/file_list_columns.h"
 #include "app/gui/file_types.h"
 #include "app/gui/format_settings.h"
 #include "app/gui/full_size_dialog.h"
@@ -227,6 +229,7 @@ class SaveDialog : public QFileDialog {
     setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog |
                QFileDialog::HideNameFilterDetails);
     setNameFilters(QtNameFilters(ParseFilter(SaveFilter(formatIndex))));
+    ShowFileColumnsWhole(this);
   }
 
   QString Chosen() const {
@@ -821,7 +824,7 @@ QString MainWindow::AskSavePath() {
   if (askSavePath) return askSavePath(index);
   SaveDialog dialog(this, index, QString::fromStdString(sourcePath_));
   if (!saveFolder_.isEmpty()) dialog.setDirectory(saveFolder_);
-  return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : QString();
+  return ExecWindowModal(dialog) == QDialog::Accepted ? dialog.Chosen() : QString();
 }
 
 bool MainWindow::RefusesOriginal(const QString& path) {

@@ -6,6 +6,7 @@
 
 #include "app/contact_sheet.h"
 #include "app/gui/contact_sheet_dialog.h"
+#include "app/gui/dialog_look.h"
 #include "app/gui/main_window.h"
 #include "app/image_source.h"
 #include "app/message_box.h"
@@ -25,7 +26,7 @@ void MainWindow::OnContactSheet() {
     if (!askSheetSettings(settings)) return;
   } else {
     ContactSheetDialog dialog(this, settings);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (ExecWindowModal(dialog) != QDialog::Accepted) return;
     settings = dialog.Settings();
   }
   sheetSettings_ = settings;

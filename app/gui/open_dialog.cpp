@@ -2,12 +2,12 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeView>
 #include <QVBoxLayout>
 
+#include "app/gui/dialog_look.h"
+#include "app/gui/file_list_columns.h"
 #include "app/gui/file_types.h"
 #include "app/gui/framework/dialog_units.h"
 #include "app/gui/previews/file_preview.h"
@@ -39,15 +39,7 @@ OpenDialog::OpenDialog(QWidget* parent) : QFileDialog(parent, kTitle) {
   }
 
   resize(760, 440);  // room for the list's size and type columns beside the preview
-  // Size, type and date are read whole ("199.6 KiB", "JPEG Image"); the name takes the rest.
-  if (auto* details = findChild<QTreeView*>("treeView")) {
-    QHeaderView* header = details->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < header->count(); ++column) {
-      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    }
-  }
+  ShowFileColumnsWhole(this);
 
   connect(this, &QFileDialog::currentChanged, this,
           [this](const QString& path) { OnSelection(path); });
@@ -77,7 +69,7 @@ void OpenDialog::OnSelection(const QString& path) {
 QString RunOpenDialog(QWidget* parent, const QString& folder) {
   OpenDialog dialog(parent);
   if (!folder.isEmpty()) dialog.setDirectory(folder);
-  if (dialog.exec() != QDialog::Accepted) return {};
+  if (ExecWindowModal(dialog) != QDialog::Accepted) return {};
   const QStringList chosen = dialog.selectedFiles();
   return chosen.isEmpty() ? QString() : chosen.first();
 }

@@ -54,7 +54,7 @@ bool RunOptionsDialog(QWidget* parent) {
   imaging::SharpenSettings* sharpen = app::GetSharpenSettings();
   if (sharpen == nullptr) return false;
   OptionsDialog dialog(parent, sharpen->opacity);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (ExecWindowModal(dialog) != QDialog::Accepted) return false;
   sharpen->opacity = dialog.Opacity();
   return true;
 }

@@ -12,8 +12,10 @@
 #include <memory>
 
 #include "app/gui/about_box.h"
+#include "app/gui/avif_settings_dialog.h"
 #include "app/gui/batch_window.h"
 #include "app/gui/bmp_settings_dialog.h"
+#include "app/gui/contact_sheet_dialog.h"
 #include "app/gui/crop_dialog.h"
 #include "app/gui/full_size_dialog.h"
 #include "app/gui/gif_settings_dialog.h"
@@ -26,6 +28,7 @@
 #include "app/gui/png_settings_dialog.h"
 #include "app/gui/styles_dialog.h"
 #include "app/gui/watermarks/watermarks_dialog.h"
+#include "app/gui/webp_settings_dialog.h"
 #include "app/job_settings.h"
 #include "app/source_resize.h"
 #include "host/plugin_host.h"
@@ -105,6 +108,18 @@ int TakeScreenshots(MainWindow& window, const QString& folder, const QString& pi
   {
     BmpSettingsDialog dialog(&window, output->bmpBits, source);
     shot(dialog, "bmp-settings.png");
+  }
+  {
+    WebpSettingsDialog dialog(&window, output->webpQuality, output->webpLossless, source);
+    shot(dialog, "webp-settings.png");
+  }
+  {
+    AvifSettingsDialog dialog(&window, output->avifQuality, output->avifSpeed, source);
+    shot(dialog, "avif-settings.png");
+  }
+  {
+    ContactSheetDialog dialog(&window, app::SheetSettings{});
+    shot(dialog, "contact-sheet.png");
   }
   {
     OptionsDialog dialog(&window, app::GetSharpenSettings()->opacity);

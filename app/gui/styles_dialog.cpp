@@ -265,7 +265,7 @@ void StylesDialog::OnOk() {
 
 bool RunStylesDialog(QWidget* parent, const DibImage* sample) {
   StylesDialog dialog(parent, sample);
-  return dialog.exec() == QDialog::Accepted;
+  return ExecWindowModal(dialog) == QDialog::Accepted;
 }
 
 }  // namespace velmora::gui

@@ -27,6 +27,7 @@
 #include "app/gui/batch_progress_window.h"
 #include "app/gui/job_loading.h"
 #include "app/gui/main_window.h"
+#include "app/gui/options_dialog.h"
 #include "app/job_settings.h"
 #include "app/size_text.h"
 #include "imaging/watermark/watermark_settings.h"
@@ -71,6 +72,25 @@ bool Start(gui::BatchWindow& window) {
 }
 
 // Runs a planned batch in the progress window until it ends.
+// `count` names of one picture large enough that a run of many takes a while: noise,
+// so it does not compress away. The picture is noise.bmp in the folder.
+QStringList NoisePictures(const QTemporaryDir& folder, int count) {
+  QImage big(1600, 1200, QImage::Format_RGB32);
+  QRandomGenerator random(7);
+  for (int y = 0; y < big.height(); ++y) {
+    auto* row = reinterpret_cast<quint32*>(big.scanLine(y));
+    for (int x = 0; x < big.width(); ++x) row[x] = 0xFF000000u | (random.generate() & 0xFFFFFF);
+  }
+  const QString source = folder.filePath("noise.bmp");
+  QStringList pictures;
+  if (!big.save(source)) return pictures;
+  for (int i = 0; i < count; ++i) {
+    const QString path = folder.filePath(QString("p%1.bmp").arg(i, 2, 10, QChar('0')));
+    if (QFile::link(source, path)) pictures << path;
+  }
+  return pictures;
+}
+
 bool RunToEnd(gui::BatchProgressWindow& progress) {
   progress.show();
   return QTest::qWaitFor([&] { return progress.Finished(); }, 120000);
@@ -456,24 +476,11 @@ class BatchWindowTest : public QObject {
   void StoppingMidRunLeavesOnlyWholeFiles() {
     QFETCH(bool, byClosing);
     QTemporaryDir folder;
-    // A picture large enough that a run of many takes a while: noise, so it does
-    // not compress away.
-    QImage big(1600, 1200, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < big.height(); ++y) {
-      auto* row = reinterpret_cast<quint32*>(big.scanLine(y));
-      for (int x = 0; x < big.width(); ++x) row[x] = 0xFF000000u | (random.generate() & 0xFFFFFF);
-    }
-    const QString source = folder.filePath("noise.bmp");
-    QVERIFY(big.save(source));
     constexpr int kCount = 24;
     *app::GetTargetSize() = {200, 150};
-    QStringList pictures;
-    for (int i = 0; i < kCount; ++i) {
-      const QString path = folder.filePath(QString("p%1.bmp").arg(i, 2, 10, QChar('0')));
-      QVERIFY(QFile::link(source, path));
-      pictures << path;
-    }
+    const QStringList pictures = NoisePictures(folder, kCount);
+    QCOMPARE(pictures.size(), kCount);
+    const QString source = folder.filePath("noise.bmp");
     gui::BatchChoices choices;
     gui::BatchWindow window(nullptr, choices);
     window.AddPaths(pictures);
@@ -519,6 +526,43 @@ class BatchWindowTest : public QObject {
     QCOMPARE(rest.Summary().done + rest.Summary().skipped, kCount);
     QVERIFY(rest.Summary().skipped > 0);
     QCOMPARE(QDir(out).entryList({"*.jpg"}, QDir::Files).size(), kCount);
+  }
+
+  // The main window's dialogs are modal to it alone: a running batch's Cancel stops the
+  // run while the Options dialog is still open.
+  void CancelWorksWhileAMainWindowDialogIsOpen() {
+    QTemporaryDir folder;
+    gui::MainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    *app::GetTargetSize() = {200, 150};
+    gui::BatchChoices choices;
+    gui::BatchWindow window(&main, choices);
+    window.AddPaths(NoisePictures(folder, 24));
+    Child<QLineEdit>(window, "outputFolder")->setText(folder.filePath("out"));
+    QVERIFY(Start(window));
+    gui::BatchProgressWindow progress(&main, window.Planned(), 1);
+    QSignalSpy news(&progress, &gui::BatchProgressWindow::Progressed);
+    progress.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+    QVERIFY(news.wait(60000));
+    bool dialogWasOpen = false;
+    QTimer::singleShot(0, &main, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      dialogWasOpen = qobject_cast<gui::OptionsDialog*>(dialog) != nullptr;
+      // Clicked through the window system, which holds back input from blocked windows.
+      QPushButton* cancel = Child<QPushButton>(progress, "cancel");
+      QTest::mouseClick(progress.windowHandle(), Qt::LeftButton, {},
+                        cancel->mapTo(&progress, cancel->rect().center()));
+      // Checked after the dialog has closed: a failure here would leave it open.
+      [[maybe_unused]] const bool ended =
+          QTest::qWaitFor([&] { return progress.Finished(); }, 60000);
+      if (dialog != nullptr) dialog->close();
+    });
+    gui::RunOptionsDialog(&main);
+    QVERIFY(dialogWasOpen);
+    QVERIFY(progress.Finished());
+    QVERIFY(progress.Summary().stopped);
   }
 
   // "Save Job..." writes the main window's job with the batch choices; velmora-cli batch

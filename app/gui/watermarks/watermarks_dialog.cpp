@@ -66,7 +66,7 @@ void WatermarksDialog::accept() {
 
 bool RunWatermarksDialog(QWidget* parent, const std::string& sourcePath) {
   WatermarksDialog dialog(parent, sourcePath);
-  return dialog.exec() == QDialog::Accepted;
+  return ExecWindowModal(dialog) == QDialog::Accepted;
 }
 
 }  // namespace velmora::gui::watermarks
