@@ -59,6 +59,22 @@ bool FitAlphaToOutput(DibImage* result, bool carriesAlpha, const std::string& ex
   return false;
 }
 
+host::WriterSettings WritersFor(const JobSnapshot& job, const std::string& extension,
+                                bool keepsAlpha) {
+  if (!keepsAlpha || extension != ".png" || job.output.pngColourMode == 3) return job.writers;
+  return host::WithPngSettings(job.writers, 3, job.output.pngInterlaced, job.output.pngFourth);
+}
+
+bool FitRenderedFileToOutput(const JobSnapshot& job, const std::string& inputPath,
+                             DibImage* picture, const std::string& extension, bool pngAlpha,
+                             uint32_t underPixel) {
+  ImageSource probe;
+  ImageInfo info{};
+  if (host::GetImageInfo(inputPath, &info) == 0) probe.info = info;
+  return FitAlphaToOutput(picture, ResultCarriesAlpha(job, probe, picture), extension, pngAlpha,
+                          underPixel);
+}
+
 DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status) {
   return RenderJob(TakeJobSnapshot(), sourcePath, status, RenderHooks{});
 }
@@ -151,8 +167,7 @@ RenderStatus RenderAndWrite(const JobSnapshot& job, const std::string& sourcePat
   const bool withAlpha = FitAlphaToOutput(
       result, source != nullptr && ResultCarriesAlpha(job, *source, result), extension,
       format->pngColourMode != 1, kPlainBackgroundPixel);
-  const bool pngAlpha = withAlpha && extension == ".png" && format->pngColourMode != 3;
-  if (pngAlpha) host::SetPngSettings(3, format->pngInterlaced, format->pngFourth);
+  const host::WriterSettings writers = WritersFor(job, extension, withAlpha);
 
   // The writer is the module registered for the output's extension, whatever format
   // the list shows. A failed write is reported so that the caller can tell the user.
@@ -160,9 +175,8 @@ RenderStatus RenderAndWrite(const JobSnapshot& job, const std::string& sourcePat
   const auto keep = static_cast<metadata::KeepMetadata>(format->keepMetadata);
   const int32_t written = metadata::WriteWithMetadata(
       outputPath, sourcePath, keep,
-      [&](const std::string& path) { return host::WriteImage(path, result); }, nullptr);
-  if (pngAlpha)
-    host::SetPngSettings(format->pngColourMode, format->pngInterlaced, format->pngFourth);
+      [&](const std::string& path) { return host::WriteImageWith(path, result, writers); },
+      nullptr);
   if (RasterServices* raster = host::Raster()) raster->FreeImage32(result);
   return written == 0 ? RenderStatus::kDone : RenderStatus::kWriteFailed;
 }

@@ -15,6 +15,7 @@
 #include "app/image_source.h"
 #include "app/job_snapshot.h"
 #include "host/abi/dib_image.h"
+#include "host/image_file_services.h"
 
 namespace velmora::app {
 
@@ -75,6 +76,18 @@ bool ResultCarriesAlpha(const JobSnapshot& job, const ImageSource& source,
 // with its alpha (a PNG writer then needs its colour-with-alpha mode).
 bool FitAlphaToOutput(DibImage* result, bool carriesAlpha, const std::string& extension,
                       bool pngAlpha, uint32_t underPixel);
+
+// The writers' settings for one finished picture: the job's, with the PNG writer asked
+// for its colour-with-alpha mode when the picture keeps its alpha in a PNG.
+host::WriterSettings WritersFor(const JobSnapshot& job, const std::string& extension,
+                                bool keepsAlpha);
+
+// ResultCarriesAlpha and FitAlphaToOutput for a picture rendered from the file
+// `inputPath` outside the window (a batch's worker): true when it is to be written with
+// its alpha.
+bool FitRenderedFileToOutput(const JobSnapshot& job, const std::string& inputPath,
+                             DibImage* picture, const std::string& extension, bool pngAlpha,
+                             uint32_t underPixel);
 
 // Renders the job for the current source and writes it to `outputPath` in the format of
 // its extension, with the settings last handed to that writer. Shows "Can't generate

@@ -393,6 +393,25 @@ void SetPngSettings(int32_t colourMode, int32_t interlaced, int32_t fourth) {
   SetWriteSettings("c:\\b.png", record, sizeof record);
 }
 
+WriterSettings WithPngSettings(WriterSettings settings, int32_t colourMode, int32_t interlaced,
+                               int32_t fourth) {
+  ModuleTable* module = FindModuleForFile("c:\\b.png");
+  if (module == nullptr) return settings;
+  const int32_t values[4] = {colourMode, interlaced, 0, fourth};
+  WriterSettings::Record record;
+  record.module = module;
+  const auto* first = reinterpret_cast<const unsigned char*>(values);
+  record.bytes.assign(first, first + sizeof values);
+  const auto same = std::find_if(settings.records.begin(), settings.records.end(),
+                                 [&](const WriterSettings::Record& r) { return r.module == module; });
+  if (same != settings.records.end()) {
+    *same = record;
+  } else {
+    settings.records.push_back(record);
+  }
+  return settings;
+}
+
 void SetJpegQuality(int32_t quality) {
   // The quality travels as the pointer's own value.
   WriterSettings::Record record;

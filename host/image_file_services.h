@@ -51,6 +51,11 @@ int32_t WriteImageWith(const std::string& path, DibImage* image, const WriterSet
 WriterSettings HandedWriterSettings();
 void HandOverWriterSettings(const WriterSettings& settings);
 
+// `settings` with the PNG writer's record replaced (SetPngSettings' values), for one
+// write through WriteImageWith; unchanged when no module writes PNG.
+WriterSettings WithPngSettings(WriterSettings settings, int32_t colourMode, int32_t interlaced,
+                               int32_t fourth);
+
 // The picture fitted to width x height by `fitMode` (0 none, 1 inside, 2 exact, 3 inside
 // never enlarging); fills `info`. Null with *err = 0 when the fit asks for nothing.
 DibImage* ReadAtSize(const std::string& path, ImageInfo* info, int32_t width, int32_t height,

@@ -20,6 +20,7 @@
 #include "imaging/fit.h"
 #include "imaging/styles/style_render.h"
 #include "imaging/styles/style_settings.h"
+#include "imaging/watermark/logo_watermark.h"
 
 namespace velmora::batch {
 namespace {
@@ -58,7 +59,9 @@ std::string PlainUnwritable(const std::string& path) {
 // record's outcome.
 void WriteResult(const app::JobSnapshot& job, BatchItem& item, DibImage* picture,
                  const RunHooks& hooks) {
-  if (hooks.beforeWrite) hooks.beforeWrite(item, picture);
+  const bool keepsAlpha = hooks.beforeWrite && hooks.beforeWrite(item, picture);
+  const host::WriterSettings writers =
+      app::WritersFor(job, imaging::watermark::LowerExtension(item.output), keepsAlpha);
   item.width = Width(picture);
   item.height = Height(picture);
   int32_t written = 1;
@@ -67,7 +70,7 @@ void WriteResult(const app::JobSnapshot& job, BatchItem& item, DibImage* picture
     const auto keep = static_cast<metadata::KeepMetadata>(job.output.keepMetadata);
     written = metadata::WriteWithMetadata(
         item.output, item.input.path, keep,
-        [&](const std::string& path) { return host::WriteImageWith(path, picture, job.writers); },
+        [&](const std::string& path) { return host::WriteImageWith(path, picture, writers); },
         nullptr);
   }
   if (RasterServices* raster = host::Raster()) raster->FreeImage32(picture);

@@ -245,11 +245,7 @@ int Run(const std::vector<std::string>& args) {
   const bool pngAlpha = !render.format.pngColoursGiven || render.format.pngColourMode == 3;
   hooks.beforeWrite = [&job, under, pngAlpha, dotted = "." + extension](
                           const batch::BatchItem& item, DibImage* picture) {
-    app::ImageSource probe;
-    ImageInfo info{};
-    if (host::GetImageInfo(item.input.path, &info) == 0) probe.info = info;
-    app::FitAlphaToOutput(picture, app::ResultCarriesAlpha(job, probe, picture), dotted, pngAlpha,
-                          under);
+    return app::FitRenderedFileToOutput(job, item.input.path, picture, dotted, pngAlpha, under);
   };
   hooks.progress = [&](const batch::BatchItem& item, int64_t finished, int64_t total) {
     if (item.status == batch::ItemStatus::kFailed) {

@@ -15,31 +15,11 @@
 #include "app/batch/duration_text.h"
 #include "app/gui/dialog_look.h"
 #include "app/gui/site_addresses.h"
-#include "app/job/output_formats.h"
 #include "app/job_settings.h"
-#include "host/plugin_host.h"
-#include "imaging/styles/style_settings.h"
+#include "app/render_pipeline.h"
+#include "imaging/watermark/logo_watermark.h"
 
 namespace velmora::gui {
-namespace {
-
-// Whether the chosen format keeps a transparent outside; where it does not, the outside
-// lies on white, as velmora-cli render writes it.
-bool KeepsAlpha(const app::OutputFormatSettings& output, const std::string& extension) {
-  const job::OutputFormat* format = job::FindOutputFormat(extension);
-  return format != nullptr &&
-         job::KeepsAlpha(*format, {output.pngColourMode, true, output.bmpBits});
-}
-
-std::string ExtensionOf(const std::vector<batch::BatchItem>& items) {
-  for (const batch::BatchItem& item : items) {
-    if (!item.output.empty())
-      return QFileInfo(QString::fromStdString(item.output)).suffix().toStdString();
-  }
-  return "";
-}
-
-}  // namespace
 
 BatchProgressWindow::BatchProgressWindow(QWidget* parent, PlannedBatch batch, int32_t workers)
     : QDialog(parent), batch_(std::move(batch)), workers_(workers) {
@@ -122,16 +102,16 @@ void BatchProgressWindow::Start() {
   // The job is copied once here, in the window's thread, which owns the records; the
   // run reads only the copy, so the window may go on changing the records.
   job_ = app::TakeJobSnapshot();
-  const std::string extension = ExtensionOf(batch_.items);
-  const bool flatten = job_.mask.background == imaging::kTransparentBackground &&
-                       !KeepsAlpha(job_.output, extension);
-  thread_ = std::thread([this, flatten] {
+  thread_ = std::thread([this] {
     batch::RunHooks hooks;
-    if (flatten) {
-      hooks.beforeWrite = [](const batch::BatchItem&, DibImage* picture) {
-        host::Raster()->FlattenOnColour(picture, MakePixel(255, 255, 255));
-      };
-    }
+    // As the window's own save: a transparent picture keeps its alpha where the format
+    // holds it (a PNG unless its colours are an 8-bit palette), else lies on white.
+    hooks.beforeWrite = [this](const batch::BatchItem& item, DibImage* picture) {
+      return app::FitRenderedFileToOutput(job_, item.input.path, picture,
+                                          imaging::watermark::LowerExtension(item.output),
+                                          job_.output.pngColourMode != 1,
+                                          app::kPlainBackgroundPixel);
+    };
     hooks.progress = [this](const batch::BatchItem& item, int64_t finished, int64_t total) {
       emit Progressed(QString::fromStdString(item.input.path), finished, total);
     };

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -338,6 +340,47 @@ TEST_F(CliRenderTest, TransparentPictures) {
       }
       EXPECT_EQ(differing, 0) << c.output;
     }
+  }
+}
+
+// A batch writes a transparent picture as render writes it, byte for byte: a PNG keeps
+// its alpha (it was written without, so the transparent ground came out black), colours
+// chosen without alpha and opaque formats lie on white or --background.
+TEST_F(CliRenderTest, BatchWritesTransparentPicturesAsRenderDoes) {
+  const std::string plain = " --plain --size 64x48";
+  const struct {
+    const char* format;
+    std::string options;
+  } cases[] = {
+      {"png", plain},
+      {"png", plain + " --png-colors 24"},
+      {"png", plain + " --background 204080"},
+      {"tga", plain},
+      {"bmp", plain},
+      {"png", " --size 64x48 --styles-kind masks --mask 1 --background none"},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + c.options);
+    const std::filesystem::path folder =
+        StagedInstall::Folder() / ("alpha-batch-" + std::to_string(index++));
+    std::filesystem::remove_all(folder);
+    const std::filesystem::path rendered = folder.string() + "-render." + c.format;
+    ASSERT_EQ(RunRender(Quoted(kFixtures / "disc.png") + " -o " + Quoted(rendered) + c.options)
+                  .status,
+              0);
+    const CliRun batch = RunCli("batch " + Quoted(kFixtures / "disc.png") + " -o " +
+                                Quoted(folder) + " --format " + c.format + c.options);
+    ASSERT_EQ(batch.status, 0) << batch.output;
+    const std::filesystem::path written = folder / (std::string("disc.") + c.format);
+    const auto bytes = [](const std::filesystem::path& path) {
+      std::ostringstream text;
+      text << std::ifstream(path, std::ios::binary).rdbuf();
+      return text.str();
+    };
+    const std::string fromBatch = bytes(written);
+    EXPECT_FALSE(fromBatch.empty());
+    EXPECT_TRUE(fromBatch == bytes(rendered));
   }
 }
 
