@@ -279,7 +279,10 @@ ScreenPicture MainPreview::MakeComparison() const {
   }
   imaging::ApplyQuarterTurns(*raster, picture.get(), source->quarterTurns);
   if (sideways) shown.transpose();
-  if (HasTransparency(picture.get())) host::LayOverCheckerboard(picture.get());
+  // Over the checkerboard at its own size on the screen.
+  if (HasTransparency(picture.get())) {
+    host::LayOverCheckerboard(picture.get(), Width(picture.get()) >= 2 * shown.width());
+  }
   return ToScreenPicture(picture.get(), shown);
 }
 
