@@ -17,6 +17,7 @@
 #include "imaging/styles/style_settings.h"
 #include "tests/gui/staged_host.h"
 #include "app/gui/framework/dib_view.h"
+#include "app/gui/previews/file_preview.h"
 #include "app/gui/previews/view_options.h"
 
 using namespace velmora;
@@ -45,6 +46,18 @@ bool OnlyBlocks(const QImage& image, const QRect& area, int r) {
     }
   }
   return true;
+}
+
+// A 1200 x 900 picture of fine diagonal stripes, written to `folder`.
+QString Stripes(const QTemporaryDir& folder) {
+  const QString path = folder.filePath("lines.png");
+  QImage lines(1200, 900, QImage::Format_RGB32);
+  for (int y = 0; y < lines.height(); ++y) {
+    for (int x = 0; x < lines.width(); ++x) {
+      lines.setPixel(x, y, (x + y) % 6 < 3 ? qRgb(20, 40, 160) : qRgb(250, 240, 200));
+    }
+  }
+  return lines.save(path) ? path : QString();
 }
 
 // The job that shows the picture as it is, at the target size.
@@ -160,14 +173,8 @@ class MainPreviewTest : public QObject {
   // guide lines stay one window pixel wide beside it.
   void AReducedResultHasTheScreensPixels() {
     QTemporaryDir folder;
-    const QString path = folder.filePath("lines.png");
-    QImage lines(1200, 900, QImage::Format_RGB32);
-    for (int y = 0; y < lines.height(); ++y) {
-      for (int x = 0; x < lines.width(); ++x) {
-        lines.setPixel(x, y, (x + y) % 6 < 3 ? qRgb(20, 40, 160) : qRgb(250, 240, 200));
-      }
-    }
-    QVERIFY(lines.save(path));
+    const QString path = Stripes(folder);
+    QVERIFY(!path.isEmpty());
     const std::string file = path.toStdString();
     PlainJob(1200, 900, file.c_str());
     velmora::gui::previews::ViewOptions options;
@@ -193,6 +200,29 @@ class MainPreviewTest : public QObject {
     for (int x = 12 * r; x < 13 * r; ++x) QCOMPARE(At(grabbed, x, row), guide);
     QVERIFY(At(grabbed, 12 * r - 1, row) != guide);
     QVERIFY(At(grabbed, 13 * r, row) != guide);
+  }
+
+  // The open dialog's preview reduces a picture for the screen in the same way; one
+  // that fits is shown at its own size.
+  void TheOpenDialogsPreviewHasTheScreensPixels() {
+    QTemporaryDir folder;
+    const QString path = Stripes(folder);
+    QVERIFY(!path.isEmpty());
+    velmora::gui::previews::FilePreview preview;
+    preview.resize(156, 130);
+    const int r = static_cast<int>(preview.devicePixelRatioF());
+    preview.Show(path.toStdString());
+    QVERIFY(preview.HasPicture());
+    // 1200 x 900 fitted into 152 x 126: 152 x 114.
+    QCOMPARE(preview.ThumbnailSize(), QSize(152, 114));
+    QCOMPARE(preview.Thumbnail().size(), QSize(152, 114) * r);
+    const QImage grabbed = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(grabbed.copy(QRect(QPoint(78 - 76, 65 - 57) * r, preview.Thumbnail().size())) ==
+            preview.Thumbnail().convertToFormat(QImage::Format_RGB32));
+
+    preview.Show(kDisc);
+    QCOMPARE(preview.ThumbnailSize(), QSize(64, 48));
+    QCOMPARE(preview.Thumbnail().size(), QSize(64, 48));
   }
 
   // A result that fits is its saved pixels, each shown as r x r device pixels.
