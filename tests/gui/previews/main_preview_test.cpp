@@ -170,7 +170,7 @@ class MainPreviewTest : public QObject {
 
   // A result larger than the preview is reduced for the screen's device pixels and
   // shown with them one to one; it keeps its place and size on the preview, and the
-  // guide lines stay one window pixel wide beside it.
+  // guide lines stay one window pixel wide beside it. The same for the source compared.
   void AReducedResultHasTheScreensPixels() {
     QTemporaryDir folder;
     const QString path = Stripes(folder);
@@ -200,6 +200,14 @@ class MainPreviewTest : public QObject {
     for (int x = 12 * r; x < 13 * r; ++x) QCOMPARE(At(grabbed, x, row), guide);
     QVERIFY(At(grabbed, 12 * r - 1, row) != guide);
     QVERIFY(At(grabbed, 13 * r, row) != guide);
+
+    // Space held: the source, fitted the same way, with the screen's pixels too.
+    preview.SetComparing(true);
+    QCOMPARE(preview.ShownSize(), QSize(373, 280));
+    QCOMPARE(preview.Shown().size(), QSize(373, 280) * r);
+    const QImage compared = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(compared.copy(QRect(origin, preview.Shown().size())) ==
+            preview.Shown().convertToFormat(QImage::Format_RGB32));
   }
 
   // The open dialog's preview reduces a picture for the screen in the same way; one
