@@ -1,6 +1,7 @@
 #include "app/gui/previews/screen_picture.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "imaging/fit.h"
 #include "app/gui/framework/dib_view.h"
@@ -35,7 +36,8 @@ ScreenPicture ToScreenPicture(const DibImage* picture, QSize shown) {
   if (result.image.isNull()) return {};
   result.size = shown;
   // Exactly a whole number of device pixels per window pixel: marked as such.
-  if (result.image.width() % shown.width() == 0 && result.image.width() > shown.width() &&
+  if (shown.width() > 0 && result.image.width() % shown.width() == 0 &&
+      result.image.width() > shown.width() &&
       result.image.width() / shown.width() * shown.height() == result.image.height()) {
     result.image.setDevicePixelRatio(static_cast<double>(result.image.width()) / shown.width());
   }
@@ -66,11 +68,15 @@ void DrawScreenPicture(QPainter& painter, QPoint at, const ScreenPicture& pictur
     painter.drawImage(at, picture.image);
     return;
   }
-  // Reduced for the screen: its pixels are the device's, unless the picture had fewer.
+  // Reduced for the screen: its pixels are the device's, give or take the rounding of a
+  // fit (then a row or column shows twice rather than everything blurring), unless the
+  // picture had fewer.
   const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0;
-  const bool exact = picture.image.size() == (QSizeF(picture.size) * ratio).toSize();
+  const QSize device = (QSizeF(picture.size) * ratio).toSize();
+  const bool nearly = std::abs(picture.image.width() - device.width()) <= 2 &&
+                      std::abs(picture.image.height() - device.height()) <= 2;
   painter.save();
-  if (!exact) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (!nearly) painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(QRect(at, picture.size), picture.image);
   painter.restore();
 }

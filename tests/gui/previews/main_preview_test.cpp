@@ -14,10 +14,12 @@
 #include "host/drawing_services.h"
 #include "host/image_file_services.h"
 #include "host/plugin_host.h"
+#include "imaging/styles/style_library.h"
 #include "imaging/styles/style_settings.h"
 #include "tests/gui/staged_host.h"
 #include "app/gui/framework/dib_view.h"
 #include "app/gui/previews/file_preview.h"
+#include "app/gui/previews/mask_preview.h"
 #include "app/gui/previews/view_options.h"
 
 using namespace velmora;
@@ -231,6 +233,28 @@ class MainPreviewTest : public QObject {
     preview.Show(kDisc);
     QCOMPARE(preview.ThumbnailSize(), QSize(64, 48));
     QCOMPARE(preview.Thumbnail().size(), QSize(64, 48));
+  }
+
+  // The masks editor's preview renders the sample for the screen's device pixels, so
+  // the mask's edge is sharp; on the pane it keeps its size.
+  void TheMaskPreviewHasTheScreensPixels() {
+    const auto& masks = imaging::GetMaskList();
+    QVERIFY(masks.size() > 1);
+    QImage sample(160, 120, QImage::Format_RGB32);
+    sample.fill(qRgb(40, 120, 200));
+    Picture picture(velmora::gui::framework::FromQImage(sample));
+    QVERIFY(picture != nullptr);
+    velmora::gui::previews::MaskPreview preview(picture.get());
+    preview.resize(290, 220);
+    const int r = static_cast<int>(preview.devicePixelRatioF());
+    imaging::MaskSettings options;
+    preview.Update(masks[1].path, options, 0x30A050);
+    // 160 x 120 fitted into the 270 x 200 box: 266 x 200, and fitted again 266 x 199.
+    QCOMPARE(preview.ShownSize(), QSize(266, 199));
+    const QSize device = QSize(266, 199) * r;
+    QVERIFY2(std::abs(preview.Shown().width() - device.width()) <= 2 &&
+                 std::abs(preview.Shown().height() - device.height()) <= 2,
+             qPrintable(QString("%1 x %2").arg(preview.Shown().width()).arg(preview.Shown().height())));
   }
 
   // A result that fits is its saved pixels, each shown as r x r device pixels.
