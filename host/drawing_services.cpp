@@ -108,13 +108,14 @@ void TintPicture(DibImage* picture, uint32_t colourValue) {
   }
 }
 
-void LayOverCheckerboard(DibImage* picture) {
+void LayOverCheckerboard(DibImage* picture, bool twice) {
   RasterServices* raster = Raster();
   if (!raster || !picture) return;
   const int32_t width = Width(picture);
   const int32_t height = Height(picture);
   if (width <= 0 || height <= 0) return;
-  DibImage* tile = LoadBuiltInPicture(kCheckerboardPicture);
+  DibImage* tile = twice ? LoadBuiltInPicture2x(kCheckerboardPicture) : nullptr;
+  if (!tile) tile = LoadBuiltInPicture(kCheckerboardPicture);
   if (!tile) return;
   raster->SetAlphaChannel(tile, 255);
   const int32_t tileWidth = Width(tile);

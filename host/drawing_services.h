@@ -29,7 +29,8 @@ DibImage* FittedCopy(const DibImage* picture, int32_t width, int32_t height, boo
 void TintPicture(DibImage* picture, uint32_t colourValue);
 
 // Lays the picture over checkerboard tiles (built-in picture 192, alpha forced to 255),
-// the way controls show pictures that have transparency.
-void LayOverCheckerboard(DibImage* picture);
+// the way controls show pictures that have transparency. With `twice`, the tiles drawn
+// at twice the pixels, for a picture made for a screen of twice the density.
+void LayOverCheckerboard(DibImage* picture, bool twice = false);
 
 }  // namespace velmora::host

@@ -51,11 +51,10 @@ QString FileSizeText(const std::string& path) {
 
 }  // namespace
 
-InformationStrip::InformationStrip(QWidget* parent) : QWidget(parent) {
+InformationStrip::InformationStrip(QWidget* parent)
+    : QWidget(parent), corners_(kCornerPictures, kBandColourValue, framework::kPanelColourValue) {
   setObjectName("65281");  // 0xFF01
   setAttribute(Qt::WA_OpaquePaintEvent);
-  for (int i = 0; i < 4; ++i)
-    corners_[i] = framework::RoundedCorner(kCornerPictures[i], kBandColourValue, framework::kPanelColourValue);
 }
 
 void InformationStrip::SetFile(const std::string& path, bool repaint) {
@@ -142,12 +141,7 @@ void InformationStrip::paintEvent(QPaintEvent*) {
   }
   painter.setPen(kBandColour);
   painter.drawRect(0, 0, width() - 1, height() - 1);
-
-  const int w = width(), h = height();
-  painter.drawImage(0, 0, corners_[0]);
-  painter.drawImage(w - corners_[1].width(), 0, corners_[1]);
-  painter.drawImage(0, h - corners_[2].height(), corners_[2]);
-  painter.drawImage(w - corners_[3].width(), h - corners_[3].height(), corners_[3]);
+  corners_.Paint(painter, rect());
 }
 
 }  // namespace velmora::gui

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/gui/file_types.h"
+#include "app/gui/framework/corner_piece.h"
 #include "host/abi/image_info.h"
 
 namespace velmora::gui {
@@ -52,7 +53,7 @@ class InformationStrip : public QWidget {
   bool readable_ = false;
   ImageInfo info_{};
   FileTypeCache types_;
-  QImage corners_[4];  // top-left, top-right, bottom-left, bottom-right
+  framework::RoundedCorners corners_;
 };
 
 }  // namespace velmora::gui

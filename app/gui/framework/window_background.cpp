@@ -42,20 +42,22 @@ void PaintPaneBackground(QPainter& painter, const QWidget& widget) {
 }
 
 void DrawSunkenFrame(QPainter& painter, const QWidget& widget) {
-  const int right = widget.width() - 1, bottom = widget.height() - 1;
+  // Filled, not stroked: each line covers exactly its pixels' device pixels at any
+  // pixel ratio (a stroke at ratio 2 straddles two pixels).
+  const int width = widget.width(), height = widget.height();
+  const int right = width - 1, bottom = height - 1;
   const QPalette& colours = widget.palette();
-  painter.setPen(colours.color(QPalette::Dark));
-  painter.drawLine(0, 0, right, 0);
-  painter.drawLine(0, 0, 0, bottom);
-  painter.setPen(colours.color(QPalette::Shadow));
-  painter.drawLine(1, 1, right - 1, 1);
-  painter.drawLine(1, 1, 1, bottom - 1);
-  painter.setPen(colours.color(QPalette::Light));
-  painter.drawLine(0, bottom, right, bottom);
-  painter.drawLine(right, 0, right, bottom);
-  painter.setPen(colours.color(QPalette::Midlight));
-  painter.drawLine(1, bottom - 1, right - 1, bottom - 1);
-  painter.drawLine(right - 1, 1, right - 1, bottom - 1);
+  const QColor dark = colours.color(QPalette::Dark), shadow = colours.color(QPalette::Shadow);
+  const QColor light = colours.color(QPalette::Light);
+  const QColor midlight = colours.color(QPalette::Midlight);
+  painter.fillRect(0, 0, width, 1, dark);
+  painter.fillRect(0, 0, 1, height, dark);
+  painter.fillRect(1, 1, width - 2, 1, shadow);
+  painter.fillRect(1, 1, 1, height - 2, shadow);
+  painter.fillRect(0, bottom, width, 1, light);
+  painter.fillRect(right, 0, 1, height, light);
+  painter.fillRect(1, bottom - 1, width - 2, 1, midlight);
+  painter.fillRect(right - 1, 1, 1, height - 2, midlight);
 }
 
 }  // namespace velmora::gui::framework

@@ -56,11 +56,11 @@ void CropPreviewPane::paintEvent(QPaintEvent*) {
   if (const app::TargetSize* target = app::GetTargetSize()) {
     const imaging::CropPreviewGuides guides =
         imaging::GuidesFor(width(), height(), target->width, target->height);
-    painter.setPen(kGuideColour);
-    painter.drawLine(guides.left, 0, guides.left, height() - 1);
-    painter.drawLine(guides.right, 0, guides.right, height() - 1);
-    painter.drawLine(0, guides.top, width() - 1, guides.top);
-    painter.drawLine(0, guides.bottom, width() - 1, guides.bottom);
+    // Filled: exactly one pixel's device pixels at any pixel ratio.
+    painter.fillRect(guides.left, 0, 1, height(), kGuideColour);
+    painter.fillRect(guides.right, 0, 1, height(), kGuideColour);
+    painter.fillRect(0, guides.top, width(), 1, kGuideColour);
+    painter.fillRect(0, guides.bottom, width(), 1, kGuideColour);
   }
   framework::DrawSunkenFrame(painter, *this);
 }

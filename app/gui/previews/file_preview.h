@@ -8,6 +8,7 @@
 
 #include "host/abi/image_info.h"
 #include "app/gui/framework/own_control.h"
+#include "app/gui/previews/screen_picture.h"
 
 namespace velmora::gui::previews {
 
@@ -26,7 +27,9 @@ class FilePreview : public framework::OwnControl {
   void Clear();
 
   bool HasPicture() const { return !thumbnail_.isNull(); }
-  const QImage& Thumbnail() const { return thumbnail_; }
+  // Its pixels (the screen's device pixels where it was reduced) and its size on the pane.
+  const QImage& Thumbnail() const { return thumbnail_.image; }
+  QSize ThumbnailSize() const { return thumbnail_.size; }
   const ImageInfo& Info() const { return info_; }
 
  protected:
@@ -34,7 +37,7 @@ class FilePreview : public framework::OwnControl {
 
  private:
   ImageInfo info_{};
-  QImage thumbnail_;
+  ScreenPicture thumbnail_;
 };
 
 }  // namespace velmora::gui::previews

@@ -79,18 +79,14 @@ int32_t Unshown(int32_t distance, double scale) {
 }  // namespace
 
 MainPreview::MainPreview(ViewOptions* options, QWidget* parent)
-    : QWidget(parent), options_(options) {
+    : QWidget(parent),
+      options_(options),
+      corners_(kCornerPictures, options->background, framework::kPanelColourValue) {
   setObjectName("65280");  // 0xFF00
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   // A click gives it the keys: Space held shows the source.
   setFocusPolicy(Qt::ClickFocus);
-  for (int i = 0; i < 4; ++i)
-    corners_[i] = framework::RoundedCorner(kCornerPictures[i], options_->background, framework::kPanelColourValue);
-  if (DibImage* picture = host::LoadBuiltInPicture(kNoPicturePicture)) {
-    noPicture_ = framework::ToQImage(picture, true);
-    host::Raster()->FreeImage32(picture);
-  }
 }
 
 void MainPreview::SetSource(const std::string& path) {
@@ -107,7 +103,7 @@ void MainPreview::Render() {
   ForgetUnfitted();
   reduced_ = false;
   scaleX_ = scaleY_ = 1.0;
-  rendered_ = QImage();
+  rendered_ = {};
   app::SourceList* sources = app::GetSourceList();
   const app::TargetSize* target = app::GetTargetSize();
   RasterServices* raster = host::Raster();
@@ -155,7 +151,7 @@ void MainPreview::Refit() {
   }
   reduced_ = false;
   scaleX_ = scaleY_ = 1.0;
-  rendered_ = QImage();
+  rendered_ = {};
   ShowFitted(raster->CopyImage32(unfitted_, nullptr), false);
 }
 
@@ -174,26 +170,27 @@ void MainPreview::ShowFitted(DibImage* finished, bool keep) {
   const int32_t fitHeight = std::min(target->height, areaHeight);
   const bool limited = areaWidth < target->width || areaHeight < target->height;
   const bool tooBig = Width(image.get()) > areaWidth || Height(image.get()) > areaHeight;
-  if (options_->resizeEnabled == 0 || limited) {
-    if (tooBig) {
-      const int32_t fullWidth = Width(image.get()), fullHeight = Height(image.get());
-      // Kept (when not huge) so that a resize of the window only fits it again.
-      if (keep && int64_t{fullWidth} * fullHeight <= kKeptUnfittedPixels) {
-        unfitted_ = raster->CopyImage32(image.get(), nullptr);
-      }
-      Dib fitted(imaging::FitAndResample(*raster, image.get(), fitWidth, fitHeight, false));
-      image = std::move(fitted);
-      reduced_ = true;
-      // The guide lines shrink with the picture, so they frame what is shown.
-      if (image) {
-        scaleX_ = static_cast<double>(Width(image.get())) / fullWidth;
-        scaleY_ = static_cast<double>(Height(image.get())) / fullHeight;
-      }
+  // A reduction is made for the screen's device pixels, so that it stays sharp there.
+  renderedRatio_ = devicePixelRatioF();
+  if ((options_->resizeEnabled == 0 || limited) && tooBig) {
+    const int32_t fullWidth = Width(image.get()), fullHeight = Height(image.get());
+    // Kept (when not huge) so that a resize of the window only fits it again.
+    if (keep && int64_t{fullWidth} * fullHeight <= kKeptUnfittedPixels) {
+      unfitted_ = raster->CopyImage32(image.get(), nullptr);
+    }
+    rendered_ = FitForScreen(*raster, image.get(), fitWidth, fitHeight, false, renderedRatio_);
+    reduced_ = true;
+    // The guide lines shrink with the picture, so they frame what is shown.
+    if (!rendered_.isNull()) {
+      scaleX_ = static_cast<double>(rendered_.size.width()) / fullWidth;
+      scaleY_ = static_cast<double>(rendered_.size.height()) / fullHeight;
     }
   } else {
-    reduced_ = Width(image.get()) > areaWidth && Height(image.get()) > areaHeight;
+    if (options_->resizeEnabled != 0 && !limited) {
+      reduced_ = Width(image.get()) > areaWidth && Height(image.get()) > areaHeight;
+    }
+    rendered_ = AtOwnSize(image.get());
   }
-  if (image) rendered_ = framework::ToQImage(image.get(), true);
   update();
   emit RenderFinished();
 }
@@ -210,6 +207,10 @@ int32_t MainPreview::HalfShownHeight(int32_t height) const {
 void MainPreview::resizeEvent(QResizeEvent*) {
   // The fit depends on the size: render again once the resizing of this turn is over.
   // The resize step's kept picture makes that quick.
+  RefitSoon();
+}
+
+void MainPreview::RefitSoon() {
   if (sourcePath_.empty() || renderPending_) return;
   renderPending_ = true;
   QTimer::singleShot(0, this, [this] {
@@ -224,17 +225,23 @@ void MainPreview::SetComparing(bool on) {
 }
 
 const QImage& MainPreview::Shown() const {
-  if (!comparing_) return rendered_;
+  return comparing_ ? Comparison().image : rendered_.image;
+}
+
+QSize MainPreview::ShownSize() const { return comparing_ ? Comparison().size : rendered_.size; }
+
+const ScreenPicture& MainPreview::Comparison() const {
   app::SourceList* sources = app::GetSourceList();
   const app::ImageSource* source = sources != nullptr ? sources->Current() : nullptr;
   const app::TargetSize* target = app::GetTargetSize();
-  const QString key = QString("%1|%2x%3|%4x%5|%6")
+  const QString key = QString("%1|%2x%3|%4x%5|%6|%7")
                           .arg(QString::fromStdString(sourcePath_))
                           .arg(width())
                           .arg(height())
                           .arg(target != nullptr ? target->width : 0)
                           .arg(target != nullptr ? target->height : 0)
-                          .arg(source != nullptr ? source->quarterTurns : 0);
+                          .arg(source != nullptr ? source->quarterTurns : 0)
+                          .arg(devicePixelRatioF());
   if (key != comparisonKey_) {
     comparison_ = MakeComparison();
     comparisonKey_ = key;
@@ -244,7 +251,7 @@ const QImage& MainPreview::Shown() const {
 
 // The source picture, turned as the result is, fitted into the box the result is
 // fitted into; a reduced read keeps it quick on a large picture.
-QImage MainPreview::MakeComparison() const {
+ScreenPicture MainPreview::MakeComparison() const {
   app::SourceList* sources = app::GetSourceList();
   const app::ImageSource* source = sources != nullptr ? sources->Current() : nullptr;
   const app::TargetSize* target = app::GetTargetSize();
@@ -255,18 +262,28 @@ QImage MainPreview::MakeComparison() const {
   if (boxWidth < 1 || boxHeight < 1) return {};
   const bool sideways = source->quarterTurns == 1 || source->quarterTurns == 3;
   if (sideways) std::swap(boxWidth, boxHeight);
+  // Read with room for the screen's device pixels.
+  const double ratio = std::max(1.0, devicePixelRatioF());
+  const auto dense = [ratio](int32_t side) {
+    return static_cast<int32_t>(std::ceil(side * ratio - 1e-9));
+  };
   ImageInfo info{};
   int32_t error = 0;
-  Dib picture(host::ReadAtSize(sourcePath_, &info, boxWidth, boxHeight, 3, &error));
+  Dib picture(host::ReadAtSize(sourcePath_, &info, dense(boxWidth), dense(boxHeight), 3, &error));
   if (!picture) return {};
-  if (Width(picture.get()) > boxWidth || Height(picture.get()) > boxHeight) {
-    Dib fitted(imaging::FitAndResample(*raster, picture.get(), boxWidth, boxHeight, true));
+  QSize shown(Width(picture.get()), Height(picture.get()));
+  if (shown.width() > boxWidth || shown.height() > boxHeight) {
+    Dib fitted(FitPixelsForScreen(*raster, picture.get(), boxWidth, boxHeight, true, ratio, &shown));
     if (!fitted) return {};
     picture = std::move(fitted);
   }
   imaging::ApplyQuarterTurns(*raster, picture.get(), source->quarterTurns);
-  if (HasTransparency(picture.get())) host::LayOverCheckerboard(picture.get());
-  return framework::ToQImage(picture.get(), true);
+  if (sideways) shown.transpose();
+  // Over the checkerboard at its own size on the screen.
+  if (HasTransparency(picture.get())) {
+    host::LayOverCheckerboard(picture.get(), Width(picture.get()) >= 2 * shown.width());
+  }
+  return ToScreenPicture(picture.get(), shown);
 }
 
 void MainPreview::keyPressEvent(QKeyEvent* event) {
@@ -352,36 +369,45 @@ void MainPreview::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), FromColourValue(options_->background));
   const int32_t w = width(), h = height();
-  painter.drawImage(0, 0, corners_[0]);
-  painter.drawImage(w - corners_[1].width(), 0, corners_[1]);
-  painter.drawImage(0, h - corners_[2].height(), corners_[2]);
-  painter.drawImage(w - corners_[3].width(), h - corners_[3].height(), corners_[3]);
+  corners_.Paint(painter, rect());
 
   if (!SourceExists()) {
-    painter.drawImage(w / 2 - noPicture_.width() / 2, h / 2 - noPicture_.height() / 2, noPicture_);
+    const double ratio = painter.device()->devicePixelRatio();
+    if (ratio != noPictureRatio_) {
+      noPicture_ = framework::LoadBuiltInQImageFor(kNoPicturePicture, true, ratio);
+      noPictureRatio_ = ratio;
+    }
+    const QSize size = noPicture_.deviceIndependentSize().toSize();
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);  // only at a ratio not whole
+    painter.drawImage(w / 2 - size.width() / 2, h / 2 - size.height() / 2, noPicture_);
+    painter.restore();
     return;
   }
-  const QImage& shown = Shown();
-  if (!shown.isNull()) {
-    painter.drawImage(w / 2 - shown.width() / 2, h / 2 - shown.height() / 2, shown);
-  }
+  // A result reduced for another pixel ratio (the window moved to another screen).
+  if (reduced_ && devicePixelRatioF() != renderedRatio_) RefitSoon();
+  const QSize shown = ShownSize();
+  DrawScreenPicture(painter, QPoint(w / 2 - shown.width() / 2, h / 2 - shown.height() / 2),
+                    comparing_ ? Comparison() : rendered_);
 
   const app::TargetSize* target = app::GetTargetSize();
   if (options_->resizeEnabled != 0 && target != nullptr && !comparing_) {
     const int32_t cx = w / 2, cy = h / 2;
     const int32_t mode = *app::GetSizeLockMode();
-    painter.setPen(QPen(QColor(kGuideLineColour), 1));
+    // Filled, not stroked: a line one pixel wide covers exactly that pixel's device
+    // pixels at any pixel ratio (a stroke at ratio 2 straddles two pixels).
+    const QColor colour(kGuideLineColour);
     if (mode == app::kBindBoth || mode == app::kBindWidth) {
       const int32_t half = HalfShownWidth(target->width);
       const int32_t left = cx - half - 2, right = cx + half + 2;
-      painter.drawLine(left, 0, left, h - 1);
-      painter.drawLine(right, 0, right, h - 1);
+      painter.fillRect(left, 0, 1, h, colour);
+      painter.fillRect(right, 0, 1, h, colour);
     }
     if (mode == app::kBindBoth || mode == app::kBindHeight) {
       const int32_t half = HalfShownHeight(target->height);
       const int32_t top = cy - half - 2, bottom = cy + half + 2;
-      painter.drawLine(0, top, w - 1, top);
-      painter.drawLine(0, bottom, w - 1, bottom);
+      painter.fillRect(0, top, w, 1, colour);
+      painter.fillRect(0, bottom, w, 1, colour);
     }
   }
 }

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/gui/framework/corner_piece.h"
+#include "app/gui/previews/screen_picture.h"
 #include "app/gui/previews/view_options.h"
 #include "host/abi/dib_image.h"
 
@@ -62,12 +64,15 @@ class MainPreview : public QWidget {
   // Space, or the window's compare button); false shows the result again.
   void SetComparing(bool on);
   bool IsComparing() const { return comparing_; }
-  // What the preview shows now: the result, or the source while comparing.
+  // What the preview shows now: the result, or the source while comparing. A picture
+  // reduced for the preview has the screen's device pixels; ShownSize is its size on
+  // the preview.
   const QImage& Shown() const;
+  QSize ShownSize() const;
 
   bool IsReduced() const { return reduced_; }
-  QSize RenderedSize() const { return rendered_.size(); }
-  const QImage& Rendered() const { return rendered_; }
+  QSize RenderedSize() const { return rendered_.size; }
+  const QImage& Rendered() const { return rendered_.image; }
   int32_t HitTest(QPoint point) const;
 
   // The target box in client pixels (the hit box of the guide lines), at the scale the
@@ -116,16 +121,20 @@ class MainPreview : public QWidget {
   // The target's half sides as the guide lines stand, in client pixels.
   int32_t HalfShownWidth(int32_t width) const;
   int32_t HalfShownHeight(int32_t height) const;
-  QImage MakeComparison() const;
+  const ScreenPicture& Comparison() const;
+  ScreenPicture MakeComparison() const;
   // Fits the finished picture (taken over) into the area and shows it; `keep` keeps the
   // picture before a reducing fit, for Refit.
   void ShowFitted(DibImage* finished, bool keep);
   void Refit();
+  // Fits again once the resizing of this turn is over.
+  void RefitSoon();
   void ForgetUnfitted();
 
   ViewOptions* options_;
   std::string sourcePath_;
-  QImage rendered_;
+  ScreenPicture rendered_;
+  double renderedRatio_ = 1.0;  // the device pixel ratio the result was fitted for
   bool reduced_ = false;
   bool proportion_ = true;
 
@@ -138,11 +147,12 @@ class MainPreview : public QWidget {
   DibImage* unfitted_ = nullptr;  // the last result before it was reduced, or null
 
   bool comparing_ = false;
-  mutable QImage comparison_;  // the fitted source, made at the first comparison
+  mutable ScreenPicture comparison_;  // the fitted source, made at the first comparison
   mutable QString comparisonKey_;
 
-  QImage corners_[4];  // top-left, top-right, bottom-left, bottom-right
+  framework::RoundedCorners corners_;
   QImage noPicture_;
+  double noPictureRatio_ = 0.0;  // the device pixel ratio noPicture_ was made for
 };
 
 }  // namespace velmora::gui::previews

@@ -120,10 +120,26 @@ void MaskPreview::Update(const std::string& maskPath, const imaging::MaskSetting
   colour_ = colour;
   configured_ = true;
   const QSize box = PreviewBox(size());
-  DibImage* picture =
-      RenderMaskPreview(sample_, maskPath_, options_, colour_, box.width(), box.height(), true);
-  shown_ = picture ? framework::ToQImage(picture, true) : QImage();
-  if (picture) host::Raster()->FreeImage32(picture);
+  // On a dense screen rendered for the device pixels, so that the mask's edge is sharp.
+  imaging::FittedSize shown{box.width(), box.height()};
+  QSize render = box;
+  const double ratio = devicePixelRatioF();
+  // The size the preview has at a ratio of 1: fitted twice, as RenderMaskPreview fits.
+  const auto fit = [this](int32_t width, int32_t height, imaging::FittedSize* size) {
+    return imaging::FitSize(sample_->header.width, sample_->header.height, width, height, size);
+  };
+  if (ratio > 1.0 && sample_ != nullptr && fit(box.width(), box.height(), &shown) &&
+      fit(shown.width, shown.height, &shown)) {
+    render = (QSizeF(shown.width, shown.height) * ratio).toSize();
+  }
+  DibImage* picture = RenderMaskPreview(sample_, maskPath_, options_, colour_, render.width(),
+                                        render.height(), true);
+  shown_ = {};
+  if (picture != nullptr) {
+    shown_ = render == box ? AtOwnSize(picture)
+                           : ToScreenPicture(picture, QSize(shown.width, shown.height));
+    host::Raster()->FreeImage32(picture);
+  }
   update();
 }
 
@@ -135,9 +151,9 @@ void MaskPreview::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), QColor(215, 215, 221));
   framework::TileWindowBackground(painter, *this);
-  if (!shown_.isNull()) {
-    painter.drawImage((width() - shown_.width()) / 2, (height() - shown_.height()) / 2, shown_);
-  }
+  const QSize shown = shown_.size;
+  DrawScreenPicture(painter, QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2),
+                    shown_);
   framework::DrawSunkenFrame(painter, *this);
 }
 

@@ -9,6 +9,7 @@
 
 #include "host/abi/dib_image.h"
 #include "imaging/styles/style_settings.h"
+#include "app/gui/previews/screen_picture.h"
 
 namespace velmora::gui::previews {
 
@@ -31,7 +32,9 @@ class MaskPreview : public QWidget {
   // Renders again with these choices; a mask file that does not exist leaves the
   // preview as it was.
   void Update(const std::string& maskPath, const imaging::MaskSettings& options, uint32_t colour);
-  const QImage& Shown() const { return shown_; }
+  // Its pixels (on a dense screen, rendered for the device pixels) and its size.
+  const QImage& Shown() const { return shown_.image; }
+  QSize ShownSize() const { return shown_.size; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -43,7 +46,7 @@ class MaskPreview : public QWidget {
   imaging::MaskSettings options_;
   uint32_t colour_ = 0;
   bool configured_ = false;
-  QImage shown_;
+  ScreenPicture shown_;
 };
 
 }  // namespace velmora::gui::previews
