@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "plugins/formats/common/fit_size.h"
@@ -109,17 +108,8 @@ int32_t AvifModule::WriteImage32(const char* path, const DibImage* image) {
 }
 
 int32_t AvifModule::SetWriteSettings(const void* record) {
-  if (record == nullptr) return 0;
-  AvifWriteSettings incoming;
-  std::memcpy(&incoming, record, sizeof incoming);
-  const std::lock_guard lock(settingsLock_);
-  settings_ = incoming;
+  settings_.Take(record);
   return 0;
-}
-
-AvifWriteSettings AvifModule::settings() const {
-  const std::lock_guard lock(settingsLock_);
-  return settings_;
 }
 
 }  // namespace velmora::formats::heif

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
+#include "plugins/common/shared_write_settings.h"
 #include "plugins/formats/common/format_module.h"
 #include "plugins/formats/heif/avif_settings.h"
 
@@ -49,11 +49,10 @@ class AvifModule final : public HeifModule {
 
   // `record` points to two 32-bit words (see AvifWriteSettings); null changes nothing.
   int32_t SetWriteSettings(const void* record) override;
-  AvifWriteSettings settings() const;
+  AvifWriteSettings settings() const { return settings_.Get(); }
 
  private:
-  mutable std::mutex settingsLock_;  // set on one thread while another may be writing
-  AvifWriteSettings settings_;
+  plugin::SharedWriteSettings<AvifWriteSettings> settings_;
 };
 
 }  // namespace velmora::formats::heif

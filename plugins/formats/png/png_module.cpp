@@ -1,6 +1,5 @@
 #include "plugins/formats/png/png_module.h"
 
-#include <cstring>
 
 #include "plugins/formats/common/colour_profile.h"
 #include "plugins/formats/common/decoder_reads.h"
@@ -58,17 +57,8 @@ int32_t PngModule::WriteImage32(const char* path, const DibImage* image) {
 }
 
 int32_t PngModule::SetWriteSettings(const void* record) {
-  if (record == nullptr) return 0;
-  PngWriteSettings incoming;
-  std::memcpy(&incoming, record, sizeof incoming);
-  const std::lock_guard lock(settingsLock_);
-  settings_ = incoming;
+  settings_.Take(record);
   return 0;
-}
-
-PngWriteSettings PngModule::settings() const {
-  const std::lock_guard lock(settingsLock_);
-  return settings_;
 }
 
 }  // namespace velmora::formats::png

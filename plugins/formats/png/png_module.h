@@ -2,8 +2,7 @@
 // 8-bit palette, colour or colour with alpha, interlaced when asked.
 #pragma once
 
-#include <mutex>
-
+#include "plugins/common/shared_write_settings.h"
 #include "plugins/formats/common/format_module.h"
 #include "plugins/formats/png/png_settings.h"
 
@@ -28,11 +27,10 @@ class PngModule final : public FormatModule {
 
   // `record` points to four 32-bit words (see PngWriteSettings); null changes nothing.
   int32_t SetWriteSettings(const void* record) override;
-  PngWriteSettings settings() const;
+  PngWriteSettings settings() const { return settings_.Get(); }
 
  private:
-  mutable std::mutex settingsLock_;  // set on one thread while another may be writing
-  PngWriteSettings settings_;
+  plugin::SharedWriteSettings<PngWriteSettings> settings_;
 };
 
 }  // namespace velmora::formats::png

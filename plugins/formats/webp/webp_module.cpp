@@ -1,6 +1,5 @@
 #include "plugins/formats/webp/webp_module.h"
 
-#include <cstring>
 
 #include "plugins/formats/common/fit_size.h"
 #include "plugins/formats/common/picture_blocks.h"
@@ -91,17 +90,8 @@ int32_t WebpModule::WriteImage32(const char* path, const DibImage* image) {
 }
 
 int32_t WebpModule::SetWriteSettings(const void* record) {
-  if (record == nullptr) return 0;
-  WebpWriteSettings incoming;
-  std::memcpy(&incoming, record, sizeof incoming);
-  const std::lock_guard lock(settingsLock_);
-  settings_ = incoming;
+  settings_.Take(record);
   return 0;
-}
-
-WebpWriteSettings WebpModule::settings() const {
-  const std::lock_guard lock(settingsLock_);
-  return settings_;
 }
 
 }  // namespace velmora::formats::webp

@@ -3,8 +3,7 @@
 // size, and writes lossy or lossless files with the settings last handed over.
 #pragma once
 
-#include <mutex>
-
+#include "plugins/common/shared_write_settings.h"
 #include "plugins/formats/common/format_module.h"
 #include "plugins/formats/webp/webp_settings.h"
 
@@ -32,11 +31,10 @@ class WebpModule final : public FormatModule {
 
   // `record` points to two 32-bit words (see WebpWriteSettings); null changes nothing.
   int32_t SetWriteSettings(const void* record) override;
-  WebpWriteSettings settings() const;
+  WebpWriteSettings settings() const { return settings_.Get(); }
 
  private:
-  mutable std::mutex settingsLock_;  // set on one thread while another may be writing
-  WebpWriteSettings settings_;
+  plugin::SharedWriteSettings<WebpWriteSettings> settings_;
 };
 
 }  // namespace velmora::formats::webp
