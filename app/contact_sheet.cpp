@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/clock_text.h"
 #include "app/size_text.h"
 #include "host/abi/image_info.h"
 #include "host/abi/module_table.h"
@@ -214,21 +215,14 @@ std::vector<int32_t> SheetFrameIndexes(int32_t frameCount, int32_t cells) {
 
 std::string SheetTimeText(double seconds, bool tenths) {
   const int64_t whole = seconds > 0 ? static_cast<int64_t>(seconds) : 0;
-  char text[48];
   if (tenths) {
+    char text[48];
     const int tenth = static_cast<int>((seconds - static_cast<double>(whole)) * 10);
     std::snprintf(text, sizeof text, "%lld:%02lld.%d", static_cast<long long>(whole / 60),
                   static_cast<long long>(whole % 60), std::clamp(tenth, 0, 9));
     return text;
   }
-  if (whole >= 3600) {
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
-                  static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60));
-  } else {
-    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(whole / 60),
-                  static_cast<long long>(whole % 60));
-  }
-  return text;
+  return ClockText(whole);
 }
 
 bool IsSheetVideo(const std::string& path) {
