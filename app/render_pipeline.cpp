@@ -65,16 +65,6 @@ host::WriterSettings WritersFor(const JobSnapshot& job, const std::string& exten
   return host::WithPngSettings(job.writers, 3, job.output.pngInterlaced, job.output.pngFourth);
 }
 
-bool FitRenderedFileToOutput(const JobSnapshot& job, const std::string& inputPath,
-                             DibImage* picture, const std::string& extension, bool pngAlpha,
-                             uint32_t underPixel) {
-  ImageSource probe;
-  ImageInfo info{};
-  if (host::GetImageInfo(inputPath, &info) == 0) probe.info = info;
-  return FitAlphaToOutput(picture, ResultCarriesAlpha(job, probe, picture), extension, pngAlpha,
-                          underPixel);
-}
-
 DibImage* RenderJob(const std::string& sourcePath, RenderStatus* status) {
   return RenderJob(TakeJobSnapshot(), sourcePath, status, RenderHooks{});
 }

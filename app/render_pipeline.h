@@ -82,13 +82,6 @@ bool FitAlphaToOutput(DibImage* result, bool carriesAlpha, const std::string& ex
 host::WriterSettings WritersFor(const JobSnapshot& job, const std::string& extension,
                                 bool keepsAlpha);
 
-// ResultCarriesAlpha and FitAlphaToOutput for a picture rendered from the file
-// `inputPath` outside the window (a batch's worker): true when it is to be written with
-// its alpha.
-bool FitRenderedFileToOutput(const JobSnapshot& job, const std::string& inputPath,
-                             DibImage* picture, const std::string& extension, bool pngAlpha,
-                             uint32_t underPixel);
-
 // Renders the job for the current source and writes it to `outputPath` in the format of
 // its extension, with the settings last handed to that writer. Shows "Can't generate
 // image!" when the resize gives nothing. A failed write leaves an existing file as it was.

@@ -57,9 +57,9 @@ std::string PlainUnwritable(const std::string& path) {
 
 // Writes and frees a finished picture with the job's writers' settings; fills in the
 // record's outcome.
-void WriteResult(const app::JobSnapshot& job, BatchItem& item, DibImage* picture,
-                 const RunHooks& hooks) {
-  const bool keepsAlpha = hooks.beforeWrite && hooks.beforeWrite(item, picture);
+void WriteResult(const app::JobSnapshot& job, BatchItem& item, const app::ImageSource* source,
+                 DibImage* picture, const RunHooks& hooks) {
+  const bool keepsAlpha = hooks.beforeWrite && hooks.beforeWrite(item, source, picture);
   const host::WriterSettings writers =
       app::WritersFor(job, imaging::watermark::LowerExtension(item.output), keepsAlpha);
   item.width = Width(picture);
@@ -100,7 +100,7 @@ void RunOne(const app::JobSnapshot& job, BatchItem& item, const PictureSetup& se
       item.reason = "cannot make a contact sheet: " + sheet.error;
       return;
     }
-    WriteResult(job, item, sheet.picture, hooks);
+    WriteResult(job, item, nullptr, sheet.picture, hooks);
     return;
   }
   std::unique_ptr<app::ImageSource> source = app::MakeImageSource(item.input.path);
@@ -124,7 +124,7 @@ void RunOne(const app::JobSnapshot& job, BatchItem& item, const PictureSetup& se
     item.reason = "cannot read the file: " + unreadable(item.input.path);
     return;
   }
-  WriteResult(job, item, picture, hooks);
+  WriteResult(job, item, source.get(), picture, hooks);
 }
 
 }  // namespace

@@ -50,10 +50,12 @@ bool PredictRenderedSize(const std::string& path, const PictureSetup& setup, int
                          int32_t* height);
 
 struct RunHooks {
-  // Called with each finished picture before it is written (on a worker thread); may
-  // change the picture in place. True when the picture is to be written with its alpha
-  // (a PNG is then written in its colour-with-alpha mode, for that write alone).
-  std::function<bool(const BatchItem& item, DibImage* picture)> beforeWrite;
+  // Called with each finished picture before it is written (on a worker thread), with
+  // the source it was rendered from (null for a contact sheet); may change the picture
+  // in place. True when the picture is to be written with its alpha (a PNG is then
+  // written in its colour-with-alpha mode, for that write alone).
+  std::function<bool(const BatchItem& item, const app::ImageSource* source, DibImage* picture)>
+      beforeWrite;
   // Why a file gives no picture, or cannot be written (on a worker thread). Plain
   // system reasons when not set.
   std::function<std::string(const std::string& path)> whyUnreadable;

@@ -244,8 +244,11 @@ int Run(const std::vector<std::string>& args) {
                              : app::kPlainBackgroundPixel;
   const bool pngAlpha = !render.format.pngColoursGiven || render.format.pngColourMode == 3;
   hooks.beforeWrite = [&job, under, pngAlpha, dotted = "." + extension](
-                          const batch::BatchItem& item, DibImage* picture) {
-    return app::FitRenderedFileToOutput(job, item.input.path, picture, dotted, pngAlpha, under);
+                          const batch::BatchItem&, const app::ImageSource* source,
+                          DibImage* picture) {
+    return app::FitAlphaToOutput(
+        picture, source != nullptr && app::ResultCarriesAlpha(job, *source, picture), dotted,
+        pngAlpha, under);
   };
   hooks.progress = [&](const batch::BatchItem& item, int64_t finished, int64_t total) {
     if (item.status == batch::ItemStatus::kFailed) {

@@ -106,11 +106,12 @@ void BatchProgressWindow::Start() {
     batch::RunHooks hooks;
     // As the window's own save: a transparent picture keeps its alpha where the format
     // holds it (a PNG unless its colours are an 8-bit palette), else lies on white.
-    hooks.beforeWrite = [this](const batch::BatchItem& item, DibImage* picture) {
-      return app::FitRenderedFileToOutput(job_, item.input.path, picture,
-                                          imaging::watermark::LowerExtension(item.output),
-                                          job_.output.pngColourMode != 1,
-                                          app::kPlainBackgroundPixel);
+    hooks.beforeWrite = [this](const batch::BatchItem& item, const app::ImageSource* source,
+                               DibImage* picture) {
+      return app::FitAlphaToOutput(
+          picture, source != nullptr && app::ResultCarriesAlpha(job_, *source, picture),
+          imaging::watermark::LowerExtension(item.output), job_.output.pngColourMode != 1,
+          app::kPlainBackgroundPixel);
     };
     hooks.progress = [this](const batch::BatchItem& item, int64_t finished, int64_t total) {
       emit Progressed(QString::fromStdString(item.input.path), finished, total);
