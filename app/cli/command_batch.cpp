@@ -204,18 +204,9 @@ int Run(const std::vector<std::string>& args) {
     return 1;
   }
 
-  // The outside of a frame or mask left transparent by --background none stays so where
-  // the format holds it, else lies on white, as render does. The format is the same for
-  // every picture, so the writer's settings are handed over once, before the workers.
-  const bool transparent = render.background == imaging::kTransparentBackground;
+  // Each picture that keeps its alpha is written with it (see beforeWrite below).
   const std::string& extension = arguments.plan.extension;
   const OutputFormat& written = *FindOutputFormat(extension);
-  const bool png = written.alpha == AlphaRule::kPngColours;
-  const bool keepsAlpha = KeepsAlpha(
-      written, {render.format.pngColourMode, render.format.pngColoursGiven, render.format.bmpBits});
-  if (transparent && keepsAlpha && png && render.format.pngColourMode != 3) {
-    host::SetPngSettings(3, render.format.pngInterlaced, 1);
-  }
   job.writers = host::HandedWriterSettings();
   if (render.format.keepMetadata != 0 && !written.carriesMetadata) {
     PrintError("note: --keep-metadata: " + extension +
